@@ -1,0 +1,323 @@
+#include "model/velmora_data.h"
+
+#include "platform/page_buffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'e', 'l', 'm', 'o', 'r', 'a', '\0'};
+
+// Makes room for at least `need` elements. The buffer itself grows geometrically so that
+// a long run of adds stays linear; the capacities recorded in the header follow their own
+// fixed steps. false (buffer unchanged) without memory.
+template <typename T>
+bool Reserve(T*& buffer, uint32_t& slots, uint32_t need, uint32_t limit) {
+    if (need <= slots) return true;
+    uint64_t wanted = std::max<uint64_t>(need, uint64_t{slots} * 2);
+    uint32_t newSlots = static_cast<uint32_t>(std::min<uint64_t>(wanted, limit));
+    void* grown = PageRealloc(buffer, std::size_t{slots} * sizeof(T), std::size_t{newSlots} * sizeof(T));
+    if (!grown && newSlots > need) {
+        // Try the exact need before giving up.
+        newSlots = need;
+        grown = PageRealloc(buffer, std::size_t{slots} * sizeof(T), std::size_t{newSlots} * sizeof(T));
+    }
+    if (!grown) return false;
+    buffer = static_cast<T*>(grown);
+    slots = newSlots;
+    return true;
+}
+
+// Grows a record array's capacity by one step of 10. false (array unchanged) at the
+// 16-bit limit or without memory.
+template <typename Record>
+bool GrowRecords(Record*& buffer, uint32_t& slots, uint16_t& capacity, uint32_t& bytes) {
+    uint32_t newCapacity = uint32_t{capacity} + kRecordGrowStep;
+    if (newCapacity > kMaxRecordSlots) return false;
+    if (!Reserve(buffer, slots, newCapacity, kMaxRecordSlots)) return false;
+    capacity = static_cast<uint16_t>(newCapacity);
+    bytes = newCapacity * static_cast<uint32_t>(sizeof(Record));
+    return true;
+}
+
+template <typename Record>
+int AddRecord(Velmora_Data& store, Record*& buffer, uint32_t& slots, uint16_t& capacity,
+              uint32_t& bytes, uint16_t& count, Record* rec, const char* name) {
+    if (count >= capacity && !GrowRecords(buffer, slots, capacity, bytes)) return 0;
+    rec->nameOffset = std::strlen(name) > kMaxNameLength ? -1 : store.AppendString(name);
+    if (rec->nameOffset == -1) return 0;
+    std::memcpy(&buffer[count], rec, sizeof(Record));
+    ++count;
+    return 1;
+}
+
+template <typename Record>
+int DeleteRecord(Velmora_Data& store, Record* buffer, uint16_t& count, int i) {
+    if (i < 0 || i >= count) return 0;
+    if (!store.RemoveString(buffer[i].nameOffset)) return 0;
+    for (int k = i + 1; k < count; ++k) buffer[k - 1] = buffer[k];
+    --count;
+    return 1;
+}
+
+// Copies at most size - 1 bytes of a text that ends at a zero byte or at limit.
+std::size_t CopyText(const char* src, std::size_t limit, char* dst, int size) {
+    std::size_t n = std::min(limit, static_cast<std::size_t>(size) - 1);
+    if (const void* end = std::memchr(src, '\0', n)) n = static_cast<std::size_t>(static_cast<const char*>(end) - src);
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+    return n;
+}
+
+}  // namespace
+
+Velmora_Data::Velmora_Data() {
+    std::memset(&header_, 0, sizeof header_);
+    Reset();
+}
+
+Velmora_Data::~Velmora_Data() { ReleaseBuffers(); }
+
+void Velmora_Data::ReleaseBuffers() {
+    PageFree(sprites_, std::size_t{spriteSlots_} * sizeof(SpriteRecord));
+    PageFree(palettes_, std::size_t{paletteSlots_} * sizeof(PaletteRecord));
+    PageFree(pool_, poolSlots_);
+    sprites_ = nullptr;
+    palettes_ = nullptr;
+    pool_ = nullptr;
+    spriteSlots_ = paletteSlots_ = poolSlots_ = 0;
+}
+
+void Velmora_Data::Reset() {
+    ReleaseBuffers();
+    std::memcpy(header_.magic, kMagic, sizeof kMagic);
+    header_.formatVersion = 1;
+    header_.formatRevision = 0;
+    header_.minReaderVersion = 1;
+
+    sprites_ = static_cast<SpriteRecord*>(PageAlloc(kRecordGrowStep * sizeof(SpriteRecord)));
+    palettes_ = static_cast<PaletteRecord*>(PageAlloc(kRecordGrowStep * sizeof(PaletteRecord)));
+    pool_ = static_cast<char*>(PageAlloc(kPoolGrowSlack));
+    spriteSlots_ = paletteSlots_ = kRecordGrowStep;
+    poolSlots_ = kPoolGrowSlack;
+    if (!sprites_ || !palettes_ || !pool_) {
+        ReleaseBuffers();
+        throw std::bad_alloc();
+    }
+    header_.spriteCapacity = kRecordGrowStep;
+    header_.spriteCount = 0;
+    header_.paletteCapacity = kRecordGrowStep;
+    header_.paletteCount = 0;
+    header_.spriteBytes = 0;
+    header_.paletteBytes = 0;
+    header_.poolCapacity = kPoolGrowSlack;
+    header_.poolLength = 0;
+
+    header_.compress5 = 0;
+    header_.compress8 = 0;
+    header_.compress24 = 0;
+    header_.decompressOnLoad = 0;
+    header_.sprDetectDuplicates = 0;
+    header_.autocrop = 1;
+    header_.palDiscardDuplicates = 1;
+    header_.palReverseAct = 0;
+    header_.palReversePng = 0;
+    header_.palDetectDuplicates = 1;
+}
+
+int Velmora_Data::GetSprite(int i, SpriteRecord* dst) const {
+    if (i < 0 || i >= header_.spriteCount) return 0;
+    std::memcpy(dst, &sprites_[i], sizeof(SpriteRecord));
+    return 1;
+}
+
+int Velmora_Data::GetSpriteFields(int i, SpriteRecord* dst) const {
+    if (i < 0 || i >= header_.spriteCount) return 0;
+    // Passes go up the list; records are 640 bytes apart, too far for the hardware to guess.
+    if (i + 8 < header_.spriteCount) __builtin_prefetch(&sprites_[i + 8]);
+    std::memcpy(dst, &sprites_[i], offsetof(SpriteRecord, reserved));
+    return 1;
+}
+
+int Velmora_Data::GetPalette(int i, PaletteRecord* dst) const {
+    if (i < 0 || i >= header_.paletteCount) return 0;
+    std::memcpy(dst, &palettes_[i], sizeof(PaletteRecord));
+    return 1;
+}
+
+int Velmora_Data::SetSprite(int i, const SpriteRecord* src, const char* name) {
+    if (i < 0 || i >= header_.spriteCount) return 0;
+    SpriteRecord& r = sprites_[i];
+    r.group = src->group;
+    r.image = src->image;
+    r.axisX = src->axisX;
+    r.axisY = src->axisY;
+    r.palGroup = src->palGroup;
+    r.palNumber = src->palNumber;
+    r.removeFirst = src->removeFirst;
+    r.removeLast = src->removeLast;
+    if (std::strlen(name) > kMaxNameLength) return 0;
+    return ReplaceString(r.nameOffset, name);
+}
+
+int Velmora_Data::SetPalette(int i, const PaletteRecord* src, const char* name) {
+    if (i < 0 || i >= header_.paletteCount) return 0;
+    PaletteRecord& r = palettes_[i];
+    r.group = src->group;
+    r.number = src->number;
+    r.firstColor = src->firstColor;
+    r.lastColor = src->lastColor;
+    if (std::strlen(name) > kMaxNameLength) return 0;
+    return ReplaceString(r.nameOffset, name);
+}
+
+int Velmora_Data::AddSprite(SpriteRecord* rec, const char* name) {
+    return AddRecord(*this, sprites_, spriteSlots_, header_.spriteCapacity, header_.spriteBytes,
+                     header_.spriteCount, rec, name);
+}
+
+int Velmora_Data::AddPalette(PaletteRecord* rec, const char* name) {
+    return AddRecord(*this, palettes_, paletteSlots_, header_.paletteCapacity, header_.paletteBytes,
+                     header_.paletteCount, rec, name);
+}
+
+int Velmora_Data::DeleteSprite(int i) { return DeleteRecord(*this, sprites_, header_.spriteCount, i); }
+
+int Velmora_Data::DeletePalette(int i) {
+    return DeleteRecord(*this, palettes_, header_.paletteCount, i);
+}
+
+int Velmora_Data::MoveSprite(int f, int t) {
+    int count = header_.spriteCount;
+    if (f == t || f < 0 || t < 0 || f >= count || t >= count) return 0;
+    SpriteRecord kept = sprites_[f];
+    if (f < t) {
+        for (int k = f + 1; k <= t; ++k) sprites_[k - 1] = sprites_[k];
+    } else {
+        for (int k = f - 1; k >= t; --k) sprites_[k + 1] = sprites_[k];
+    }
+    sprites_[t] = kept;
+    return 1;
+}
+
+int Velmora_Data::GetName(int i, int kind, char* dst, int size, int* length) const {
+    if (size < 1) return 0;
+    int32_t offset;
+    if (kind == 0) {
+        if (i < 0 || i >= header_.spriteCount) return 0;
+        offset = sprites_[i].nameOffset;
+    } else if (kind == 1) {
+        if (i < 0 || i >= header_.paletteCount) return 0;
+        offset = palettes_[i].nameOffset;
+    } else {
+        return 0;
+    }
+    uint32_t o = static_cast<uint32_t>(offset);
+    if (o > header_.poolLength) return 0;
+    std::size_t n = CopyText(pool_ + o, header_.poolLength - o, dst, size);
+    if (length) *length = static_cast<int>(n);
+    return 1;
+}
+
+int Velmora_Data::GetHeaderPath(int slot, char* dst, int size) const {
+    if (slot < 0 || slot >= static_cast<int>(kHeaderPathSlots) || size < 1) return 0;
+    std::size_t offset = slot == 0 ? 16 : slot == 1 ? 272 : std::size_t(slot) * 256 + 528;
+    const char* base = reinterpret_cast<const char*>(&header_);
+    CopyText(base + offset, kMaxNameLength, dst, size);
+    return 1;
+}
+
+void* Velmora_Data::CopyHeader(void* dst) const {
+    std::memcpy(dst, &header_, sizeof header_);
+    return dst;
+}
+
+int Velmora_Data::CopyOptions(const void* headerImage) {
+    const char* image = static_cast<const char*>(headerImage);
+    std::memcpy(reinterpret_cast<char*>(&header_) + kOptionsOffset, image + kOptionsOffset,
+                kOptionsSize);
+    const char* folder = image + offsetof(ProjectHeader, charFolder);
+    std::size_t n = 0;
+    while (n < kMaxNameLength && folder[n] != '\0') ++n;
+    std::memset(header_.charFolder, 0, sizeof header_.charFolder);
+    std::memcpy(header_.charFolder, folder, n);
+    return 1;
+}
+
+bool Velmora_Data::GrowPool(uint32_t newCapacity) {
+    if (!Reserve(pool_, poolSlots_, newCapacity, INT32_MAX)) return false;
+    header_.poolCapacity = newCapacity;
+    return true;
+}
+
+long Velmora_Data::NameLengthAt(int offset) const {
+    uint32_t o = static_cast<uint32_t>(offset);
+    uint32_t used = header_.poolLength;
+    if (offset < 0 || o >= used) return -1;
+    if (o != 0 && pool_[o - 1] != '\0') return -1;
+    const void* end = std::memchr(pool_ + o, '\0', used - o);
+    if (!end) return -1;
+    return static_cast<const char*>(end) - (pool_ + o);
+}
+
+void Velmora_Data::ShiftOffsetsAfter(uint32_t offset, int64_t delta) {
+    for (uint32_t k = 0; k < header_.spriteCount; ++k) {
+        if (static_cast<uint32_t>(sprites_[k].nameOffset) > offset)
+            sprites_[k].nameOffset = static_cast<int32_t>(sprites_[k].nameOffset + delta);
+    }
+    for (uint32_t k = 0; k < header_.paletteCount; ++k) {
+        if (static_cast<uint32_t>(palettes_[k].nameOffset) > offset)
+            palettes_[k].nameOffset = static_cast<int32_t>(palettes_[k].nameOffset + delta);
+    }
+}
+
+int Velmora_Data::AppendString(const char* name) {
+    std::size_t n = std::strlen(name);
+    uint64_t start = header_.poolLength;
+    // Offsets are stored as int32: the pool never grows past what they can address.
+    if (start + n + kPoolGrowSlack > INT32_MAX) return -1;
+    if (start + n + 1 > header_.poolCapacity &&
+        !GrowPool(static_cast<uint32_t>(start + n + kPoolGrowSlack)))
+        return -1;
+    std::memcpy(pool_ + start, name, n + 1);
+    header_.poolLength = static_cast<uint32_t>(start + n + 1);
+    return static_cast<int>(start);
+}
+
+int Velmora_Data::RemoveString(int offset) {
+    long m = NameLengthAt(offset);
+    if (m < 0) return 0;
+    uint32_t o = static_cast<uint32_t>(offset);
+    uint32_t removed = static_cast<uint32_t>(m) + 1;
+    ShiftOffsetsAfter(o, -static_cast<int64_t>(removed));
+    std::memmove(pool_ + o, pool_ + o + removed, header_.poolLength - (o + removed));
+    header_.poolLength -= removed;
+    return 1;
+}
+
+int Velmora_Data::ReplaceString(int offset, const char* name) {
+    long m = NameLengthAt(offset);
+    if (m < 0) return 0;
+    uint32_t o = static_cast<uint32_t>(offset);
+    std::size_t n = std::strlen(name);
+    if (static_cast<std::size_t>(m) == n) {
+        // Equal length, equal or not: overwrite in place, no offset moves.
+        std::memcpy(pool_ + o, name, n + 1);
+        return 1;
+    }
+    int64_t d = static_cast<int64_t>(n) - m;
+    int64_t newLength = int64_t{header_.poolLength} + d;
+    if (newLength + int64_t{kPoolGrowSlack} > INT32_MAX) return 0;
+    if (newLength >= int64_t{header_.poolCapacity} &&
+        !GrowPool(static_cast<uint32_t>(newLength + kPoolGrowSlack)))
+        return 0;
+    uint32_t tail = o + static_cast<uint32_t>(m) + 1;
+    std::memmove(pool_ + o + n + 1, pool_ + tail, header_.poolLength - tail);
+    header_.poolLength = static_cast<uint32_t>(newLength);
+    ShiftOffsetsAfter(o, d);
+    std::memcpy(pool_ + o, name, n + 1);
+    return 1;
+}

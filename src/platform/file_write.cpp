@@ -1,0 +1,135 @@
+#include "platform/file_write.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/path_split.h"
+
+namespace {
+
+FileFault g_fault = FileFault::None;
+std::size_t g_faultAfter = 0;
+
+// write(2) with the injected fault applied once `written` passes the threshold.
+ssize_t WriteSome(int fd, const char* p, std::size_t n, std::size_t written) {
+    if (g_fault == FileFault::ShortWrite || g_fault == FileFault::DiskFull) {
+        if (written >= g_faultAfter) {
+            if (g_fault == FileFault::ShortWrite) return 0;
+            errno = ENOSPC;
+            return -1;
+        }
+        if (n > g_faultAfter - written) n = g_faultAfter - written;
+    }
+    return ::write(fd, p, n);
+}
+
+int SyncFile(int fd) {
+    if (g_fault == FileFault::SyncFails) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+int CloseFile(int fd) {
+    int rc = ::close(fd);
+    if (g_fault == FileFault::CloseFails) {
+        errno = EIO;
+        return -1;
+    }
+    return rc;
+}
+
+// Writes every range; false with errno set on failure. A write that takes no bytes
+// counts as a failure so that a stuck device cannot loop forever.
+bool WriteAll(int fd, const ByteRange* ranges, std::size_t count) {
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* p = static_cast<const char*>(ranges[i].data);
+        std::size_t left = ranges[i].size;
+        while (left > 0) {
+            ssize_t n = WriteSome(fd, p, left, written);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (n == 0) {
+                errno = EIO;
+                return false;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+            written += static_cast<std::size_t>(n);
+        }
+    }
+    return true;
+}
+
+std::string Reason(const char* what, int err) {
+    return std::string(what) + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+void InjectFileFault(FileFault fault, std::size_t afterBytes) {
+    g_fault = fault;
+    g_faultAfter = afterBytes;
+}
+
+bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::size_t count,
+                       std::string* error) {
+    auto fail = [&](const char* what, int err) {
+        if (error) *error = Reason(what, err);
+        return false;
+    };
+    // A folder in place of the file would only fail at the rename; say so up front.
+    struct stat target{};
+    bool targetExists = ::stat(path.c_str(), &target) == 0;
+    if (targetExists && S_ISDIR(target.st_mode)) return fail("cannot replace a folder", EISDIR);
+
+    std::string folder = FolderPart(path);
+    std::string base = FileNamePart(path);
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = folder + "." + base + ".tmp" + std::to_string(::getpid()) + "-" +
+              std::to_string(attempt);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return fail("cannot create the file", errno);
+    }
+    if (fd < 0) return fail("cannot create the file", EEXIST);
+
+    auto abandon = [&](const char* what, int err, bool closeIt) {
+        if (closeIt) ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(what, err);
+    };
+    if (targetExists) (void)::fchmod(fd, target.st_mode & 07777);
+    if (!WriteAll(fd, ranges, count)) return abandon("cannot write the file", errno, true);
+    if (SyncFile(fd) != 0) return abandon("cannot flush the file to disk", errno, true);
+    if (CloseFile(fd) != 0) return abandon("cannot close the file", errno, false);
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+        return abandon("cannot put the file in place", errno, false);
+    return true;
+}
+
+bool WriteFileInPlace(const std::string& path, const ByteRange* ranges, std::size_t count,
+                      std::string* error) {
+    auto fail = [&](const char* what, int err) {
+        if (error)
+            *error = std::string(what) + " \"" + path + "\": " + std::strerror(err);
+        return false;
+    };
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return fail("Cannot create file", errno);
+    if (!WriteAll(fd, ranges, count)) {
+        int err = errno;
+        ::close(fd);
+        return fail("Cannot write file", err);
+    }
+    if (CloseFile(fd) != 0) return fail("Cannot write file", errno);
+    return true;
+}

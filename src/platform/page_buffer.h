@@ -1,0 +1,60 @@
+#pragma once
+// Zero-filled heap buffers for large, growing arrays. Big buffers come straight from the
+// kernel and are marked for huge pages: on virtual machines a page fault costs
+// microseconds, and a store of 65,000 sprites touches 42 MB. Sanitizer builds use the
+// ordinary heap so that every access stays checked.
+
+#include <cstddef>
+
+// A zero-filled buffer of at least `bytes` bytes, or nullptr.
+void* PageAlloc(std::size_t bytes);
+
+// Grows or shrinks the buffer to `newBytes`, keeping the first min(old, new) bytes and
+// zero-filling what is added. nullptr on failure, the old buffer then unchanged.
+void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes);
+
+// Releases a buffer of PageAlloc/PageRealloc; `bytes` is the size last asked for.
+void PageFree(void* p, std::size_t bytes);
+
+// A growable byte string on page buffers, for texts of many megabytes. The buffer of the
+// last one destroyed is kept for the next one, so that building a large text again does
+// not fault in fresh pages. Not for use from several threads.
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    ~ByteBuffer() { Release(); }
+    ByteBuffer(ByteBuffer&& other) noexcept
+        : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+        other.data_ = nullptr;
+        other.size_ = other.capacity_ = 0;
+    }
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    void Reserve(std::size_t bytes);
+    void Append(const char* p, std::size_t n) {
+        if (size_ + n > capacity_) Reserve(size_ + n);
+        __builtin_memcpy(data_ + size_, p, n);
+        size_ += n;
+    }
+    void Append(char c) {
+        if (size_ == capacity_) Reserve(size_ + 1);
+        data_[size_++] = c;
+    }
+    // Room for n more bytes; the caller writes them and hands back its end with SetEnd.
+    char* Room(std::size_t n) {
+        if (size_ + n > capacity_) Reserve(size_ + n);
+        return data_ + size_;
+    }
+    void SetEnd(const char* end) { size_ = static_cast<std::size_t>(end - data_); }
+
+private:
+    void Release();
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};

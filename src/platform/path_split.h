@@ -1,0 +1,24 @@
+#pragma once
+// Splitting 8-bit paths into folder and file name. Separators are "\", ":" and "/";
+// a byte that trails a double-byte character is never a separator.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum class CodePage {
+    Utf8,      // the locale's encoding on Linux; no trail byte is ever below 0x80
+    ShiftJis,  // lead bytes 0x81-0x9F and 0xE0-0xFC take the next byte as their trail
+};
+
+// Index of the last separator, or npos when there is none.
+std::size_t LastSeparator(std::string_view path, CodePage cp = CodePage::Utf8);
+
+// Everything up to and including the last separator; empty when there is none.
+std::string FolderPart(std::string_view path, CodePage cp = CodePage::Utf8);
+
+// What follows the last separator; the whole path when there is none.
+std::string FileNamePart(std::string_view path, CodePage cp = CodePage::Utf8);
+
+// The folder part without its final separator.
+std::string FolderPartNoSeparator(std::string_view path, CodePage cp = CodePage::Utf8);

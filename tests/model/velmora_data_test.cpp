@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/velmora_data.h"
+
+namespace {
+
+ProjectHeader HeaderOf(const Velmora_Data& d) {
+    ProjectHeader h;
+    d.CopyHeader(&h);
+    return h;
+}
+
+std::string Pool(const Velmora_Data& d) {
+    // The pool section is what the file writer dumps; read it back through the names'
+    // offsets is not enough to see gaps, so rebuild it from a header image and names.
+    ProjectHeader h = HeaderOf(d);
+    std::string out;
+    std::vector<std::pair<int32_t, std::string>> names;
+    char buf[256];
+    for (int i = 0; i < d.GetSpriteCount(); ++i) {
+        SpriteRecord r;
+        d.GetSprite(i, &r);
+        d.GetName(i, 0, buf, sizeof buf);
+        names.emplace_back(r.nameOffset, buf);
+    }
+    for (int i = 0; i < d.GetPaletteCount(); ++i) {
+        PaletteRecord r;
+        d.GetPalette(i, &r);
+        d.GetName(i, 1, buf, sizeof buf);
+        names.emplace_back(r.nameOffset, buf);
+    }
+    out.assign(h.poolLength, '?');
+    for (auto& [offset, name] : names) {
+        out.replace(static_cast<std::size_t>(offset), name.size() + 1, name + '\0');
+    }
+    return out;
+}
+
+SpriteRecord Sprite(int16_t group, int16_t image = 0) {
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.group = group;
+    r.image = image;
+    return r;
+}
+
+PaletteRecord Palette(int16_t group, int16_t number = 0) {
+    PaletteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.group = group;
+    r.number = number;
+    return r;
+}
+
+std::string NameOf(const Velmora_Data& d, int i, int kind = 0) {
+    char buf[256] = "untouched";
+    EXPECT_EQ(d.GetName(i, kind, buf, sizeof buf), 1);
+    return buf;
+}
+
+std::vector<int16_t> Groups(const Velmora_Data& d) {
+    std::vector<int16_t> out;
+    for (int i = 0; i < d.GetSpriteCount(); ++i) {
+        SpriteRecord r;
+        d.GetSprite(i, &r);
+        out.push_back(r.group);
+    }
+    return out;
+}
+
+void AddSprites(Velmora_Data& d, const std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SpriteRecord r = Sprite(static_cast<int16_t>(i));
+        ASSERT_EQ(d.AddSprite(&r, names[i].c_str()), 1);
+    }
+}
+
+}  // namespace
+
+TEST(VelmoraData, NewStoreIsEmptyWithResetHeader) {
+    Velmora_Data d;
+    ProjectHeader h = HeaderOf(d);
+    EXPECT_EQ(std::memcmp(h.magic, "Velmora\0", 8), 0);
+    EXPECT_EQ(h.formatVersion, 1);
+    EXPECT_EQ(h.formatRevision, 0);
+    EXPECT_EQ(h.minReaderVersion, 1);
+    EXPECT_EQ(d.GetSpriteCount(), 0);
+    EXPECT_EQ(d.GetPaletteCount(), 0);
+    EXPECT_EQ(h.spriteCapacity, 10);
+    EXPECT_EQ(h.paletteCapacity, 10);
+    EXPECT_EQ(h.poolCapacity, 1024u);
+    EXPECT_EQ(h.poolLength, 0u);
+    EXPECT_EQ(h.spriteBytes, 0u);
+    EXPECT_EQ(h.paletteBytes, 0u);
+    const uint8_t options[16] = {0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(&h.compress5, options, 16), 0);
+    char folder[256] = "x";
+    EXPECT_EQ(d.GetHeaderPath(0, folder, sizeof folder), 1);
+    EXPECT_STREQ(folder, "");
+    // A brand-new store has nothing but these fields set.
+    ProjectHeader zero;
+    std::memset(&zero, 0, sizeof zero);
+    EXPECT_EQ(std::memcmp(h.reservedPaths, zero.reservedPaths, sizeof zero.reservedPaths), 0);
+}
+
+TEST(VelmoraData, ResetKeepsCharFolderAndRestoresTheRest) {
+    Velmora_Data d;
+    ProjectHeader image = HeaderOf(d);
+    std::strcpy(image.charFolder, "/home/u/chars/");
+    image.compress5 = 4;
+    image.autocrop = 0;
+    image.reservedOptions[2] = 9;
+    d.CopyOptions(&image);
+    AddSprites(d, {"a.png", "b.png"});
+    PaletteRecord p = Palette(1);
+    ASSERT_EQ(d.AddPalette(&p, "p.act"), 1);
+
+    d.Reset();
+    ProjectHeader h = HeaderOf(d);
+    EXPECT_STREQ(h.charFolder, "/home/u/chars/");
+    EXPECT_EQ(d.GetSpriteCount(), 0);
+    EXPECT_EQ(d.GetPaletteCount(), 0);
+    EXPECT_EQ(h.poolLength, 0u);
+    EXPECT_EQ(h.compress5, 0);
+    EXPECT_EQ(h.autocrop, 1);
+    EXPECT_EQ(h.reservedOptions[2], 9) << "Reset leaves the reserved option bytes alone";
+}
+
+TEST(VelmoraData, EleventhSpriteGrowsTheArrayKeepingRecords) {
+    Velmora_Data d;
+    std::vector<std::string> names;
+    for (int i = 0; i < 11; ++i) names.push_back("s" + std::to_string(i) + ".png");
+    AddSprites(d, names);
+    ProjectHeader h = HeaderOf(d);
+    EXPECT_EQ(h.spriteCapacity, 20);
+    EXPECT_EQ(h.spriteBytes, 12800u);
+    EXPECT_EQ(h.paletteBytes, 0u);
+    for (int i = 0; i < 11; ++i) {
+        SpriteRecord r;
+        ASSERT_EQ(d.GetSprite(i, &r), 1);
+        EXPECT_EQ(r.group, i);
+        EXPECT_EQ(NameOf(d, i), names[i]);
+    }
+
+    for (int i = 0; i < 11; ++i) {
+        PaletteRecord p = Palette(static_cast<int16_t>(i));
+        ASSERT_EQ(d.AddPalette(&p, "p"), 1);
+    }
+    h = HeaderOf(d);
+    EXPECT_EQ(h.paletteCapacity, 20);
+    EXPECT_EQ(h.paletteBytes, 240u);
+}
+
+TEST(VelmoraData, AddCopiesTheWholeRecordAndReportsTheOffset) {
+    Velmora_Data d;
+    SpriteRecord r = Sprite(7, 3);
+    r.axisX = -5;
+    r.palGroup = -1;
+    r.removeFirst = 32;
+    r.removeLast = 255;
+    r.reserved[619] = 0xAB;
+    ASSERT_EQ(d.AddSprite(&r, "hero.png"), 1);
+    EXPECT_EQ(r.nameOffset, 0);
+    SpriteRecord second = Sprite(8);
+    ASSERT_EQ(d.AddSprite(&second, ""), 1);
+    EXPECT_EQ(second.nameOffset, 9);
+
+    SpriteRecord back;
+    ASSERT_EQ(d.GetSprite(0, &back), 1);
+    EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+    EXPECT_EQ(NameOf(d, 1), "") << "an empty name reads back empty";
+}
+
+TEST(VelmoraData, AppendStringGrowsThePoolPastTheNeed) {
+    Velmora_Data d;
+    std::string big(1024, 'x');
+    EXPECT_EQ(d.AppendString(big.c_str()), 0);
+    EXPECT_EQ(HeaderOf(d).poolCapacity, 2048u);
+    EXPECT_EQ(d.AppendString(""), 1025);
+    EXPECT_EQ(HeaderOf(d).poolLength, 1026u);
+}
+
+TEST(VelmoraData, ReplaceLongerNameMovesTheTailAndFixesOffsets) {
+    Velmora_Data d;
+    AddSprites(d, {"a.png", "b.png"});
+    SpriteRecord r;
+    d.GetSprite(0, &r);
+    ASSERT_EQ(HeaderOf(d).poolLength, 12u);
+
+    ASSERT_EQ(d.SetSprite(0, &r, "abc.png"), 1);
+    EXPECT_EQ(Pool(d), std::string("abc.png\0b.png\0", 14));
+    SpriteRecord second;
+    d.GetSprite(1, &second);
+    EXPECT_EQ(second.nameOffset, 8);
+    EXPECT_EQ(HeaderOf(d).poolLength, 14u);
+    EXPECT_EQ(NameOf(d, 1), "b.png");
+}
+
+TEST(VelmoraData, ReplaceWithEqualOrSameLengthNameMovesNoOffset) {
+    Velmora_Data d;
+    AddSprites(d, {"a.png", "b.png"});
+    SpriteRecord r;
+    d.GetSprite(0, &r);
+    ASSERT_EQ(d.SetSprite(0, &r, "a.png"), 1);
+    ASSERT_EQ(d.SetSprite(0, &r, "z.bmp"), 1);
+    SpriteRecord second;
+    d.GetSprite(1, &second);
+    EXPECT_EQ(second.nameOffset, 6);
+    EXPECT_EQ(Pool(d), std::string("z.bmp\0b.png\0", 12));
+}
+
+TEST(VelmoraData, ReplaceShorterNameAndPaletteOffsetsFollow) {
+    Velmora_Data d;
+    AddSprites(d, {"long-name.png"});
+    PaletteRecord p = Palette(1, 2);
+    ASSERT_EQ(d.AddPalette(&p, "pal.act"), 1);
+    EXPECT_EQ(p.nameOffset, 14);
+
+    SpriteRecord r;
+    d.GetSprite(0, &r);
+    r.axisX = 44;
+    ASSERT_EQ(d.SetSprite(0, &r, "s.png"), 1);
+    PaletteRecord back;
+    d.GetPalette(0, &back);
+    EXPECT_EQ(back.nameOffset, 6);
+    EXPECT_EQ(NameOf(d, 0, 1), "pal.act");
+    d.GetSprite(0, &r);
+    EXPECT_EQ(r.axisX, 44);
+    EXPECT_EQ(r.nameOffset, 0);
+}
+
+TEST(VelmoraData, SetKeepsPaddingOffsetAndReservedBytes) {
+    Velmora_Data d;
+    SpriteRecord r = Sprite(1);
+    r.reserved[0] = 7;
+    r.padding[1] = 3;
+    ASSERT_EQ(d.AddSprite(&r, "a"), 1);
+    SpriteRecord src = Sprite(2, 3);
+    src.reserved[0] = 99;
+    src.padding[1] = 99;
+    src.nameOffset = 1234;
+    src.palGroup = 4;
+    src.palNumber = 5;
+    src.removeFirst = 6;
+    src.removeLast = 7;
+    ASSERT_EQ(d.SetSprite(0, &src, "a"), 1);
+    SpriteRecord back;
+    d.GetSprite(0, &back);
+    EXPECT_EQ(back.group, 2);
+    EXPECT_EQ(back.image, 3);
+    EXPECT_EQ(back.palGroup, 4);
+    EXPECT_EQ(back.palNumber, 5);
+    EXPECT_EQ(back.removeFirst, 6);
+    EXPECT_EQ(back.removeLast, 7);
+    EXPECT_EQ(back.reserved[0], 7);
+    EXPECT_EQ(back.padding[1], 3);
+    EXPECT_EQ(back.nameOffset, 0);
+
+    PaletteRecord p = Palette(1);
+    p.padding[0] = 8;
+    ASSERT_EQ(d.AddPalette(&p, "p"), 1);
+    PaletteRecord ps = Palette(9, 8);
+    ps.firstColor = 16;
+    ps.lastColor = 31;
+    ps.padding[0] = 1;
+    ASSERT_EQ(d.SetPalette(0, &ps, "pal"), 1);
+    PaletteRecord pb;
+    d.GetPalette(0, &pb);
+    EXPECT_EQ(pb.group, 9);
+    EXPECT_EQ(pb.number, 8);
+    EXPECT_EQ(pb.firstColor, 16);
+    EXPECT_EQ(pb.lastColor, 31);
+    EXPECT_EQ(pb.padding[0], 8);
+    EXPECT_EQ(NameOf(d, 0, 1), "pal");
+}
+
+TEST(VelmoraData, DeleteFirstOfThreeClosesTheGap) {
+    Velmora_Data d;
+    AddSprites(d, {"a", "bb", "c"});
+    ASSERT_EQ(HeaderOf(d).poolLength, 7u);
+    ASSERT_EQ(d.DeleteSprite(0), 1);
+    EXPECT_EQ(d.GetSpriteCount(), 2);
+    EXPECT_EQ(Groups(d), (std::vector<int16_t>{1, 2}));
+    SpriteRecord r0, r1;
+    d.GetSprite(0, &r0);
+    d.GetSprite(1, &r1);
+    EXPECT_EQ(r0.nameOffset, 0);
+    EXPECT_EQ(r1.nameOffset, 3);
+    EXPECT_EQ(HeaderOf(d).poolLength, 5u);
+    EXPECT_EQ(HeaderOf(d).spriteCapacity, 10);
+    EXPECT_EQ(Pool(d), std::string("bb\0c\0", 5));
+}
+
+TEST(VelmoraData, DeletingEverythingEmptiesThePool) {
+    Velmora_Data d;
+    AddSprites(d, {"one.png", "two.png", "three.png"});
+    PaletteRecord p = Palette(1);
+    ASSERT_EQ(d.AddPalette(&p, "p.act"), 1);
+    ASSERT_EQ(d.DeleteSprite(2), 1);  // the last name sits at the pool's end
+    EXPECT_EQ(HeaderOf(d).poolLength, 22u);
+    ASSERT_EQ(d.DeleteSprite(1), 1);
+    ASSERT_EQ(d.DeletePalette(0), 1);
+    ASSERT_EQ(d.DeleteSprite(0), 1);
+    EXPECT_EQ(HeaderOf(d).poolLength, 0u);
+    EXPECT_EQ(d.GetSpriteCount(), 0);
+    EXPECT_EQ(d.GetPaletteCount(), 0);
+}
+
+TEST(VelmoraData, DeleteOutsideTheListChangesNothing) {
+    Velmora_Data d;
+    AddSprites(d, {"a"});
+    for (int i : {-1, 1, 100}) {
+        EXPECT_EQ(d.DeleteSprite(i), 0) << i;
+        EXPECT_EQ(d.DeletePalette(i), 0) << i;
+    }
+    EXPECT_EQ(d.DeletePalette(0), 0);
+    EXPECT_EQ(d.GetSpriteCount(), 1);
+}
+
+TEST(VelmoraData, MoveSpriteReordersAsATakeAndInsert) {
+    struct Case {
+        int from, to, result;
+        std::vector<int16_t> order;
+    };
+    const Case cases[] = {
+        {1, 3, 1, {0, 2, 3, 1, 4}},  // A B C D E -> A C D B E
+        {3, 1, 1, {0, 3, 1, 2, 4}},  // A B C D E -> A D B C E
+        {2, 3, 1, {0, 1, 3, 2, 4}},  // neighbours swap
+        {3, 2, 1, {0, 1, 3, 2, 4}},
+        {0, 4, 1, {1, 2, 3, 4, 0}},
+        {2, 2, 0, {0, 1, 2, 3, 4}},
+        {5, 0, 0, {0, 1, 2, 3, 4}},
+        {0, -1, 0, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        Velmora_Data d;
+        AddSprites(d, {"A", "B", "C", "D", "E"});
+        EXPECT_EQ(d.MoveSprite(c.from, c.to), c.result) << c.from << "->" << c.to;
+        EXPECT_EQ(Groups(d), c.order) << c.from << "->" << c.to;
+        // The names travel with the records.
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(NameOf(d, i), std::string(1, char('A' + c.order[i])));
+    }
+}
+
+TEST(VelmoraData, GetNameCutsAndRefusesBadRequests) {
+    Velmora_Data d;
+    AddSprites(d, {"abcdef"});
+    char buf[4] = "xyz";
+    EXPECT_EQ(d.GetName(0, 0, buf, 4), 1);
+    EXPECT_STREQ(buf, "abc");
+
+    for (int kind : {-1, 2}) {
+        char untouched[8] = "keep";
+        EXPECT_EQ(d.GetName(0, kind, untouched, 8), 0);
+        EXPECT_STREQ(untouched, "keep");
+    }
+    char untouched[8] = "keep";
+    EXPECT_EQ(d.GetName(0, 1, untouched, 8), 0) << "no palette 0";
+    EXPECT_EQ(d.GetName(1, 0, untouched, 8), 0) << "no sprite 1";
+    EXPECT_STREQ(untouched, "keep");
+}
+
+TEST(VelmoraData, CopyOptionsTakesOptionsAndFolderOnly) {
+    Velmora_Data d;
+    ProjectHeader image;
+    std::memset(&image, 0x5A, sizeof image);  // everything else must be ignored
+    image.compress5 = 3;
+    image.compress8 = 2;
+    image.compress24 = 7;
+    for (uint8_t& b : image.reservedOptions) b = 0;
+    std::string longFolder(300, 'f');
+    std::memcpy(image.charFolder, longFolder.data(), sizeof image.charFolder);  // no terminator
+
+    // Seed the store's reserved option bytes to see that zeros overwrite them.
+    ProjectHeader seed = HeaderOf(d);
+    std::memset(seed.reservedOptions, 0xEE, 6);
+    d.CopyOptions(&seed);
+
+    EXPECT_EQ(d.CopyOptions(&image), 1);
+    ProjectHeader h = HeaderOf(d);
+    EXPECT_EQ(h.compress5, 3);
+    EXPECT_EQ(h.compress8, 2);
+    EXPECT_EQ(h.compress24, 7);
+    EXPECT_EQ(h.decompressOnLoad, 0x5A);
+    for (uint8_t b : h.reservedOptions) EXPECT_EQ(b, 0);
+    EXPECT_EQ(std::string(h.charFolder, 255), std::string(255, 'f'));
+    EXPECT_EQ(h.charFolder[255], 0);
+    EXPECT_EQ(h.spriteCapacity, 10) << "bookkeeping untouched";
+    EXPECT_EQ(h.reservedPaths[0], 0);
+
+    char path[256];
+    d.GetHeaderPath(0, path, sizeof path);
+    EXPECT_EQ(std::strlen(path), 255u);
+    char small[10];
+    d.GetHeaderPath(0, small, sizeof small);
+    EXPECT_STREQ(small, "fffffffff");
+    EXPECT_EQ(d.GetHeaderPath(6, small, sizeof small), 0);
+    EXPECT_EQ(d.GetHeaderPath(-1, small, sizeof small), 0);
+}
+
+TEST(VelmoraData, NamesLongerThan255BytesAreRefused) {
+    Velmora_Data d;
+    std::string ok(255, 'n');
+    std::string tooLong(256, 'n');
+    SpriteRecord r = Sprite(1);
+    ASSERT_EQ(d.AddSprite(&r, ok.c_str()), 1);
+    SpriteRecord refused = Sprite(2);
+    EXPECT_EQ(d.AddSprite(&refused, tooLong.c_str()), 0);
+    EXPECT_EQ(refused.nameOffset, -1);
+    EXPECT_EQ(d.GetSpriteCount(), 1);
+    EXPECT_EQ(HeaderOf(d).poolLength, 256u);
+
+    SpriteRecord changed = Sprite(9);
+    EXPECT_EQ(d.SetSprite(0, &changed, tooLong.c_str()), 0);
+    EXPECT_EQ(NameOf(d, 0), ok) << "the old name stays";
+    EXPECT_EQ(Groups(d), std::vector<int16_t>{9}) << "the numbers were taken";
+
+    PaletteRecord p = Palette(1);
+    EXPECT_EQ(d.AddPalette(&p, tooLong.c_str()), 0);
+    EXPECT_EQ(d.GetPaletteCount(), 0);
+}
+
+TEST(VelmoraData, StringOperationsRefuseOffsetsThatAreNotNameStarts) {
+    Velmora_Data d;
+    AddSprites(d, {"abc", "de"});
+    const std::string before = Pool(d);
+    for (int offset : {1, 2, 3, 7, 100, -1, -100000}) {
+        EXPECT_EQ(d.RemoveString(offset), 0) << offset;
+        EXPECT_EQ(d.ReplaceString(offset, "zzzzzz"), 0) << offset;
+    }
+    EXPECT_EQ(Pool(d), before);
+    EXPECT_EQ(HeaderOf(d).poolLength, 7u);
+    EXPECT_EQ(d.ReplaceString(4, "xyz"), 1);
+    EXPECT_EQ(NameOf(d, 1), "xyz");
+}
+
+TEST(VelmoraData, AddBeyondTheSixteenBitLimitFailsWithoutHarm) {
+    Velmora_Data d;
+    SpriteRecord r = Sprite(0);
+    for (int i = 0; i < 65530; ++i) ASSERT_EQ(d.AddSprite(&r, ""), 1) << i;
+    ProjectHeader h = HeaderOf(d);
+    EXPECT_EQ(h.spriteCapacity, 65530);
+    EXPECT_EQ(h.spriteBytes, 65530u * 640u);
+    EXPECT_EQ(h.poolLength, 65530u);
+
+    SpriteRecord extra = Sprite(1);
+    EXPECT_EQ(d.AddSprite(&extra, "extra.png"), 0);
+    h = HeaderOf(d);
+    EXPECT_EQ(d.GetSpriteCount(), 65530);
+    EXPECT_EQ(h.spriteCapacity, 65530);
+    EXPECT_EQ(h.poolLength, 65530u) << "no name was appended";
+    SpriteRecord last;
+    ASSERT_EQ(d.GetSprite(65529, &last), 1);
+    EXPECT_EQ(last.nameOffset, 65529);
+}

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "platform/path_split.h"
+
+TEST(PathSplit, FolderAndFileName) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* file;
+        const char* folderNoSep;
+    };
+    const Case cases[] = {
+        {"D:\\chars\\hero\\stand0.png", "D:\\chars\\hero\\", "stand0.png", "D:\\chars\\hero"},
+        {"/home/u/chars/hero/stand0.png", "/home/u/chars/hero/", "stand0.png", "/home/u/chars/hero"},
+        {"C:hero.png", "C:", "hero.png", "C"},
+        {"hero.png", "", "hero.png", ""},
+        {"", "", "", ""},
+        {"/home/u/", "/home/u/", "", "/home/u"},
+        {"a\\b/c:d", "a\\b/c:", "d", "a\\b/c"},
+        {"/h\xC3\xA9ros/\xE2\x98\x85.png", "/h\xC3\xA9ros/", "\xE2\x98\x85.png", "/h\xC3\xA9ros"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(FileNamePart(c.path), c.file) << c.path;
+        EXPECT_EQ(FolderPartNoSeparator(c.path), c.folderNoSep) << c.path;
+    }
+}
+
+TEST(PathSplit, TrailByteOfADoubleByteCharacterIsNoSeparator) {
+    // 0x95 0x5C is one Shift-JIS character whose trail byte looks like "\".
+    const std::string path = "D:\\\x95\x5C\\a\x95\x5C.png";
+    EXPECT_EQ(FolderPart(path, CodePage::ShiftJis), "D:\\\x95\x5C\\");
+    EXPECT_EQ(FileNamePart(path, CodePage::ShiftJis), "a\x95\x5C.png");
+    const std::string endsInTrail = "x\\\x95\x5C";
+    EXPECT_EQ(FileNamePart(endsInTrail, CodePage::ShiftJis), "\x95\x5C");
+    // Read as UTF-8 the same bytes split at the 0x5C.
+    EXPECT_EQ(FileNamePart(endsInTrail, CodePage::Utf8), "");
+}
