@@ -1,0 +1,47 @@
+#pragma once
+// The definition text that sprmake2 reads, built from the project store.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/page_buffer.h"
+
+class Velmora_Data;
+
+// An ordered list of text items, kept as the bytes of the file they make: each item
+// followed by CR LF. Items may hold line feeds of their own.
+class DefinitionText {
+public:
+    std::size_t size() const { return starts_.size(); }
+    // Item i without its CR LF.
+    std::string_view operator[](std::size_t i) const;
+    std::vector<std::string> Items() const;
+    // Every item followed by CR LF, the last one too: the definition file's bytes.
+    std::string_view FileBytes() const { return std::string_view(bytes_.data(), bytes_.size()); }
+
+    void Add(std::string_view item);
+    // An item built piece by piece: BeginItem, Append..., EndItem.
+    void BeginItem();
+    void Append(std::string_view s) { bytes_.Append(s.data(), s.size()); }
+    void Append(char c) { bytes_.Append(c); }
+    void EndItem();
+    void Reserve(std::size_t bytes, std::size_t items);
+    // A whole record line "a,b,name,c,d", written straight into the buffer.
+    void AddRecordLine(int a, int b, std::string_view name, int c, int d);
+    // "key" a, or "key" a "," b when withB.
+    void AddKeyLine(std::string_view key, int a, bool withB, int b);
+
+private:
+    ByteBuffer bytes_;
+    std::vector<std::size_t> starts_;
+};
+
+// Builds the items from the store and the current project file path (empty when the
+// project was never opened or saved). The store is only read.
+DefinitionText BuildDefinitionText(const Velmora_Data& store, std::string_view projectFilePath);
+
+// Creates or empties path and writes the text's bytes. false on any failure, with a
+// message naming the file in *error.
+bool WriteDefinitionFile(const std::string& path, const DefinitionText& text, std::string* error);
