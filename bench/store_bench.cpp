@@ -1,0 +1,203 @@
+// The store, the project file and the definition text with 65,530 sprites named like real
+// full paths. Each figure has its plain-I/O anchor in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "export/definition_text.h"
+#include "model/velmora_data.h"
+
+namespace {
+
+constexpr int kSprites = 65530;
+
+std::string SpriteName(int i) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "/home/artist/projects/fighters/hero/sprites/%s_%05d.png",
+                  i % 3 == 0 ? "stand" : i % 3 == 1 ? "walk_forward" : "hit", i);
+    return buf;
+}
+
+const std::vector<std::string>& Names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (int i = 0; i < kSprites; ++i) v.push_back(SpriteName(i));
+        return v;
+    }();
+    return names;
+}
+
+void Fill(Velmora_Data& d) {
+    ProjectHeader h;
+    d.CopyHeader(&h);
+    std::strcpy(h.charFolder, "/home/artist/projects/fighters/hero/sprites/");
+    d.CopyOptions(&h);
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    const auto& names = Names();
+    for (int i = 0; i < kSprites; ++i) {
+        r.group = static_cast<int16_t>(i / 20);
+        r.image = static_cast<int16_t>(i % 20);
+        r.axisX = 40;
+        r.axisY = 100;
+        r.palGroup = static_cast<int16_t>(i % 7 == 0 ? -1 : 1);
+        r.palNumber = 1;
+        r.removeFirst = 0;
+        r.removeLast = static_cast<uint8_t>(i % 11 == 0 ? 255 : 223);
+        d.AddSprite(&r, names[i].c_str());
+    }
+}
+
+Velmora_Data& Filled() {
+    static Velmora_Data* d = [] {
+        auto* s = new Velmora_Data;
+        Fill(*s);
+        return s;
+    }();
+    return *d;
+}
+
+std::string TempPath(const char* name) { return std::string("/tmp/velmora-bench-") + name; }
+
+void WriteAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w <= 0) std::abort();
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// The anchor for a safe save: temp file, write, fsync, close, rename.
+void PlainSafeWrite(const std::string& path, const std::string& bytes) {
+    std::string tmp = path + ".plain-tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    WriteAll(fd, bytes.data(), bytes.size());
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(tmp.c_str(), path.c_str());
+}
+
+std::string FileBytes(const std::string& path) {
+    std::string out;
+    int fd = ::open(path.c_str(), O_RDONLY);
+    char buf[1 << 16];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+void BM_AddSprites(benchmark::State& state) {
+    const auto& names = Names();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<Velmora_Data>();
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        state.ResumeTiming();
+        for (int i = 0; i < kSprites; ++i) d->AddSprite(&r, names[i].c_str());
+        benchmark::DoNotOptimize(d->GetSpriteCount());
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddSprites)->Unit(benchmark::kMillisecond);
+
+// Record 0's name is the pool's first: a new length moves the whole pool and every offset.
+void BM_SetSpriteRecord0(benchmark::State& state) {
+    Velmora_Data& d = Filled();
+    SpriteRecord r;
+    d.GetSprite(0, &r);
+    const std::string longer = SpriteName(0) + ".bak";
+    const std::string shorter = SpriteName(0);
+    bool flip = false;
+    for (auto _ : state) {
+        d.SetSprite(0, &r, (flip ? shorter : longer).c_str());
+        flip = !flip;
+    }
+}
+BENCHMARK(BM_SetSpriteRecord0)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteProject(benchmark::State& state) {
+    Velmora_Data& d = Filled();
+    const std::string path = TempPath("project.velmp");
+    for (auto _ : state) {
+        if (d.WriteProject(path.c_str()) != 1) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(FileBytes(path).size()));
+}
+BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSafeWrite_Anchor(benchmark::State& state) {
+    Velmora_Data& d = Filled();
+    const std::string path = TempPath("plain.velmp");
+    d.WriteProject(path.c_str());
+    const std::string bytes = FileBytes(path);
+    for (auto _ : state) PlainSafeWrite(path, bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_PlainSafeWrite_Anchor)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProject(benchmark::State& state) {
+    const std::string path = TempPath("read.velmp");
+    Filled().WriteProject(path.c_str());
+    Velmora_Data d;
+    for (auto _ : state) {
+        if (d.ReadProject(path.c_str()) != 1) state.SkipWithError("read failed");
+    }
+}
+BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+
+// The anchor for loading: the same bytes read plainly into a fresh buffer.
+void BM_PlainRead_Anchor(benchmark::State& state) {
+    const std::string path = TempPath("read.velmp");
+    Filled().WriteProject(path.c_str());
+    const std::size_t size = FileBytes(path).size();
+    for (auto _ : state) {
+        std::unique_ptr<char[]> buf(new char[size]);
+        int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::read(fd, buf.get() + got, size - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buf.get());
+    }
+}
+BENCHMARK(BM_PlainRead_Anchor)->Unit(benchmark::kMillisecond);
+
+void BM_BuildAndWriteDefinition(benchmark::State& state) {
+    Velmora_Data& d = Filled();
+    const std::string path = TempPath("hero.def");
+    std::string error;
+    for (auto _ : state) {
+        DefinitionText text = BuildDefinitionText(d, "/home/artist/projects/fighters/hero/hero.velmp");
+        if (!WriteDefinitionFile(path, text, &error)) state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_BuildAndWriteDefinition)->Unit(benchmark::kMillisecond);
+
+void BM_PlainDefinitionWrite_Anchor(benchmark::State& state) {
+    const std::string bytes(BuildDefinitionText(Filled(), "/x/hero.velmp").FileBytes());
+    const std::string path = TempPath("plain.def");
+    for (auto _ : state) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        WriteAll(fd, bytes.data(), bytes.size());
+        ::close(fd);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_PlainDefinitionWrite_Anchor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
