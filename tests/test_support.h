@@ -20,3 +20,11 @@ private:
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+
+// The stand-in for sprmake2 built beside the tests.
+inline const char* StandinToolPath() { return STANDIN_TOOL_PATH; }
+
+// Child processes of this process that have ended but were not reaped.
+int ZombieChildren();
+// Descriptors this process has open.
+int OpenDescriptors();

@@ -1,0 +1,93 @@
+#include "platform/child_process.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool g_failNextPipe = false;
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Waits for the child on a thread of its own: the window never blocks on it, and the
+// child never lingers as a zombie, however long it keeps running after closing its output.
+void ReapInBackground(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+}  // namespace
+
+void FailNextPipeCreation() { g_failNextPipe = true; }
+
+ToolProcess::~ToolProcess() {
+    CloseWriteEnd();
+    CloseReadEnd();
+}
+
+bool ToolProcess::CreatePipe() {
+    CloseWriteEnd();
+    CloseReadEnd();
+    if (g_failNextPipe) {
+        g_failNextPipe = false;
+        return false;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    readFd_ = fds[0];
+    writeFd_ = fds[1];
+    // Only our end reads without waiting; the tool's end stays blocking.
+    ::fcntl(readFd_, F_SETFL, ::fcntl(readFd_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+bool ToolProcess::Start(const std::string& program, const std::string& argument) {
+    if (writeFd_ < 0 || program.empty()) return false;
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    posix_spawn_file_actions_adddup2(&actions, writeFd_, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeFd_, STDERR_FILENO);
+
+    std::string prog = program;
+    std::string arg = argument;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    int rc = program.find('/') == std::string::npos
+                 ? ::posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ)
+                 : ::posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    ReapInBackground(pid);
+    return true;
+}
+
+void ToolProcess::CloseWriteEnd() { CloseFd(writeFd_); }
+
+void ToolProcess::CloseReadEnd() { CloseFd(readFd_); }
+
+ToolProcess::Poll ToolProcess::Read(char* buffer, std::size_t max, std::size_t* got) {
+    *got = 0;
+    if (readFd_ < 0) return Poll::End;
+    for (;;) {
+        ssize_t n = ::read(readFd_, buffer, max);
+        if (n > 0) {
+            *got = static_cast<std::size_t>(n);
+            return Poll::Data;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Poll::Nothing;
+        return Poll::End;
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Runs an outside tool with its standard output and error joined in one pipe that the
+// caller polls without waiting. No shell is involved: the program and its one argument
+// reach the tool exactly as given.
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+class ToolProcess {
+public:
+    ToolProcess() = default;
+    ~ToolProcess();
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    // Creates the pipe (both ends close on exec). false when it cannot be made; any pipe
+    // of an earlier run is closed first.
+    bool CreatePipe();
+
+    // Starts program with argument as its one argument, standard output and error to the
+    // pipe, standard input inherited, in the current working directory. A program name
+    // without "/" is looked up in PATH. false when the program cannot be started.
+    // The child is reaped in the background once it ends, so no zombie stays.
+    bool Start(const std::string& program, const std::string& argument);
+
+    // Closes this process's write end, so that the end of the output can be seen.
+    void CloseWriteEnd();
+
+    enum class Poll { Data, Nothing, End };
+    // Takes at most max bytes without waiting: Data (*got > 0), Nothing while the tool
+    // still holds its write end, End at the end of the output or on a read error.
+    Poll Read(char* buffer, std::size_t max, std::size_t* got);
+
+    void CloseReadEnd();
+
+    int readFd() const { return readFd_; }
+    int writeFd() const { return writeFd_; }
+
+private:
+    int readFd_ = -1;
+    int writeFd_ = -1;
+};
+
+// Fault injection for tests: the next CreatePipe fails as if the system had no
+// descriptors left.
+void FailNextPipeCreation();
