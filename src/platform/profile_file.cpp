@@ -1,0 +1,154 @@
+#include "platform/profile_file.h"
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "platform/file_write.h"
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    if (!in) return lines;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The section name of a "[name]" line, or nothing.
+std::optional<std::string_view> SectionOf(std::string_view line) {
+    line = Trim(line);
+    if (line.size() < 2 || line.front() != '[') return std::nullopt;
+    std::size_t close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return Trim(line.substr(1, close - 1));
+}
+
+// The key and value of a "key=value" line, or nothing.
+bool KeyValueOf(std::string_view line, std::string_view* key, std::string_view* value) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    *key = Trim(line.substr(0, eq));
+    *value = Trim(line.substr(eq + 1));
+    return true;
+}
+
+struct Place {
+    long sectionLine = -1;  // the "[section]" line
+    long keyLine = -1;      // the key's line within it
+    long lastLine = -1;     // the section's last key line (or its head)
+};
+
+Place Find(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
+    Place place;
+    bool inside = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (auto name = SectionOf(lines[i])) {
+            if (inside) break;  // the first section of that name ended
+            if (SameName(*name, section)) {
+                inside = true;
+                place.sectionLine = place.lastLine = static_cast<long>(i);
+            }
+            continue;
+        }
+        if (!inside) continue;
+        std::string_view k, v;
+        if (KeyValueOf(lines[i], &k, &v)) {
+            place.lastLine = static_cast<long>(i);
+            if (place.keyLine < 0 && SameName(k, key)) place.keyLine = static_cast<long>(i);
+        }
+    }
+    return place;
+}
+
+std::optional<std::string> Lookup(const std::string& path, std::string_view section, std::string_view key) {
+    std::vector<std::string> lines = ReadLines(path);
+    Place place = Find(lines, section, key);
+    if (place.keyLine < 0) return std::nullopt;
+    std::string_view k, v;
+    KeyValueOf(lines[static_cast<std::size_t>(place.keyLine)], &k, &v);
+    return std::string(v);
+}
+
+}  // namespace
+
+int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
+                   int defaultValue) {
+    std::optional<std::string> text = Lookup(path, section, key);
+    if (!text) return defaultValue;
+    std::string_view s = *text;
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    long long value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::string ProfileReadString(const std::string& path, std::string_view section,
+                              std::string_view key, const std::string& defaultValue) {
+    std::optional<std::string> text = Lookup(path, section, key);
+    return text ? *text : defaultValue;
+}
+
+bool ProfileWriteString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    return ProfileWriteStrings(path, {{std::string(section), std::string(key), std::string(value)}});
+}
+
+bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry>& entries) {
+    std::vector<std::string> lines = ReadLines(path);
+    for (const ProfileEntry& e : entries) {
+        const std::string entry = e.key + "=" + e.value;
+        Place place = Find(lines, e.section, e.key);
+        if (place.keyLine >= 0) {
+            lines[static_cast<std::size_t>(place.keyLine)] = entry;
+        } else if (place.sectionLine >= 0) {
+            lines.insert(lines.begin() + place.lastLine + 1, entry);
+        } else {
+            lines.push_back("[" + e.section + "]");
+            lines.push_back(entry);
+        }
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    const ByteRange range{text.data(), text.size()};
+    return ReplaceFileSafely(path, &range, 1, nullptr);
+}

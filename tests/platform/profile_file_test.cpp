@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "platform/profile_file.h"
+#include "test_support.h"
+
+TEST(ProfileFile, ReadsWithDefaultsCaseAndFirstOccurrence) {
+    TempDir dir;
+    const std::string path = dir.File("Velmora.ini");
+    WriteBytes(path,
+               "; a comment\r\n"
+               "[Option]\r\n"
+               "ShowSplash=1\r\n"
+               "showsplash=0\r\n"
+               "Neg=-12\r\n"
+               "Plus=+7\r\n"
+               "Lead=42px\r\n"
+               "Text=abc\r\n"
+               "Empty=\r\n"
+               "Spaced =  hello world  \r\n"
+               "[option]\r\n"
+               "Later=5\n"
+               "[Path]\n"
+               "Sprmake2=/usr/bin/sprmake2\n");
+    EXPECT_EQ(ProfileReadInt(path, "option", "SHOWSPLASH", 9), 1);
+    EXPECT_EQ(ProfileReadInt(path, "Option", "Neg", 9), -12);
+    EXPECT_EQ(ProfileReadInt(path, "Option", "Plus", 9), 7);
+    EXPECT_EQ(ProfileReadInt(path, "Option", "Lead", 9), 42);
+    EXPECT_EQ(ProfileReadInt(path, "Option", "Text", 9), 0) << "present but no digits";
+    EXPECT_EQ(ProfileReadInt(path, "Option", "Missing", 9), 9);
+    EXPECT_EQ(ProfileReadInt(path, "Option", "Later", 9), 9) << "the first [Option] section wins";
+    EXPECT_EQ(ProfileReadInt(path, "Nowhere", "ShowSplash", -3), -3);
+    EXPECT_EQ(ProfileReadString(path, "Option", "Empty", "d"), "");
+    EXPECT_EQ(ProfileReadString(path, "Option", "spaced", "d"), "hello world");
+    EXPECT_EQ(ProfileReadString(path, "PATH", "sprmake2", "d"), "/usr/bin/sprmake2");
+    EXPECT_EQ(ProfileReadString(dir.File("none.ini"), "Path", "x", "dflt"), "dflt");
+    EXPECT_EQ(ProfileReadInt(dir.File("none.ini"), "Path", "x", 480), 480);
+}
+
+TEST(ProfileFile, WritesInPlaceAtSectionEndOrNewSection) {
+    TempDir dir;
+    const std::string path = dir.File("Velmora.ini");
+    WriteBytes(path,
+               "; keep me\n"
+               "[Option]\n"
+               "ShowSplash=0\n"
+               "Other=x\n"
+               "\n"
+               "[Path]\n"
+               "CommonFolder=/old\n");
+    ASSERT_TRUE(ProfileWriteString(path, "option", "SHOWSPLASH", "1"));
+    ASSERT_TRUE(ProfileWriteString(path, "Option", "Disp1/8Axis", "0"));
+    ASSERT_TRUE(ProfileWriteString(path, "Path", "commonfolder", "/new"));
+    ASSERT_TRUE(ProfileWriteString(path, "Position", "Height", "480"));
+    EXPECT_EQ(ReadBytes(path),
+              "; keep me\r\n"
+              "[Option]\r\n"
+              "SHOWSPLASH=1\r\n"
+              "Other=x\r\n"
+              "Disp1/8Axis=0\r\n"
+              "\r\n"
+              "[Path]\r\n"
+              "commonfolder=/new\r\n"
+              "[Position]\r\n"
+              "Height=480\r\n");
+    EXPECT_EQ(ProfileReadInt(path, "Position", "Height", 0), 480);
+}
+
+TEST(ProfileFile, BatchWriteCreatesTheFileInOrder) {
+    TempDir dir;
+    const std::string path = dir.File("new.ini");
+    ASSERT_TRUE(ProfileWriteStrings(path, {{"Position", "Height", "480"},
+                                           {"Position", "Width", "696"},
+                                           {"Option", "ShowSplash", "0"},
+                                           {"Position", "Left", "-1"}}));
+    EXPECT_EQ(ReadBytes(path),
+              "[Position]\r\nHeight=480\r\nWidth=696\r\nLeft=-1\r\n[Option]\r\nShowSplash=0\r\n");
+    EXPECT_EQ(ProfileReadInt(path, "Position", "Left", 0), -1);
+    EXPECT_FALSE(ProfileWriteString(dir.File("no/such/dir.ini"), "a", "b", "c"));
+}
