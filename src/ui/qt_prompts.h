@@ -1,0 +1,26 @@
+#pragma once
+// The prompts a person answers: Qt message boxes and file dialogs.
+
+#include <QStringList>
+
+#include "ui/prompts.h"
+
+class QWidget;
+
+class QtPrompts : public Prompts {
+public:
+    // parent owns the question box; the information box is centred on the screen.
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void Information(const QString& text) override;
+    Answer Question(const QString& text) override;
+    void Error(const QString& text) override;
+    QString RunFileDialog(const FileDialogSpec& spec, const QString& initialName) override;
+
+    // "desc|pattern;pattern|desc|pattern" as Qt name filters: "desc (pattern pattern)".
+    static QStringList NameFilters(const QString& filter);
+
+private:
+    QWidget* parent_;
+};

@@ -1,0 +1,166 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "ui/Unit1.h"
+#include "ui/air_tab.h"
+#include "ui/project_tab.h"
+#include "ui/sff_tab.h"
+#include "ui/ui_test_support.h"
+
+namespace {
+
+QAction* MenuItem(TForm1& form, const QString& menuTitle, const QString& caption) {
+    for (QAction* menu : form.menuBar()->actions()) {
+        if (menu->text() != menuTitle || !menu->menu()) continue;
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == caption) return item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartUpState) {
+    Start();
+    EXPECT_EQ(form->windowTitle(), "Harvend Velmora");
+    EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v0.5");
+    EXPECT_EQ(form->size(), QSize(696, 480));
+    ASSERT_EQ(form->PageControl1->count(), 5);
+    QStringList tabs;
+    for (int i = 0; i < form->PageControl1->count(); ++i) tabs << form->PageControl1->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Project", "SFF", "Palette", "AIR", "[ Options ]"}));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet5);
+    EXPECT_EQ(form->projectTab()->ComboBox1->currentText(), "lz5");
+    EXPECT_EQ(form->projectTab()->ComboBox2->currentText(), "rle8");
+    EXPECT_EQ(form->projectTab()->ComboBox3->currentText(), "none");
+    EXPECT_EQ(form->sffTab()->ComboBox4->currentText(), "5bit (use 224-255)");
+    EXPECT_EQ(form->PageControl1->width(), 385);
+    EXPECT_EQ(form->Splitter1->handleWidth(), 3);
+    EXPECT_EQ(form->Splitter1->widget(1), form->ScrollBox1);
+    auto* air = static_cast<AirTab*>(form->TabSheet2);
+    EXPECT_EQ(air->Label->text(), "AIR is not available now.");
+    EXPECT_EQ(air->Label->pos(), QPoint(112, 184));
+    EXPECT_EQ(QDir(form->startupFolder()).canonicalPath(), QDir(QString::fromStdString(dir.path())).canonicalPath());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
+    Start();
+    struct Item {
+        const char* menu;
+        const char* caption;
+        QKeySequence shortcut;
+    };
+    const Item items[] = {
+        {"&File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"&File", "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"&File", "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"&File", "Save Project &As...", QKeySequence()},
+        {"&File", "&Export to SFF", QKeySequence()},
+        {"&File", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"Help", "&Version Info...", QKeySequence()},
+    };
+    for (const Item& item : items) {
+        QAction* action = MenuItem(*form, item.menu, item.caption);
+        ASSERT_NE(action, nullptr) << item.caption;
+        EXPECT_EQ(action->shortcut(), item.shortcut) << item.caption;
+    }
+    // Three separators in File, in their places.
+    QStringList file;
+    for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
+        file << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "&Save Project...", "Save Project &As...",
+                                 "-", "&Export to SFF", "-", "E&xit"}));
+}
+
+TEST_F(MainWindowTest, VersionBox) {
+    Start();
+    MenuItem(*form, "Help", "&Version Info...")->trigger();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, "information");
+    QStringList lines = prompts.shown[0].text.split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Harvend Velmora");
+    EXPECT_EQ(lines[1], "Version 0.5.0");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_FALSE(lines[3].isEmpty());
+}
+
+TEST_F(MainWindowTest, ExitAndWindowCloseBothPassTheCloseQuery) {
+    Start();
+    AddSpriteTo(store, "a.png");
+    // Exit: the question comes, Cancel keeps the window.
+    prompts.answers = {Prompts::Answer::Cancel};
+    MenuItem(*form, "&File", "E&xit")->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(prompts.Kinds(), QStringList{"question:Save Project?"});
+    // A close request from the window system takes the same way.
+    prompts.answers = {Prompts::Answer::Cancel};
+    EXPECT_FALSE(RequestClose());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    // Alt+F4 reaches the same item.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    prompts.answers = {Prompts::Answer::No};
+    QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(prompts.shown.size(), 3u);
+}
+
+TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
+    Start();
+    struct Expect {
+        FileDialog* dialog;
+        const char* filter;
+        const char* ext;
+        bool overwrite;
+        const char* title;
+    };
+    const Expect expected[] = {
+        {&form->OpenDlgSpr, "png file (*.png)|*.png|all files (*.*)|*.*", "", false, ""},
+        {&form->SaveDlgProject, "Velmora Project (*.velmp)|*.velmp", "velmp", true, ""},
+        {&form->OpenDlgCharFold, "All files (*.*)|*.*", "", false, "Select any file in character sprite."},
+        {&form->OpenDialogCommonFold, "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act", "", false, ""},
+        {&form->OpenDlgProject, "Velmora Project (*.velmp)|*.velmp", "", false, ""},
+        {&form->SaveDialog1, "def file|*.def|txt file|*.txt|all files|*.*", "txt", false, ""},
+        {&form->OpenDlgTools, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "", false, ""},
+    };
+    for (const Expect& e : expected) {
+        EXPECT_EQ(e.dialog->spec().filter, e.filter);
+        EXPECT_EQ(e.dialog->spec().defaultExtension, e.ext);
+        EXPECT_EQ(e.dialog->spec().askBeforeOverwrite, e.overwrite);
+        EXPECT_EQ(e.dialog->spec().title, e.title);
+    }
+
+    // A chosen file moves the working directory to its folder; startupFolder stays.
+    const QString start = form->startupFolder();
+    std::filesystem::create_directories(dir.File("elsewhere"));
+    const QString chosen = QString::fromStdString(dir.File("elsewhere/tool"));
+    prompts.files = {chosen, QString()};
+    EXPECT_EQ(form->SaveDialog1.Run(prompts), chosen + ".txt") << "default extension added";
+    EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
+    EXPECT_EQ(form->startupFolder(), start);
+    // The next showing offers the name chosen last; a cancel changes nothing.
+    EXPECT_EQ(form->SaveDialog1.Run(prompts), QString());
+    EXPECT_EQ(prompts.shown.back().initialName, chosen + ".txt");
+    EXPECT_EQ(form->SaveDialog1.lastName(), chosen + ".txt");
+    EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
+}
+
+TEST_F(MainWindowTest, AnErrorEscapingACommandIsShownAndTheProgramGoesOn) {
+    Start();
+    RunGuarded(prompts, [] { throw std::runtime_error("'abc' is not a valid integer value"); });
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, "error");
+    EXPECT_EQ(prompts.shown[0].text, "'abc' is not a valid integer value");
+    EXPECT_TRUE(form->isVisible());
+}

@@ -1,0 +1,166 @@
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "export/Unit2.h"
+#include "platform/child_process.h"
+#include "ui/ui_test_support.h"
+
+namespace {
+
+// Shows the dialog on a script for the stand-in tool, records every text the area shows
+// and waits for "&Close" to come on.
+class OutputDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialog = std::make_unique<TForm2>();
+        QObject::connect(dialog->Memo1, &QPlainTextEdit::textChanged, [this] {
+            const QString t = dialog->Memo1->toPlainText();
+            if (!t.isEmpty()) texts << t;
+        });
+    }
+
+    std::string Script(const std::string& body) {
+        std::string path = dir.File("run" + std::to_string(++scripts) + ".def");
+        WriteBytes(path, "#standin\n" + body);
+        return path;
+    }
+
+    void Run(const std::string& defFile, const std::string& tool = StandinToolPath()) {
+        texts.clear();
+        dialog->SetCommand(defFile, tool);
+        dialog->show();
+    }
+
+    bool WaitForClose(int ms = 10000) {
+        return QTest::qWaitFor([this] { return dialog->Button1->isEnabled(); }, ms);
+    }
+
+    TempDir dir;
+    int scripts = 0;
+    std::unique_ptr<TForm2> dialog;
+    QStringList texts;
+};
+
+}  // namespace
+
+TEST_F(OutputDialogTest, Layout) {
+    EXPECT_EQ(dialog->windowTitle(), "Output Dialog");
+    EXPECT_EQ(dialog->size(), QSize(407, 217));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(dialog->Memo1->geometry(), QRect(0, 0, 407, 169));
+    EXPECT_FALSE(dialog->Memo1->isReadOnly());
+    EXPECT_EQ(dialog->Button1->geometry(), QRect(312, 184, 75, 25));
+    EXPECT_EQ(dialog->Button1->text(), "&Close");
+    EXPECT_TRUE(dialog->Button1->isDefault());
+    EXPECT_EQ(dialog->Timer1.interval(), 50);
+    EXPECT_FALSE(dialog->Timer1.isActive());
+    EXPECT_TRUE(dialog->SetCommand("a.def", "tool"));
+    EXPECT_EQ(dialog->defFilePath(), "a.def");
+    EXPECT_EQ(dialog->toolPath(), "tool");
+}
+
+TEST_F(OutputDialogTest, LargeOutputShownInPiecesOf1023) {
+    Run(Script("out 3000 A\n"));
+    EXPECT_FALSE(dialog->Button1->isEnabled());
+    ASSERT_TRUE(WaitForClose());
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], QString(1023, 'A'));
+    EXPECT_EQ(texts[1], QString(1023, 'A'));
+    EXPECT_EQ(texts[2], QString(954, 'A'));
+    EXPECT_EQ(dialog->Memo1->toPlainText(), QString(954, 'A')) << "the last piece stays";
+    EXPECT_FALSE(dialog->Timer1.isActive());
+}
+
+TEST_F(OutputDialogTest, NothingPrinted) {
+    Run(Script("sleep 100\n"));
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_TRUE(texts.isEmpty());
+    EXPECT_EQ(dialog->Memo1->toPlainText(), "");
+}
+
+TEST_F(OutputDialogTest, MissingToolIsReported) {
+    for (const std::string& tool : {dir.File("no-sprmake2"), std::string()}) {
+        Run(Script("text x\n"), tool);
+        ASSERT_TRUE(WaitForClose(2000)) << tool;
+        EXPECT_EQ(dialog->Memo1->toPlainText(), "Error - Can't run sprmake2.");
+        QTest::qWait(120);  // the timer's one read ends the run, leaving the message
+        EXPECT_FALSE(dialog->Timer1.isActive());
+        EXPECT_EQ(dialog->Memo1->toPlainText(), "Error - Can't run sprmake2.");
+        dialog->Button1->click();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), 1);
+    }
+}
+
+TEST_F(OutputDialogTest, PieceEndsAtAZeroByte) {
+    Run(Script("text ab\\0cd\n"));
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_EQ(dialog->Memo1->toPlainText(), "ab");
+}
+
+TEST_F(OutputDialogTest, StandardErrorMixedInOrder) {
+    Run(Script("text one\nsleep 150\nerr two\nsleep 150\ntext three\n"));
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_EQ(texts, (QStringList{"one", "two", "three"}));
+}
+
+TEST_F(OutputDialogTest, SecondRunStartsEmptyWithCloseDisabled) {
+    Run(Script("text first\n"));
+    ASSERT_TRUE(WaitForClose());
+    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+
+    Run(Script("sleep 200\ntext second\n"));
+    EXPECT_EQ(dialog->Memo1->toPlainText(), "");
+    EXPECT_FALSE(dialog->Button1->isEnabled());
+    EXPECT_TRUE(dialog->Timer1.isActive());
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_EQ(texts, QStringList{"second"});
+}
+
+TEST_F(OutputDialogTest, CannotBeClosedWhileTheToolRuns) {
+    Run(Script("text busy\nsleep 400\n"));
+    QTest::qWait(100);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible()) << "a close from the window system is ignored";
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(WaitForClose());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible()) << "Escape does nothing, even after the end";
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(OutputDialogTest, FailedPipeStillLetsTheUserClose) {
+    FailNextPipeCreation();
+    Run(Script("text x\n"));
+    EXPECT_TRUE(dialog->Button1->isEnabled());
+    EXPECT_FALSE(dialog->Timer1.isActive());
+    EXPECT_EQ(dialog->Memo1->toPlainText(), "Error - Can't run sprmake2.");
+}
+
+TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
+    // A first run lets the window system open what it keeps for good.
+    Run(Script("text warm\n"));
+    ASSERT_TRUE(WaitForClose());
+    dialog->Button1->click();
+    const int before = OpenDescriptors();
+    // A tool whose path holds blanks and shell characters runs as that program only.
+    std::string tool = dir.File("sp make; touch pwned");
+    std::filesystem::copy_file(StandinToolPath(), tool);
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    Run(Script("args\n"), tool);
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_TRUE(dialog->Memo1->toPlainText().startsWith("argc=2\narg=" + QString::fromStdString(dir.path())));
+    EXPECT_FALSE(FileExists(dir.File("pwned")));
+    EXPECT_FALSE(FileExists("pwned"));
+    dialog->Button1->click();
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ZombieChildren() == 0; }, 5000));
+}

@@ -1,0 +1,88 @@
+#include "ui/ui_test_support.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <cstring>
+#include <unistd.h>
+
+#include "export/Unit2.h"
+#include "ui/Unit1.h"
+#include "ui/window_font.h"
+
+void ScriptedPrompts::Information(const QString& text) { shown.push_back({"information", text, {}, {}}); }
+
+Prompts::Answer ScriptedPrompts::Question(const QString& text) {
+    shown.push_back({"question", text, {}, {}});
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return Answer::Cancel;
+    }
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void ScriptedPrompts::Error(const QString& text) { shown.push_back({"error", text, {}, {}}); }
+
+QString ScriptedPrompts::RunFileDialog(const FileDialogSpec& spec, const QString& initialName) {
+    shown.push_back({"dialog", spec.name, spec, initialName});
+    if (files.empty()) {
+        ADD_FAILURE() << "unexpected dialog: " << spec.name.toStdString();
+        return QString();
+    }
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QStringList ScriptedPrompts::Kinds() const {
+    QStringList out;
+    for (const Shown& s : shown) out << s.kind + ":" + s.text;
+    return out;
+}
+
+const ScriptedPrompts::Shown* ScriptedPrompts::Last(const QString& kind) const {
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (it->kind == kind) return &*it;
+    return nullptr;
+}
+
+WorkingDirectory::WorkingDirectory(const std::string& path) {
+    char buf[4096];
+    previous_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+    if (::chdir(path.c_str()) != 0) ADD_FAILURE() << "cannot enter " << path;
+}
+
+WorkingDirectory::~WorkingDirectory() { (void)::chdir(previous_.c_str()); }
+
+void MainWindowTest::SetUp() { cwd = std::make_unique<WorkingDirectory>(dir.path()); }
+
+void MainWindowTest::TearDown() {
+    form2.reset();
+    form.reset();
+    cwd.reset();
+}
+
+void MainWindowTest::Start(bool show) {
+    form = std::make_unique<TForm1>(store, prompts);
+    if (show) form->show();
+    form2 = std::make_unique<TForm2>(form.get());
+    form->SetOutputDialog(form2.get());
+}
+
+bool MainWindowTest::RequestClose() { return form->close(); }
+
+void AddSpriteTo(Velmora_Data& store, const char* name) {
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    ASSERT_EQ(store.AddSprite(&r, name), 1);
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    ApplyWindowFont(app);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The window tests' helpers: scripted prompts that answer in place of a person, and a
+// fixture that starts the main window in a temporary working directory.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/Unit2.h"
+#include "model/velmora_data.h"
+#include "test_support.h"
+#include "ui/Unit1.h"
+#include "ui/prompts.h"
+
+class ScriptedPrompts : public Prompts {
+public:
+    struct Shown {
+        QString kind;  // "information", "question", "error", "dialog"
+        QString text;  // message, or the dialog's name
+        FileDialogSpec spec;
+        QString initialName;
+    };
+
+    void Information(const QString& text) override;
+    Answer Question(const QString& text) override;
+    void Error(const QString& text) override;
+    QString RunFileDialog(const FileDialogSpec& spec, const QString& initialName) override;
+
+    // Answers given in order; a question or dialog with none left fails the test.
+    std::deque<Answer> answers;
+    std::deque<QString> files;  // empty string: the user cancels
+    std::vector<Shown> shown;
+
+    QStringList Kinds() const;
+    const Shown* Last(const QString& kind) const;
+};
+
+// Sets the working directory for the test's life and restores it afterwards.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& path);
+    ~WorkingDirectory();
+
+private:
+    std::string previous_;
+};
+
+// A main window built as the program builds it, started in a temporary folder that is
+// also its startupFolder.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Creates the window (and shows it, running the settings load, when show is true).
+    void Start(bool show = true);
+    // Asks the window to close as the window system would; true when it closed.
+    bool RequestClose();
+
+    TempDir dir;
+    std::unique_ptr<WorkingDirectory> cwd;
+    Velmora_Data store;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm2> form2;
+};
+
+// Adds a sprite named name to the store.
+void AddSpriteTo(Velmora_Data& store, const char* name);
