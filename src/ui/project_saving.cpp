@@ -1,0 +1,35 @@
+// Saving the project: the routine shared by Save, Save As, the save questions and the
+// close prompt, and its two menu commands.
+
+#include <QString>
+#include <string>
+
+#include "model/velmora_data.h"
+#include "ui/Unit1.h"
+#include "ui/project_tab.h"
+#include "ui/prompts.h"
+#include "ui/text_codec.h"
+
+int TForm1::SaveCurrentProject(bool askForName) {
+    CommitPendingEdits();
+    projectTab_->CommitProjectTab();
+    std::string target = currentProjectPath_;
+    if (askForName || target.empty()) {
+        const QString chosen = SaveDlgProject.Run(prompts_);
+        if (chosen.isEmpty()) return 0;
+        target = ToStdBytes(chosen);
+    }
+    std::string reason;
+    if (store_.WriteProject(target.c_str(), &reason) != 1) {
+        // The old file is untouched; the user learns why and nothing goes on as if saved.
+        prompts_.Information(QStringLiteral("The project could not be saved to\n%1\n\n%2")
+                                 .arg(FromBytes(target), FromBytes(reason)));
+        return 0;
+    }
+    currentProjectPath_ = target;
+    return 1;
+}
+
+void TForm1::SaveProject1Click() { SaveCurrentProject(false); }
+
+void TForm1::SaveProjectAs1Click() { SaveCurrentProject(true); }

@@ -1,0 +1,118 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "export/Unit2.h"
+#include "export/definition_text.h"
+#include "ui/Unit1.h"
+#include "ui/options_tab.h"
+#include "ui/project_tab.h"
+#include "ui/ui_test_support.h"
+
+namespace {
+
+class ExportTest : public MainWindowTest {
+protected:
+    // Runs the export; while the output dialog is up, waits for its end, keeps its text
+    // and closes it as the user would.
+    void Export() {
+        outputShown = QString();
+        dialogSeen = false;
+        QTimer::singleShot(0, [this] { Watch(); });
+        form->GenerateSFF1->trigger();
+    }
+
+    void Watch() {
+        if (form2->isVisible()) {
+            dialogSeen = true;
+            if (QTest::qWaitFor([this] { return form2->Button1->isEnabled(); }, 10000))
+                outputShown = form2->Memo1->toPlainText();
+            QTest::mouseClick(form2->Button1, Qt::LeftButton);
+            return;
+        }
+        if (!form2->isVisible() && ++ticks < 200) QTimer::singleShot(20, [this] { Watch(); });
+    }
+
+    QString outputShown;
+    bool dialogSeen = false;
+    int ticks = 0;
+};
+
+}  // namespace
+
+TEST_F(ExportTest, WritesTheDefinitionAndRunsTheToolInItsFolder) {
+    Start();
+    AddSpriteTo(store, (dir.path() + "/chars/stand0.png").c_str());
+    form->projectTab()->Edit11->setText(QString::fromStdString(dir.path() + "/chars/"));
+    form->optionsTab()->Edit15->setText(StandinToolPath());
+    std::filesystem::create_directories(dir.File("out"));
+    prompts.files = {QString::fromStdString(dir.File("out/hero"))};
+    Export();
+    EXPECT_TRUE(dialogSeen);
+
+    const std::string defFile = dir.File("out/hero.txt");
+    const std::string bytes = ReadBytes(defFile);
+    EXPECT_EQ(bytes, std::string(BuildDefinitionText(store, "").FileBytes()));
+    EXPECT_NE(bytes.find("input.dir = " + dir.path() + "/chars/\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n0,0,stand0.png,0,0\r\n"), std::string::npos);
+    EXPECT_EQ(form2->defFilePath(), defFile);
+    EXPECT_EQ(form2->toolPath(), StandinToolPath());
+    EXPECT_EQ(outputShown, QString::fromStdString("argc=2\narg=" + defFile + "\ncwd=" + dir.File("out") +
+                                                  "\nsize=" + std::to_string(bytes.size()) + "\n"));
+    const auto* dialog = prompts.Last("dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text, "SaveDialog1");
+
+    // A second export offers the first name and replaces the file without a question.
+    prompts.files = {QString::fromStdString(defFile)};
+    Export();
+    EXPECT_EQ(prompts.Last("dialog")->initialName, QString::fromStdString(defFile));
+    EXPECT_EQ(prompts.Kinds().filter("question").size(), 0);
+}
+
+TEST_F(ExportTest, OutputNameFollowsTheSavedProject) {
+    Start();
+    prompts.files = {QString::fromStdString(dir.File("hero.velmp")), QString::fromStdString(dir.File("x.def"))};
+    ASSERT_EQ(form->SaveCurrentProject(true), 1);
+    form->optionsTab()->Edit15->setText(StandinToolPath());
+    Export();
+    EXPECT_NE(ReadBytes(dir.File("x.def")).find("filename = hero.sff\n\r\n"), std::string::npos);
+}
+
+TEST_F(ExportTest, CancelWritesNothingButTheCommitStays) {
+    Start();
+    form->projectTab()->ComboBox2->setCurrentIndex(0);
+    prompts.files = {QString()};
+    Export();
+    EXPECT_FALSE(dialogSeen);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+    ProjectHeader h;
+    store.CopyHeader(&h);
+    EXPECT_EQ(h.compress8, 0);
+}
+
+TEST_F(ExportTest, EmptyToolPathIsReportedInTheDialog) {
+    Start();
+    prompts.files = {QString::fromStdString(dir.File("a.def"))};
+    Export();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(FileExists(dir.File("a.def")));
+    EXPECT_EQ(outputShown, "Error - Can't run sprmake2.");
+}
+
+TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
+    Start();
+    form->optionsTab()->Edit15->setText(StandinToolPath());
+    std::filesystem::create_directory(dir.File("taken.def"));
+    prompts.files = {QString::fromStdString(dir.File("taken.def"))};
+    Export();
+    EXPECT_FALSE(dialogSeen);
+    const auto* error = prompts.Last("error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->text.contains(QString::fromStdString(dir.File("taken.def")))) << error->text.toStdString();
+}
