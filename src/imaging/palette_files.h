@@ -1,0 +1,26 @@
+#pragma once
+// Reading 256-colour palettes from ACT tables, 256-colour PCX images (their trailing
+// palette) and PNG images (their PLTE chunk).
+
+#include <cstdint>
+
+// 256 entries of blue, green, red, 0.
+struct PaletteImage {
+    uint8_t entries[256][4];
+};
+static_assert(sizeof(PaletteImage) == 1024);
+
+// 1 read; 0 the file has no palette (PNG without PLTE, PCX shorter than 769 bytes or
+// without the marker 12); -1 not a supported kind (the extension after the path's last
+// "." is none of png, pcx, act, whatever the case); -2 invalid (cannot be opened, not a
+// readable PNG, an ACT file not exactly 768 bytes). The image is only usable after 1.
+int ReadPaletteFile(const char* path, PaletteImage* image);
+
+// The number of PLTE entries (1..256; entries behind them white), 0 without a PLTE chunk,
+// -1 when the file cannot be opened or read as PNG.
+int ReadPngPalette(const char* path, PaletteImage* image);
+
+// Entry i from triplet i (red, green, blue) of 768 bytes.
+void RgbTriplesToPaletteImage(const uint8_t* triples, PaletteImage* image);
+
+void CopyPaletteImage(const PaletteImage* source, PaletteImage* destination);

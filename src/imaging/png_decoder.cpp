@@ -1,0 +1,110 @@
+#include "imaging/png_decoder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <png.h>
+
+namespace {
+
+constexpr double kScreenGamma = 2.2;
+constexpr double kDefaultFileGamma = 0.45455;
+
+// Everything one decode holds. It lives in memory that a longjmp from libpng does not
+// rewind, so the error path sees what was allocated and can release it.
+struct Decode {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_bytep* rows = nullptr;
+    PreviewBitmap* bitmap = nullptr;
+};
+
+PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
+    return PreviewBitmap::Create(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                 static_cast<uint16_t>(bitCount))
+        .release();
+}
+
+// The libpng part, with no C++ object alive across its setjmp: the bitmap lands in
+// d->bitmap. Rows are decoded straight into it, bottom row first in memory, so the image
+// is held once.
+bool DecodeRows(Decode* d) {
+    if (setjmp(png_jmpbuf(d->png))) return false;
+    png_init_io(d->png, d->file);
+    png_read_info(d->png, d->info);
+
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0;
+    png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    png_set_strip_16(d->png);
+    png_set_gray_to_rgb(d->png);
+    png_set_palette_to_rgb(d->png);  // full expansion: palette, low-bit samples, tRNS to alpha
+    png_set_bgr(d->png);
+    double fileGamma = 0;
+    if (png_get_gAMA(d->png, d->info, &fileGamma))
+        png_set_gamma(d->png, kScreenGamma, fileGamma);
+    else
+        png_set_gamma(d->png, kScreenGamma, kDefaultFileGamma);
+    png_set_interlace_handling(d->png);
+    png_read_update_info(d->png, d->info);
+    png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+
+    const int bitCount = png_get_channels(d->png, d->info) * bitDepth;
+    if ((bitCount != 24 && bitCount != 32) || width > static_cast<png_uint_32>(std::numeric_limits<int32_t>::max()) ||
+        height > static_cast<png_uint_32>(std::numeric_limits<int32_t>::max()))
+        return false;
+    d->bitmap = MakeBitmap(width, height, bitCount);
+    if (!d->bitmap || png_get_rowbytes(d->png, d->info) > d->bitmap->stride()) return false;
+
+    d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (!d->rows) return false;
+    for (png_uint_32 y = 0; y < height; ++y) d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y));
+    png_read_image(d->png, d->rows);
+    png_read_end(d->png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t height, uint16_t bitCount) {
+    if (width <= 0 || height <= 0 || (bitCount != 24 && bitCount != 32)) return nullptr;
+    const std::size_t stride = StrideFor(width, bitCount);
+    if (static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / stride) return nullptr;
+    std::unique_ptr<PreviewBitmap> b(new (std::nothrow) PreviewBitmap);
+    if (!b) return nullptr;
+    b->bits_.reset(new (std::nothrow) uint8_t[stride * static_cast<std::size_t>(height)]);
+    if (!b->bits_) return nullptr;
+    b->stride_ = stride;
+    b->header_.biSize = 40;
+    b->header_.biWidth = width;
+    b->header_.biHeight = height;
+    b->header_.biPlanes = 1;
+    b->header_.biBitCount = bitCount;
+    const std::size_t used = static_cast<std::size_t>(width) * (bitCount / 8);
+    if (used < stride) {
+        for (int32_t y = 0; y < height; ++y)
+            std::memset(b->bits_.get() + stride * static_cast<std::size_t>(y) + used, 0, stride - used);
+    }
+    return b;
+}
+
+std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, int32_t* height) {
+    Decode d;
+    d.file = std::fopen(path, "rb");
+    if (!d.file) return nullptr;
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (d.png) d.info = png_create_info_struct(d.png);
+
+    const bool ok = d.png && d.info && DecodeRows(&d);
+    std::unique_ptr<PreviewBitmap> result(d.bitmap);
+    if (d.png) png_destroy_read_struct(&d.png, d.info ? &d.info : nullptr, nullptr);
+    std::free(d.rows);
+    std::fclose(d.file);
+    if (!ok) return nullptr;
+    if (width) *width = result->width();
+    if (height) *height = result->height();
+    return result;
+}

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <png.h>
+
+#include "imaging/png_decoder.h"
+#include "png_writer.h"
+#include "test_support.h"
+
+namespace {
+
+struct Pixel {
+    int b, g, r, a;
+};
+
+int Widen(int v, int depth) {
+    if (depth == 16) return v >> 8;
+    if (depth == 8) return v;
+    return v * 255 / ((1 << depth) - 1);
+}
+
+bool HasAlpha(const PngSpec& s) {
+    return (s.colorType & PNG_COLOR_MASK_ALPHA) || !s.trnsAlpha.empty() || s.hasTrnsColor;
+}
+
+// What pixel (x, y) must become, worked out from the samples alone.
+Pixel Expected(const PngSpec& s, int x, int y) {
+    const int c = Channels(s.colorType);
+    auto at = [&](int k) { return s.samples[(static_cast<std::size_t>(y) * s.width + x) * c + k]; };
+    const int d = s.bitDepth;
+    switch (s.colorType) {
+        case PNG_COLOR_TYPE_GRAY: {
+            int g = Widen(at(0), d);
+            int a = s.hasTrnsColor && at(0) == s.trnsGrey ? 0 : 255;
+            return {g, g, g, a};
+        }
+        case PNG_COLOR_TYPE_GRAY_ALPHA: {
+            int g = Widen(at(0), d);
+            return {g, g, g, Widen(at(1), d)};
+        }
+        case PNG_COLOR_TYPE_RGB: {
+            bool clear = s.hasTrnsColor && at(0) == s.trnsRed && at(1) == s.trnsGreen && at(2) == s.trnsBlue;
+            return {Widen(at(2), d), Widen(at(1), d), Widen(at(0), d), clear ? 0 : 255};
+        }
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return {Widen(at(2), d), Widen(at(1), d), Widen(at(0), d), Widen(at(3), d)};
+        default: {  // palette
+            const int i = at(0);
+            int a = i < static_cast<int>(s.trnsAlpha.size()) ? s.trnsAlpha[i] : 255;
+            return {s.palette[3 * i + 2], s.palette[3 * i + 1], s.palette[3 * i], a};
+        }
+    }
+}
+
+// Samples that vary across the image and include every extreme.
+PngSpec Make(int colorType, int depth, int width, int height) {
+    PngSpec s;
+    s.colorType = colorType;
+    s.bitDepth = depth;
+    s.width = width;
+    s.height = height;
+    const int c = Channels(colorType);
+    const int maxValue = colorType == PNG_COLOR_TYPE_PALETTE ? (1 << depth) - 1 : (1 << depth) - 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < c; ++k) {
+                unsigned h = static_cast<unsigned>(x * 73 + y * 151 + k * 37) * 2654435761u;
+                int v = static_cast<int>((h >> 7) % static_cast<unsigned>(maxValue + 1));
+                if (x == 0) v = 0;
+                if (x == width - 1) v = maxValue;
+                s.samples.push_back(static_cast<uint16_t>(v));
+            }
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i <= maxValue; ++i) {
+            s.palette.push_back(static_cast<uint8_t>(i * 37));
+            s.palette.push_back(static_cast<uint8_t>(255 - i * 11));
+            s.palette.push_back(static_cast<uint8_t>(i * 5 + 3));
+        }
+    }
+    return s;
+}
+
+void AddTransparency(PngSpec& s) {
+    if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
+        // Fewer entries than the palette: the rest stay opaque.
+        const int n = std::max(1, static_cast<int>(s.palette.size() / 3) / 2);
+        for (int i = 0; i < n; ++i) s.trnsAlpha.push_back(static_cast<uint8_t>(i * 50 % 256));
+    } else {
+        s.hasTrnsColor = true;
+        s.trnsGrey = s.samples[0];
+        s.trnsRed = s.samples[0];
+        s.trnsGreen = s.samples[1 % s.samples.size()];
+        s.trnsBlue = s.samples[2 % s.samples.size()];
+    }
+}
+
+void CheckDecodes(const PngSpec& s, const std::string& what) {
+    TempDir dir;
+    const std::string path = dir.File("img.png");
+    WritePng(path, s);
+    int32_t w = -1, h = -1;
+    std::unique_ptr<PreviewBitmap> bmp = LoadPngBitmap(path.c_str(), &w, &h);
+    ASSERT_NE(bmp, nullptr) << what;
+    EXPECT_EQ(w, s.width) << what;
+    EXPECT_EQ(h, s.height) << what;
+    const BitmapInfoHeader& hd = bmp->header();
+    const int bits = HasAlpha(s) ? 32 : 24;
+    EXPECT_EQ(hd.biSize, 40u);
+    EXPECT_EQ(hd.biWidth, s.width);
+    EXPECT_EQ(hd.biHeight, s.height);
+    EXPECT_EQ(hd.biPlanes, 1);
+    ASSERT_EQ(hd.biBitCount, bits) << what;
+    EXPECT_EQ(hd.biCompression, 0u);
+    EXPECT_EQ(hd.biSizeImage + hd.biClrUsed + hd.biClrImportant, 0u);
+    const std::size_t stride = (static_cast<std::size_t>(bits) * s.width + 31) / 32 * 4;
+    ASSERT_EQ(bmp->stride(), stride);
+    const int bpp = bits / 8;
+    int wrong = 0;
+    for (int y = 0; y < s.height; ++y) {
+        // The buffer's first row is the image's bottom row.
+        const uint8_t* row = bmp->bits() + stride * static_cast<std::size_t>(s.height - 1 - y);
+        for (int x = 0; x < s.width; ++x) {
+            const Pixel e = Expected(s, x, y);
+            const uint8_t* p = row + x * bpp;
+            const bool ok = p[0] == e.b && p[1] == e.g && p[2] == e.r && (bpp == 3 || p[3] == e.a);
+            if (!ok && ++wrong <= 3)
+                ADD_FAILURE() << what << " pixel " << x << "," << y << ": got " << int(p[0]) << "," << int(p[1])
+                              << "," << int(p[2]) << "," << (bpp == 4 ? int(p[3]) : -1) << " want " << e.b
+                              << "," << e.g << "," << e.r << "," << e.a;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+}  // namespace
+
+TEST(PngDecoder, EveryColourTypeAndDepth) {
+    struct Kind {
+        int colorType;
+        std::vector<int> depths;
+        bool canHaveTrns;
+    };
+    const Kind kinds[] = {
+        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}, true},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}, false},
+        {PNG_COLOR_TYPE_RGB, {8, 16}, true},
+        {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}, false},
+        {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}, true},
+    };
+    for (const Kind& k : kinds) {
+        for (int depth : k.depths) {
+            for (bool trns : {false, true}) {
+                if (trns && !k.canHaveTrns) continue;
+                for (bool interlaced : {false, true}) {
+                    for (int width : {1, 3, 5, 17}) {
+                        PngSpec s = Make(k.colorType, depth, width, 7);
+                        s.interlaced = interlaced;
+                        if (trns) AddTransparency(s);
+                        CheckDecodes(s, "type " + std::to_string(k.colorType) + " depth " + std::to_string(depth) +
+                                            (trns ? " tRNS" : "") + (interlaced ? " interlaced" : "") + " width " +
+                                            std::to_string(width));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PngDecoder, WidthThreeRowsAreTwelveBytesApartWithZeroPadding) {
+    PngSpec s = Make(PNG_COLOR_TYPE_RGB, 8, 3, 2);
+    TempDir dir;
+    WritePng(dir.File("w3.png"), s);
+    auto bmp = LoadPngBitmap(dir.File("w3.png").c_str());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->stride(), 12u);
+    EXPECT_EQ(bmp->sizeBytes(), 24u);
+    for (int row = 0; row < 2; ++row)
+        for (int k = 9; k < 12; ++k) EXPECT_EQ(bmp->bits()[row * 12 + k], 0);
+    // Bottom row first: buffer row 0 holds image row 1.
+    EXPECT_EQ(bmp->bits()[2], s.samples[9]);
+}
+
+TEST(PngDecoder, GammaFromTheFile) {
+    // gAMA 1.0 against a 2.2 screen brightens mid tones; no gAMA (0.45455) changes nothing.
+    PngSpec s = Make(PNG_COLOR_TYPE_RGB, 8, 16, 4);
+    TempDir dir;
+    WritePng(dir.File("plain.png"), s);
+    s.gamma = 1.0;
+    WritePng(dir.File("linear.png"), s);
+    auto plain = LoadPngBitmap(dir.File("plain.png").c_str());
+    auto linear = LoadPngBitmap(dir.File("linear.png").c_str());
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(linear, nullptr);
+    int changed = 0;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            for (int k = 0; k < 3; ++k) {
+                const int v = s.samples[(static_cast<std::size_t>(y) * 16 + x) * 3 + (2 - k)];
+                const int want = static_cast<int>(std::floor(255.0 * std::pow(v / 255.0, 1.0 / 2.2) + 0.5));
+                const int got = linear->TopDownRow(y)[x * 3 + k];
+                EXPECT_NEAR(got, want, 1) << x << "," << y << "," << k;
+                EXPECT_EQ(plain->TopDownRow(y)[x * 3 + k], v);
+                if (got != v) ++changed;
+            }
+        }
+    }
+    EXPECT_GT(changed, 100);
+}
+
+TEST(PngDecoder, BadInputGivesNoBitmapAndLeavesTheSizesAlone) {
+    TempDir dir;
+    const std::string good = PngBytes(Make(PNG_COLOR_TYPE_RGB_ALPHA, 8, 40, 40));
+    std::string badCrc = good;
+    badCrc[33 - 4 + 3] ^= 0x55;  // the IHDR chunk's CRC
+    std::string badData = good;
+    badData[good.size() / 2] ^= 0x7F;  // inside the compressed image data
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"text", "this is not a png\n"},
+        {"signature only", good.substr(0, 8)},
+        {"cut in the header", good.substr(0, 20)},
+        {"cut in the middle", good.substr(0, good.size() / 2)},
+        {"cut before the end chunk", good.substr(0, good.size() - 12)},
+        {"corrupted CRC", badCrc},
+        {"corrupted data", badData},
+    };
+    for (const auto& [what, bytes] : cases) {
+        const std::string path = dir.File("bad.png");
+        WriteBytes(path, bytes);
+        int32_t w = 77, h = 88;
+        EXPECT_EQ(LoadPngBitmap(path.c_str(), &w, &h), nullptr) << what;
+        EXPECT_EQ(w, 77) << what;
+        EXPECT_EQ(h, 88) << what;
+    }
+    int32_t w = 77;
+    EXPECT_EQ(LoadPngBitmap(dir.File("missing.png").c_str(), &w), nullptr);
+    EXPECT_EQ(LoadPngBitmap(dir.path().c_str(), &w), nullptr) << "a folder";
+    EXPECT_EQ(w, 77);
+}
