@@ -15,8 +15,8 @@ ProjectHeader HeaderOf(const Velmora_Data& d) {
 }
 
 std::string Pool(const Velmora_Data& d) {
-    // The pool section is what the file writer dumps; read it back through the names'
-    // offsets is not enough to see gaps, so rebuild it from a header image and names.
+    // The used pool as the records' offsets and names describe it; a byte that no name
+    // covers shows as '?', so gaps and overlaps show up.
     ProjectHeader h = HeaderOf(d);
     std::string out;
     std::vector<std::pair<int32_t, std::string>> names;

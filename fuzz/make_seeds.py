@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Writes the small seed inputs of the fuzz targets into fuzz/seeds/<target>/."""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png(width, height, color_type, depth, rows, plte=None, trns=None, gama=None):
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, 0))
+    if gama:
+        out += chunk(b"gAMA", struct.pack(">I", int(gama * 100000)))
+    if plte:
+        out += chunk(b"PLTE", plte)
+    if trns:
+        out += chunk(b"tRNS", trns)
+    raw = b"".join(b"\x00" + r for r in rows)
+    out += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+    return out
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "seeds", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+pngs = {
+    "gray1.png": png(9, 2, 0, 1, [b"\xaa\x80", b"\x55\x00"]),
+    "gray8-trns.png": png(3, 2, 0, 8, [b"\x00\x80\xff", b"\x10\x20\x30"], trns=b"\x00\x80"),
+    "rgb8-gama.png": png(2, 2, 2, 8, [b"\xff\x00\x00\x00\xff\x00", b"\x00\x00\xff\x80\x80\x80"], gama=1.0),
+    "rgba16.png": png(1, 2, 6, 16, [b"\x12\x34" * 4, b"\xff\xff" * 4]),
+    "graya8.png": png(2, 1, 4, 8, [b"\x40\xff\x80\x00"]),
+    "pal4-trns.png": png(4, 1, 3, 4, [b"\x01\x23"], plte=bytes(range(48)), trns=b"\x00\x80"),
+}
+for name, data in pngs.items():
+    write("png", name, data)
+    write("palette", "0-" + name, b"\x00" + data)
+
+table = bytes((i * 7) % 256 for i in range(768))
+write("palette", "1-image.pcx", b"\x01" + b"\x0a" * 128 + b"\x0c" + table)
+write("palette", "2-table.act", b"\x02" + table)
+
+
+def project(sprites, palettes, pool):
+    header = bytearray(2272)
+    header[0:8] = b"Velmora\x00"
+    header[8], header[9], header[10] = 1, 0, 1
+    header[16:16 + 14] = b"/home/u/chars/"
+    struct.pack_into("<HH", header, 2064, len(sprites) + 10, len(palettes) + 10)
+    struct.pack_into("<HH", header, 2096, len(sprites), len(palettes))
+    struct.pack_into("<IIII", header, 2192, 0, 0, len(pool) + 1024, len(pool))
+    header[2256:2266] = bytes([4, 2, 0, 0, 0, 1, 1, 0, 0, 1])
+    body = b""
+    for group, image, offset in sprites:
+        rec = bytearray(640)
+        struct.pack_into("<hhhhhhBBxxi", rec, 0, group, image, 10, 20, 1, 1, 0, 223, offset)
+        body += rec
+    for group, number, offset in palettes:
+        body += struct.pack("<hhBBxxi", group, number, 0, 255, offset)
+    return bytes(header) + body + pool
+
+
+pool = b"/home/u/chars/a.png\x00b.png\x00pal.act\x00"
+write("project", "two-sprites.velmp", project([(0, 0, 0), (5, 1, 20)], [(1, 1, 26)], pool))
+write("project", "empty.velmp", project([], [], b""))
