@@ -48,6 +48,8 @@ QString QtPrompts::RunFileDialog(const FileDialogSpec& spec, const QString& init
     QFileDialog::Options options = QFileDialog::ReadOnly;
     options.setFlag(QFileDialog::ReadOnly, false);
     options.setFlag(QFileDialog::DontConfirmOverwrite, !spec.askBeforeOverwrite);
+    // The descriptions already name their patterns; Qt would show them twice.
+    options.setFlag(QFileDialog::HideNameFilterDetails, true);
     dialog.setOptions(options);
     if (!initialName.isEmpty()) dialog.selectFile(initialName);
     dialog.setSizeGripEnabled(true);

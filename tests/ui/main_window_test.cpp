@@ -12,6 +12,7 @@
 #include "ui/Unit1.h"
 #include "ui/air_tab.h"
 #include "ui/project_tab.h"
+#include "ui/qt_prompts.h"
 #include "ui/sff_tab.h"
 #include "ui/ui_test_support.h"
 
@@ -154,6 +155,15 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
     EXPECT_EQ(prompts.shown.back().initialName, chosen + ".txt");
     EXPECT_EQ(form->SaveDialog1.lastName(), chosen + ".txt");
     EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
+}
+
+TEST(QtPrompts, FiltersBecomeQtNameFilters) {
+    EXPECT_EQ(QtPrompts::NameFilters("png file (*.png)|*.png|all files (*.*)|*.*"),
+              (QStringList{"png file (*.png) (*.png)", "all files (*.*) (*.*)"}));
+    EXPECT_EQ(QtPrompts::NameFilters("applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act"),
+              QStringList{"applied file(*.png, *.pcx, *.act) (*.png *.pcx *.act)"});
+    EXPECT_EQ(QtPrompts::NameFilters("def file|*.def|txt file|*.txt|all files|*.*"),
+              (QStringList{"def file (*.def)", "txt file (*.txt)", "all files (*.*)"}));
 }
 
 TEST_F(MainWindowTest, AnErrorEscapingACommandIsShownAndTheProgramGoesOn) {
