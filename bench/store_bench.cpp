@@ -177,6 +177,27 @@ void BM_PlainRead_Anchor(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRead_Anchor)->Unit(benchmark::kMillisecond);
 
+// The floor for loading: the same bytes read into a buffer that is already in memory.
+void BM_PlainReadReused_Anchor(benchmark::State& state) {
+    const std::string path = TempPath("read.velmp");
+    Filled().WriteProject(path.c_str());
+    const std::size_t size = FileBytes(path).size();
+    std::unique_ptr<char[]> buf(new char[size]);
+    std::memset(buf.get(), 0, size);
+    for (auto _ : state) {
+        int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::read(fd, buf.get() + got, size - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buf.get());
+    }
+}
+BENCHMARK(BM_PlainReadReused_Anchor)->Unit(benchmark::kMillisecond);
+
 void BM_BuildAndWriteDefinition(benchmark::State& state) {
     Velmora_Data& d = Filled();
     const std::string path = TempPath("hero.def");
