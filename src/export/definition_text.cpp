@@ -10,7 +10,13 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Decimal text of v at p (at most 11 bytes); returns the end.
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Decimal text of v at p (at most 11 bytes); returns the end. Two digits at a time: a
+// sprite line holds four numbers, and this is most of the definition pass.
 inline char* PutInt(char* p, int v) {
     unsigned u = static_cast<unsigned>(v);
     if (v < 0) {
@@ -22,13 +28,21 @@ inline char* PutInt(char* p, int v) {
         return p;
     }
     char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    while (n > 0) *p++ = digits[--n];
-    return p;
+    int n = 10;
+    while (u >= 100) {
+        const unsigned rest = u % 100;
+        u /= 100;
+        n -= 2;
+        std::memcpy(digits + n, kTwoDigits + 2 * rest, 2);
+    }
+    if (u >= 10) {
+        n -= 2;
+        std::memcpy(digits + n, kTwoDigits + 2 * u, 2);
+    } else {
+        digits[--n] = static_cast<char>('0' + u);
+    }
+    std::memcpy(p, digits + n, static_cast<std::size_t>(10 - n));
+    return p + (10 - n);
 }
 
 const char* Compress5Name(uint8_t code) { return code == 4 ? "lz5" : code == 3 ? "rle5" : "none"; }

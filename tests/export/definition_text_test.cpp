@@ -281,3 +281,21 @@ TEST(DefinitionText, WriteFailureNamesTheFile) {
     ASSERT_TRUE(WriteDefinitionFile(path, text, &error));
     EXPECT_EQ(ReadBytes(path), text.FileBytes());
 }
+
+TEST(DefinitionText, NumbersInPlainDecimal) {
+    const int16_t values[] = {0, 9, 10, 99, 100, 101, 999, 1000, 5000, 9999, 10000, 32767, -1, -9, -10, -100, -32768};
+    Velmora_Data d;
+    for (int16_t v : values) AddSprite(d, v, v, "n", v, v, v, v, static_cast<uint8_t>(v), static_cast<uint8_t>(v));
+    std::vector<std::string> items = SpriteSection(BuildDefinitionText(d, ""));
+    std::vector<std::string> lines;
+    for (const std::string& item : items)
+        if (item.find(",n,") != std::string::npos) lines.push_back(item);
+    ASSERT_EQ(lines.size(), std::size(values));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string n = std::to_string(values[i]);
+        EXPECT_EQ(lines[i], n + "," + n + ",n," + n + "," + n);
+    }
+    // The palette and remove pairs of the last one.
+    EXPECT_EQ(items[items.size() - 4], "sprite.usepal = -32768,-32768");
+    EXPECT_EQ(items[items.size() - 3], "sprite.removecolors = 0,0");
+}
