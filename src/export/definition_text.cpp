@@ -89,12 +89,12 @@ void DefinitionText::Add(std::string_view item) {
     EndItem();
 }
 
-void DefinitionText::BeginItem() { starts_.push_back(bytes_.size()); }
+void DefinitionText::BeginItem() { starts_.push_back(static_cast<uint32_t>(bytes_.size())); }
 
 void DefinitionText::EndItem() { Append(kLineEnd); }
 
 void DefinitionText::AddRecordLine(int a, int b, std::string_view name, int c, int d) {
-    starts_.push_back(bytes_.size());
+    starts_.push_back(static_cast<uint32_t>(bytes_.size()));
     char* p = bytes_.Room(4 * 12 + name.size() + 2);
     p = PutInt(p, a);
     *p++ = ',';
@@ -112,7 +112,7 @@ void DefinitionText::AddRecordLine(int a, int b, std::string_view name, int c, i
 }
 
 void DefinitionText::AddKeyLine(std::string_view key, int a, bool withB, int b) {
-    starts_.push_back(bytes_.size());
+    starts_.push_back(static_cast<uint32_t>(bytes_.size()));
     char* p = bytes_.Room(key.size() + 2 * 12 + 2);
     std::memcpy(p, key.data(), key.size());
     p = PutInt(p + key.size(), a);

@@ -2,6 +2,7 @@
 // The definition text that sprmake2 reads, built from the project store.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,7 @@ public:
 
 private:
     ByteBuffer bytes_;
-    std::vector<std::size_t> starts_;
+    PageArray<uint32_t> starts_;  // where each item begins in bytes_
 };
 
 // Builds the items from the store and the current project file path (empty when the

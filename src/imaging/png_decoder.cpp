@@ -7,6 +7,8 @@
 #include <new>
 #include <png.h>
 
+#include "platform/page_buffer.h"
+
 namespace {
 
 constexpr double kScreenGamma = 2.2;
@@ -34,6 +36,11 @@ PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
 bool DecodeRows(Decode* d) {
     if (setjmp(png_jmpbuf(d->png))) return false;
     png_init_io(d->png, d->file);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC already guards the image data; the stream's own checksum is a
+    // second pass over every decoded byte and a tenth of the decoding time.
+    png_set_option(d->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(d->png, d->info);
 
     png_uint_32 width = 0, height = 0;
@@ -42,7 +49,18 @@ bool DecodeRows(Decode* d) {
     png_set_strip_16(d->png);
     png_set_gray_to_rgb(d->png);
     png_set_palette_to_rgb(d->png);  // full expansion: palette, low-bit samples, tRNS to alpha
-    png_set_bgr(d->png);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(d->png, d->info, &palette, &entries) &&
+        entries > 0 && entries <= PNG_MAX_PALETTE_LENGTH) {
+        // Blue first already in the palette: the expansion then writes blue-green-red and
+        // no second pass over every pixel is needed to swap them.
+        png_color swapped[PNG_MAX_PALETTE_LENGTH];
+        for (int i = 0; i < entries; ++i) swapped[i] = {palette[i].blue, palette[i].green, palette[i].red};
+        png_set_PLTE(d->png, d->info, swapped, entries);
+    } else {
+        png_set_bgr(d->png);
+    }
     double fileGamma = 0;
     if (png_get_gAMA(d->png, d->info, &fileGamma))
         png_set_gamma(d->png, kScreenGamma, fileGamma);
@@ -75,7 +93,7 @@ std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t heig
     if (static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / stride) return nullptr;
     std::unique_ptr<PreviewBitmap> b(new (std::nothrow) PreviewBitmap);
     if (!b) return nullptr;
-    b->bits_.reset(new (std::nothrow) uint8_t[stride * static_cast<std::size_t>(height)]);
+    b->bits_ = static_cast<uint8_t*>(PageAlloc(stride * static_cast<std::size_t>(height)));
     if (!b->bits_) return nullptr;
     b->stride_ = stride;
     b->header_.biSize = 40;
@@ -83,13 +101,10 @@ std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t heig
     b->header_.biHeight = height;
     b->header_.biPlanes = 1;
     b->header_.biBitCount = bitCount;
-    const std::size_t used = static_cast<std::size_t>(width) * (bitCount / 8);
-    if (used < stride) {
-        for (int32_t y = 0; y < height; ++y)
-            std::memset(b->bits_.get() + stride * static_cast<std::size_t>(y) + used, 0, stride - used);
-    }
     return b;
 }
+
+PreviewBitmap::~PreviewBitmap() { PageFree(bits_, sizeBytes()); }
 
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, int32_t* height) {
     Decode d;

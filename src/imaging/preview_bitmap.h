@@ -24,8 +24,8 @@ static_assert(sizeof(BitmapInfoHeader) == 40);
 
 class PreviewBitmap {
 public:
-    // A bitmap of the given size and depth (24 or 32) with its header filled in; the
-    // pixel bytes are not initialised, the row padding is zero. nullptr without memory.
+    // A bitmap of the given size and depth (24 or 32) with its header filled in and every
+    // byte zero. nullptr without memory.
     static std::unique_ptr<PreviewBitmap> Create(int32_t width, int32_t height, uint16_t bitCount);
 
     const BitmapInfoHeader& header() const { return header_; }
@@ -36,18 +36,23 @@ public:
     std::size_t stride() const { return stride_; }
     std::size_t sizeBytes() const { return stride_ * static_cast<std::size_t>(header_.biHeight); }
     // The buffer's first row is the image's bottom row.
-    uint8_t* bits() { return bits_.get(); }
-    const uint8_t* bits() const { return bits_.get(); }
+    uint8_t* bits() { return bits_; }
+    const uint8_t* bits() const { return bits_; }
     // The image's row y counted from the top.
-    uint8_t* TopDownRow(int32_t y) { return bits_.get() + stride_ * static_cast<std::size_t>(header_.biHeight - 1 - y); }
+    uint8_t* TopDownRow(int32_t y) { return bits_ + stride_ * static_cast<std::size_t>(header_.biHeight - 1 - y); }
 
     static std::size_t StrideFor(int32_t width, uint16_t bitCount) {
         return (static_cast<std::size_t>(bitCount) * static_cast<std::size_t>(width) + 31) / 32 * 4;
     }
 
+    ~PreviewBitmap();
+    PreviewBitmap(const PreviewBitmap&) = delete;
+    PreviewBitmap& operator=(const PreviewBitmap&) = delete;
+
 private:
     PreviewBitmap() = default;
     BitmapInfoHeader header_{};
     std::size_t stride_ = 0;
-    std::unique_ptr<uint8_t[]> bits_;
+    // Page memory: large sheets get huge pages, and the buffer comes zero-filled.
+    uint8_t* bits_ = nullptr;
 };

@@ -36,16 +36,13 @@ void PageFree(void* p, std::size_t) { std::free(p); }
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Past this size a buffer is mapped in whole, aligned huge pages.
+// Past this size a buffer is mapped in whole, aligned huge pages; below it, the heap.
 constexpr std::size_t kHugeFrom = std::size_t{64} << 10;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-std::size_t MappedSize(std::size_t bytes) {
-    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    if (bytes == 0) bytes = 1;
-    return bytes > kHugeFrom ? RoundUp(bytes, kHugePage) : RoundUp(bytes, page);
-}
+// Mapped buffers are whole huge pages.
+std::size_t MappedSize(std::size_t bytes) { return RoundUp(bytes, kHugePage); }
 
 // A placeholder range with a huge-page-aligned stretch of `mapped` bytes inside; the rest
 // of the placeholder is given back. nullptr on failure.
@@ -62,14 +59,10 @@ char* ReserveAligned(std::size_t mapped) {
     return aligned;
 }
 
-}  // namespace
+// Small buffers live on the ordinary heap, which reuses its memory without new faults.
+bool OnHeap(std::size_t bytes) { return bytes <= kHugeFrom; }
 
-void* PageAlloc(std::size_t bytes) {
-    std::size_t mapped = MappedSize(bytes);
-    if (mapped < kHugePage) {
-        void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return p == MAP_FAILED ? nullptr : p;
-    }
+void* MapAligned(std::size_t mapped) {
     char* at = ReserveAligned(mapped);
     if (!at) return nullptr;
     void* p = ::mmap(at, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
@@ -81,17 +74,33 @@ void* PageAlloc(std::size_t bytes) {
     return p;
 }
 
+}  // namespace
+
+void* PageAlloc(std::size_t bytes) {
+    if (OnHeap(bytes)) return std::calloc(bytes ? bytes : 1, 1);
+    return MapAligned(MappedSize(bytes));
+}
+
 void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
+    if (OnHeap(oldBytes) && OnHeap(newBytes)) {
+        void* q = std::realloc(p, newBytes ? newBytes : 1);
+        if (q && newBytes > oldBytes) std::memset(static_cast<char*>(q) + oldBytes, 0, newBytes - oldBytes);
+        return q;
+    }
+    if (OnHeap(oldBytes) || OnHeap(newBytes)) {
+        // Between the heap and the page mappings: a fresh buffer and one copy.
+        void* q = PageAlloc(newBytes);
+        if (!q) return nullptr;
+        std::memcpy(q, p, std::min(oldBytes, newBytes));
+        PageFree(p, oldBytes);
+        return q;
+    }
     std::size_t oldMapped = MappedSize(oldBytes);
     std::size_t newMapped = MappedSize(newBytes);
     // Bytes past the caller's size are kept zero, so that growing never has to clear.
     if (newBytes < oldBytes)
         std::memset(static_cast<char*>(p) + newBytes, 0, std::min(oldBytes, newMapped) - newBytes);
     if (oldMapped == newMapped) return p;
-    if (newMapped < kHugePage) {
-        void* q = ::mremap(p, oldMapped, newMapped, MREMAP_MAYMOVE);
-        return q == MAP_FAILED ? nullptr : q;
-    }
     // Move the pages (no copy) to an aligned place so that the new part gets huge pages.
     char* at = ReserveAligned(newMapped);
     if (!at) return nullptr;
@@ -105,22 +114,33 @@ void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
 }
 
 void PageFree(void* p, std::size_t bytes) {
-    if (p) ::munmap(p, MappedSize(bytes));
+    if (!p) return;
+    if (OnHeap(bytes)) std::free(p);
+    else ::munmap(p, MappedSize(bytes));
 }
 
 #endif
 
 namespace {
-char* g_spare = nullptr;
-std::size_t g_spareCapacity = 0;
+
+// The buffers of the last ByteBuffers destroyed, largest kept, for the next ones.
+struct Spare {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+};
+Spare g_spares[2];
+
 }  // namespace
 
 void ByteBuffer::Release() {
     if (!data_) return;
-    if (capacity_ > g_spareCapacity) {
-        PageFree(g_spare, g_spareCapacity);
-        g_spare = data_;
-        g_spareCapacity = capacity_;
+    Spare* smallest = &g_spares[0];
+    for (Spare& s : g_spares)
+        if (s.capacity < smallest->capacity) smallest = &s;
+    if (capacity_ > smallest->capacity) {
+        PageFree(smallest->data, smallest->capacity);
+        smallest->data = data_;
+        smallest->capacity = capacity_;
     } else {
         PageFree(data_, capacity_);
     }
@@ -143,12 +163,17 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
 void ByteBuffer::Reserve(std::size_t bytes) {
     if (bytes <= capacity_) return;
     std::size_t wanted = std::max(bytes, capacity_ * 2);
-    if (!data_ && g_spare && g_spareCapacity >= bytes) {
-        data_ = g_spare;
-        capacity_ = g_spareCapacity;
-        g_spare = nullptr;
-        g_spareCapacity = 0;
-        return;
+    if (!data_) {
+        // The smallest spare that is large enough.
+        Spare* best = nullptr;
+        for (Spare& s : g_spares)
+            if (s.data && s.capacity >= bytes && (!best || s.capacity < best->capacity)) best = &s;
+        if (best) {
+            data_ = best->data;
+            capacity_ = best->capacity;
+            *best = Spare{};
+            return;
+        }
     }
     void* p = data_ ? PageRealloc(data_, capacity_, wanted) : PageAlloc(wanted);
     if (!p) throw std::bad_alloc();

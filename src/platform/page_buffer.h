@@ -16,8 +16,8 @@ void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes);
 // Releases a buffer of PageAlloc/PageRealloc; `bytes` is the size last asked for.
 void PageFree(void* p, std::size_t bytes);
 
-// A growable byte string on page buffers, for texts of many megabytes. The buffer of the
-// last one destroyed is kept for the next one, so that building a large text again does
+// A growable byte string on page buffers, for texts of many megabytes. The buffers of the
+// last two destroyed are kept for the next ones, so that building a large text again does
 // not fault in fresh pages. Not for use from several threads.
 class ByteBuffer {
 public:
@@ -57,4 +57,21 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+};
+
+// A growable array of plain values on a ByteBuffer.
+template <typename T>
+class PageArray {
+public:
+    std::size_t size() const { return bytes_.size() / sizeof(T); }
+    T operator[](std::size_t i) const {
+        T v;
+        __builtin_memcpy(&v, bytes_.data() + i * sizeof(T), sizeof(T));
+        return v;
+    }
+    void push_back(T v) { bytes_.Append(reinterpret_cast<const char*>(&v), sizeof(T)); }
+    void reserve(std::size_t n) { bytes_.Reserve(n * sizeof(T)); }
+
+private:
+    ByteBuffer bytes_;
 };
