@@ -63,9 +63,12 @@ std::string OutputFileName(std::string_view projectFilePath) {
 // folder ends with a separator (or is empty), so the name's folder equals it exactly when
 // the name starts with it and holds no separator after it.
 std::string_view NameAsWritten(std::string_view name, std::string_view inputDir) {
-    if (name.compare(0, inputDir.size(), inputDir) != 0) return name;
-    std::string_view rest = name.substr(inputDir.size());
-    return LastSeparator(rest) == std::string_view::npos ? rest : name;
+    if (name.size() < inputDir.size() || std::memcmp(name.data(), inputDir.data(), inputDir.size()) != 0)
+        return name;
+    const std::string_view rest = name.substr(inputDir.size());
+    for (char separator : {'/', '\\', ':'})
+        if (std::memchr(rest.data(), separator, rest.size())) return name;
+    return rest;
 }
 
 }  // namespace
@@ -81,12 +84,6 @@ std::vector<std::string> DefinitionText::Items() const {
     items.reserve(size());
     for (std::size_t i = 0; i < size(); ++i) items.emplace_back((*this)[i]);
     return items;
-}
-
-void DefinitionText::Add(std::string_view item) {
-    BeginItem();
-    Append(item);
-    EndItem();
 }
 
 void DefinitionText::BeginItem() { starts_.push_back(static_cast<uint32_t>(bytes_.size())); }

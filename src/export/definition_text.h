@@ -22,7 +22,15 @@ public:
     // Every item followed by CR LF, the last one too: the definition file's bytes.
     std::string_view FileBytes() const { return std::string_view(bytes_.data(), bytes_.size()); }
 
-    void Add(std::string_view item);
+    // One whole item. Inline, so that a literal's bytes are copied without a call.
+    void Add(std::string_view item) {
+        starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+        char* p = bytes_.Room(item.size() + 2);
+        __builtin_memcpy(p, item.data(), item.size());
+        p[item.size()] = '\r';
+        p[item.size() + 1] = '\n';
+        bytes_.SetEnd(p + item.size() + 2);
+    }
     // An item built piece by piece: BeginItem, Append..., EndItem.
     void BeginItem();
     void Append(std::string_view s) { bytes_.Append(s.data(), s.size()); }

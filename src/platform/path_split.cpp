@@ -12,13 +12,8 @@ bool IsSeparator(char c) { return c == '\\' || c == ':' || c == '/'; }
 }  // namespace
 
 std::size_t LastSeparator(std::string_view path, CodePage cp) {
+    if (cp == CodePage::Utf8) return LastSeparator(path);
     std::size_t last = std::string_view::npos;
-    if (cp == CodePage::Utf8) {
-        // UTF-8 multi-byte sequences only hold bytes >= 0x80, so a backwards scan is exact.
-        for (std::size_t i = path.size(); i-- > 0;)
-            if (IsSeparator(path[i])) return i;
-        return last;
-    }
     for (std::size_t i = 0; i < path.size(); ++i) {
         if (IsLeadByte(static_cast<unsigned char>(path[i]), cp)) {
             ++i;  // skip the trail byte

@@ -12,7 +12,18 @@ enum class CodePage {
 };
 
 // Index of the last separator, or npos when there is none.
-std::size_t LastSeparator(std::string_view path, CodePage cp = CodePage::Utf8);
+std::size_t LastSeparator(std::string_view path, CodePage cp);
+
+// The same in the locale's encoding: UTF-8 never puts a byte below 0x80 inside a
+// multi-byte character, so a scan from the end is exact. Inline: the definition pass
+// calls it for every name.
+inline std::size_t LastSeparator(std::string_view path) {
+    for (std::size_t i = path.size(); i-- > 0;) {
+        const char c = path[i];
+        if (c == '\\' || c == '/' || c == ':') return i;
+    }
+    return std::string_view::npos;
+}
 
 // Everything up to and including the last separator; empty when there is none.
 std::string FolderPart(std::string_view path, CodePage cp = CodePage::Utf8);
