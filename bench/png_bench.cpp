@@ -78,21 +78,21 @@ void Picture(int w, int h, int x, int y, double rgba[4]) {
 }
 
 void Generate(const Sample& s) {
-    PngSpec spec;
-    spec.width = s.width;
-    spec.height = s.height;
-    spec.colorType = s.colorType;
-    spec.bitDepth = s.depth;
+    PngContent setup;
+    setup.width = s.width;
+    setup.height = s.height;
+    setup.colorType = s.colorType;
+    setup.bitDepth = s.depth;
     const int c = Channels(s.colorType);
-    spec.samples.reserve(static_cast<std::size_t>(s.width) * s.height * c);
+    setup.samples.reserve(static_cast<std::size_t>(s.width) * s.height * c);
     if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
         // 6 x 7 x 6 colour cube; index 0 is the transparent background.
         for (int i = 0; i < 252; ++i) {
-            spec.palette.push_back(static_cast<uint8_t>(i / 42 * 51));
-            spec.palette.push_back(static_cast<uint8_t>(i / 6 % 7 * 42));
-            spec.palette.push_back(static_cast<uint8_t>(i % 6 * 51));
+            setup.palette.push_back(static_cast<uint8_t>(i / 42 * 51));
+            setup.palette.push_back(static_cast<uint8_t>(i / 6 % 7 * 42));
+            setup.palette.push_back(static_cast<uint8_t>(i % 6 * 51));
         }
-        if (s.trns) spec.trnsAlpha = {0};
+        if (s.trns) setup.trnsAlpha = {0};
     }
     for (int y = 0; y < s.height; ++y) {
         for (int x = 0; x < s.width; ++x) {
@@ -102,17 +102,17 @@ void Generate(const Sample& s) {
                 int idx = static_cast<int>(std::lround(p[0] / 51)) * 42 + static_cast<int>(std::lround(p[1] / 42)) * 6 +
                           static_cast<int>(std::lround(p[2] / 51));
                 if (s.trns && p[3] < 128) idx = 0;
-                spec.samples.push_back(static_cast<uint16_t>(std::clamp(idx, 0, 251)));
+                setup.samples.push_back(static_cast<uint16_t>(std::clamp(idx, 0, 251)));
                 continue;
             }
             for (int k = 0; k < c; ++k) {
                 double v = k == 3 ? p[3] : p[k];
                 const double max = s.depth == 16 ? 65535.0 : 255.0;
-                spec.samples.push_back(static_cast<uint16_t>(std::lround(std::clamp(v, 0.0, 255.0) / 255.0 * max)));
+                setup.samples.push_back(static_cast<uint16_t>(std::lround(std::clamp(v, 0.0, 255.0) / 255.0 * max)));
             }
         }
     }
-    WritePng(PathOf(s), spec);
+    WritePng(PathOf(s), setup);
 }
 
 void EnsureFiles() {

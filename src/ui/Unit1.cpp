@@ -21,35 +21,35 @@
 
 namespace {
 
-FileDialogSpec Spec(FileDialogSpec::Kind kind, const char* name, const char* filter,
+FileDialogSetup Setup(FileDialogSetup::Kind kind, const char* name, const char* filter,
                     const char* defaultExtension = "", bool askBeforeOverwrite = false,
                     const char* title = "") {
-    FileDialogSpec spec;
-    spec.kind = kind;
-    spec.name = QString::fromLatin1(name);
-    spec.filter = QString::fromLatin1(filter);
-    spec.defaultExtension = QString::fromLatin1(defaultExtension);
-    spec.askBeforeOverwrite = askBeforeOverwrite;
-    spec.title = QString::fromLatin1(title);
-    return spec;
+    FileDialogSetup setup;
+    setup.kind = kind;
+    setup.name = QString::fromLatin1(name);
+    setup.filter = QString::fromLatin1(filter);
+    setup.defaultExtension = QString::fromLatin1(defaultExtension);
+    setup.askBeforeOverwrite = askBeforeOverwrite;
+    setup.title = QString::fromLatin1(title);
+    return setup;
 }
 
-constexpr auto kOpen = FileDialogSpec::Kind::Open;
-constexpr auto kSave = FileDialogSpec::Kind::Save;
+constexpr auto kOpen = FileDialogSetup::Kind::Open;
+constexpr auto kSave = FileDialogSetup::Kind::Save;
 
 }  // namespace
 
 TForm1::TForm1(Velmora_Data& store, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent),
-      OpenDlgSpr(Spec(kOpen, "OpenDlgSpr", "png file (*.png)|*.png|all files (*.*)|*.*")),
-      SaveDlgProject(Spec(kSave, "SaveDlgProject", "Velmora Project (*.velmp)|*.velmp", "velmp", true)),
-      OpenDlgCharFold(Spec(kOpen, "OpenDlgCharFold", "All files (*.*)|*.*", "", false,
+      OpenDlgSpr(Setup(kOpen, "OpenDlgSpr", "png file (*.png)|*.png|all files (*.*)|*.*")),
+      SaveDlgProject(Setup(kSave, "SaveDlgProject", "Velmora Project (*.velmp)|*.velmp", "velmp", true)),
+      OpenDlgCharFold(Setup(kOpen, "OpenDlgCharFold", "All files (*.*)|*.*", "", false,
                            "Select any file in character sprite.")),
-      OpenDialogCommonFold(Spec(kOpen, "OpenDialogCommonFold",
+      OpenDialogCommonFold(Setup(kOpen, "OpenDialogCommonFold",
                                 "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act")),
-      OpenDlgProject(Spec(kOpen, "OpenDlgProject", "Velmora Project (*.velmp)|*.velmp")),
-      SaveDialog1(Spec(kSave, "SaveDialog1", "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
-      OpenDlgTools(Spec(kOpen, "OpenDlgTools", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
+      OpenDlgProject(Setup(kOpen, "OpenDlgProject", "Velmora Project (*.velmp)|*.velmp")),
+      SaveDialog1(Setup(kSave, "SaveDialog1", "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
+      OpenDlgTools(Setup(kOpen, "OpenDlgTools", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
       store_(store),
       prompts_(prompts),
       startupFolder_(QDir::currentPath()) {

@@ -9,18 +9,18 @@
 
 class FileDialog {
 public:
-    explicit FileDialog(FileDialogSpec spec) : spec_(std::move(spec)) {}
+    explicit FileDialog(FileDialogSetup setup) : setup_(std::move(setup)) {}
 
     // Shows the dialog, opened on the name chosen last. Returns the chosen full path (the
     // default extension added to a name that has none) and makes its folder the working
     // directory; empty when cancelled, and then nothing changes.
     QString Run(Prompts& prompts);
 
-    const FileDialogSpec& spec() const { return spec_; }
+    const FileDialogSetup& setup() const { return setup_; }
     const QString& lastName() const { return lastName_; }
 
 private:
-    FileDialogSpec spec_;
+    FileDialogSetup setup_;
     QString lastName_;
 };
 

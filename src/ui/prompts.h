@@ -7,7 +7,7 @@
 // The application title: task bar and information box caption.
 inline const QString kApplicationTitle = QStringLiteral("Harvend Velmora v0.5");
 
-struct FileDialogSpec {
+struct FileDialogSetup {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
     QString name;              // the dialog's name in the window, e.g. "SaveDlgProject"
@@ -29,5 +29,5 @@ public:
     // The box for an error that escaped a command.
     virtual void Error(const QString& text) = 0;
     // Runs a file dialog opened on initialName; the chosen full path, or empty on cancel.
-    virtual QString RunFileDialog(const FileDialogSpec& spec, const QString& initialName) = 0;
+    virtual QString RunFileDialog(const FileDialogSetup& setup, const QString& initialName) = 0;
 };

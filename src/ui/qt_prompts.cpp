@@ -37,17 +37,17 @@ QStringList QtPrompts::NameFilters(const QString& filter) {
     return out;
 }
 
-QString QtPrompts::RunFileDialog(const FileDialogSpec& spec, const QString& initialName) {
-    QFileDialog dialog(parent_, spec.title);
-    dialog.setAcceptMode(spec.kind == FileDialogSpec::Kind::Save ? QFileDialog::AcceptSave
+QString QtPrompts::RunFileDialog(const FileDialogSetup& setup, const QString& initialName) {
+    QFileDialog dialog(parent_, setup.title);
+    dialog.setAcceptMode(setup.kind == FileDialogSetup::Kind::Save ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.kind == FileDialogSpec::Kind::Save ? QFileDialog::AnyFile
+    dialog.setFileMode(setup.kind == FileDialogSetup::Kind::Save ? QFileDialog::AnyFile
                                                                : QFileDialog::ExistingFile);
-    dialog.setNameFilters(NameFilters(spec.filter));
-    if (!spec.defaultExtension.isEmpty()) dialog.setDefaultSuffix(spec.defaultExtension);
+    dialog.setNameFilters(NameFilters(setup.filter));
+    if (!setup.defaultExtension.isEmpty()) dialog.setDefaultSuffix(setup.defaultExtension);
     QFileDialog::Options options = QFileDialog::ReadOnly;
     options.setFlag(QFileDialog::ReadOnly, false);
-    options.setFlag(QFileDialog::DontConfirmOverwrite, !spec.askBeforeOverwrite);
+    options.setFlag(QFileDialog::DontConfirmOverwrite, !setup.askBeforeOverwrite);
     // The descriptions already name their patterns; Qt would show them twice.
     options.setFlag(QFileDialog::HideNameFilterDetails, true);
     dialog.setOptions(options);

@@ -16,7 +16,7 @@ public:
     void Information(const QString& text) override;
     Answer Question(const QString& text) override;
     void Error(const QString& text) override;
-    QString RunFileDialog(const FileDialogSpec& spec, const QString& initialName) override;
+    QString RunFileDialog(const FileDialogSetup& setup, const QString& initialName) override;
 
     // "desc|pattern;pattern|desc|pattern" as Qt name filters: "desc (pattern pattern)".
     static QStringList NameFilters(const QString& filter);

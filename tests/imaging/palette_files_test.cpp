@@ -76,7 +76,7 @@ TEST(PaletteFiles, PcxTrailingPalette) {
 
 TEST(PaletteFiles, PngPlte) {
     TempDir dir;
-    PngSpec s;
+    PngContent s;
     s.width = 4;
     s.height = 1;
     s.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -95,7 +95,7 @@ TEST(PaletteFiles, PngPlte) {
     EXPECT_EQ(ReadPngPalette(dir.File("hero.Png").c_str(), &p), 16);
 
     // A true-colour PNG without PLTE has no palette; with a suggested PLTE it has one.
-    PngSpec rgb;
+    PngContent rgb;
     rgb.colorType = PNG_COLOR_TYPE_RGB;
     rgb.samples = {1, 2, 3};
     WritePng(dir.File("rgb.png"), rgb);

@@ -19,12 +19,12 @@ int Widen(int v, int depth) {
     return v * 255 / ((1 << depth) - 1);
 }
 
-bool HasAlpha(const PngSpec& s) {
+bool HasAlpha(const PngContent& s) {
     return (s.colorType & PNG_COLOR_MASK_ALPHA) || !s.trnsAlpha.empty() || s.hasTrnsColor;
 }
 
 // What pixel (x, y) must become, worked out from the samples alone.
-Pixel Expected(const PngSpec& s, int x, int y) {
+Pixel Expected(const PngContent& s, int x, int y) {
     const int c = Channels(s.colorType);
     auto at = [&](int k) { return s.samples[(static_cast<std::size_t>(y) * s.width + x) * c + k]; };
     const int d = s.bitDepth;
@@ -53,8 +53,8 @@ Pixel Expected(const PngSpec& s, int x, int y) {
 }
 
 // Samples that vary across the image and include every extreme.
-PngSpec Make(int colorType, int depth, int width, int height) {
-    PngSpec s;
+PngContent Make(int colorType, int depth, int width, int height) {
+    PngContent s;
     s.colorType = colorType;
     s.bitDepth = depth;
     s.width = width;
@@ -80,7 +80,7 @@ PngSpec Make(int colorType, int depth, int width, int height) {
     return s;
 }
 
-void AddTransparency(PngSpec& s) {
+void AddTransparency(PngContent& s) {
     if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
         // Fewer entries than the palette: the rest stay opaque.
         const int n = std::max(1, static_cast<int>(s.palette.size() / 3) / 2);
@@ -94,7 +94,7 @@ void AddTransparency(PngSpec& s) {
     }
 }
 
-void CheckDecodes(const PngSpec& s, const std::string& what) {
+void CheckDecodes(const PngContent& s, const std::string& what) {
     TempDir dir;
     const std::string path = dir.File("img.png");
     WritePng(path, s);
@@ -153,7 +153,7 @@ TEST(PngDecoder, EveryColourTypeAndDepth) {
                 if (trns && !k.canHaveTrns) continue;
                 for (bool interlaced : {false, true}) {
                     for (int width : {1, 3, 5, 17}) {
-                        PngSpec s = Make(k.colorType, depth, width, 7);
+                        PngContent s = Make(k.colorType, depth, width, 7);
                         s.interlaced = interlaced;
                         if (trns) AddTransparency(s);
                         CheckDecodes(s, "type " + std::to_string(k.colorType) + " depth " + std::to_string(depth) +
@@ -167,7 +167,7 @@ TEST(PngDecoder, EveryColourTypeAndDepth) {
 }
 
 TEST(PngDecoder, WidthThreeRowsAreTwelveBytesApartWithZeroPadding) {
-    PngSpec s = Make(PNG_COLOR_TYPE_RGB, 8, 3, 2);
+    PngContent s = Make(PNG_COLOR_TYPE_RGB, 8, 3, 2);
     TempDir dir;
     WritePng(dir.File("w3.png"), s);
     auto bmp = LoadPngBitmap(dir.File("w3.png").c_str());
@@ -182,7 +182,7 @@ TEST(PngDecoder, WidthThreeRowsAreTwelveBytesApartWithZeroPadding) {
 
 TEST(PngDecoder, GammaFromTheFile) {
     // gAMA 1.0 against a 2.2 screen brightens mid tones; no gAMA (0.45455) changes nothing.
-    PngSpec s = Make(PNG_COLOR_TYPE_RGB, 8, 16, 4);
+    PngContent s = Make(PNG_COLOR_TYPE_RGB, 8, 16, 4);
     TempDir dir;
     WritePng(dir.File("plain.png"), s);
     s.gamma = 1.0;

@@ -20,7 +20,7 @@ int Channels(int colorType) {
 namespace {
 
 // Packs one row of samples at the bit depth, big-endian for 16 bits.
-std::vector<png_byte> PackRow(const PngSpec& s, int y) {
+std::vector<png_byte> PackRow(const PngContent& s, int y) {
     const int n = s.width * Channels(s.colorType);
     std::vector<png_byte> row((static_cast<std::size_t>(n) * s.bitDepth + 7) / 8, 0);
     for (int i = 0; i < n; ++i) {
@@ -40,7 +40,7 @@ std::vector<png_byte> PackRow(const PngSpec& s, int y) {
 
 }  // namespace
 
-void WritePng(const std::string& path, const PngSpec& s) {
+void WritePng(const std::string& path, const PngContent& s) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -82,8 +82,8 @@ void WritePng(const std::string& path, const PngSpec& s) {
     std::fclose(f);
 }
 
-std::string PngBytes(const PngSpec& spec) {
+std::string PngBytes(const PngContent& setup) {
     TempDir dir;
-    WritePng(dir.File("x.png"), spec);
+    WritePng(dir.File("x.png"), setup);
     return ReadBytes(dir.File("x.png"));
 }

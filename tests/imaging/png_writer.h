@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct PngSpec {
+struct PngContent {
     int width = 1;
     int height = 1;
     int colorType = 0;  // PNG_COLOR_TYPE_*
@@ -24,6 +24,6 @@ struct PngSpec {
 };
 
 int Channels(int colorType);
-void WritePng(const std::string& path, const PngSpec& spec);
+void WritePng(const std::string& path, const PngContent& setup);
 // The same file as bytes.
-std::string PngBytes(const PngSpec& spec);
+std::string PngBytes(const PngContent& setup);

@@ -136,10 +136,10 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
         {&form->OpenDlgTools, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "", false, ""},
     };
     for (const Expect& e : expected) {
-        EXPECT_EQ(e.dialog->spec().filter, e.filter);
-        EXPECT_EQ(e.dialog->spec().defaultExtension, e.ext);
-        EXPECT_EQ(e.dialog->spec().askBeforeOverwrite, e.overwrite);
-        EXPECT_EQ(e.dialog->spec().title, e.title);
+        EXPECT_EQ(e.dialog->setup().filter, e.filter);
+        EXPECT_EQ(e.dialog->setup().defaultExtension, e.ext);
+        EXPECT_EQ(e.dialog->setup().askBeforeOverwrite, e.overwrite);
+        EXPECT_EQ(e.dialog->setup().title, e.title);
     }
 
     // A chosen file moves the working directory to its folder; startupFolder stays.

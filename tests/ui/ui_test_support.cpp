@@ -24,10 +24,10 @@ Prompts::Answer ScriptedPrompts::Question(const QString& text) {
 
 void ScriptedPrompts::Error(const QString& text) { shown.push_back({"error", text, {}, {}}); }
 
-QString ScriptedPrompts::RunFileDialog(const FileDialogSpec& spec, const QString& initialName) {
-    shown.push_back({"dialog", spec.name, spec, initialName});
+QString ScriptedPrompts::RunFileDialog(const FileDialogSetup& setup, const QString& initialName) {
+    shown.push_back({"dialog", setup.name, setup, initialName});
     if (files.empty()) {
-        ADD_FAILURE() << "unexpected dialog: " << spec.name.toStdString();
+        ADD_FAILURE() << "unexpected dialog: " << setup.name.toStdString();
         return QString();
     }
     QString f = files.front();

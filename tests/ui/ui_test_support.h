@@ -21,14 +21,14 @@ public:
     struct Shown {
         QString kind;  // "information", "question", "error", "dialog"
         QString text;  // message, or the dialog's name
-        FileDialogSpec spec;
+        FileDialogSetup setup;
         QString initialName;
     };
 
     void Information(const QString& text) override;
     Answer Question(const QString& text) override;
     void Error(const QString& text) override;
-    QString RunFileDialog(const FileDialogSpec& spec, const QString& initialName) override;
+    QString RunFileDialog(const FileDialogSetup& setup, const QString& initialName) override;
 
     // Answers given in order; a question or dialog with none left fails the test.
     std::deque<Answer> answers;
