@@ -7,15 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <png.h>
+#include <spng.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <png.h>
-#include <spng.h>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "imaging/png_decoder.h"
@@ -51,13 +51,15 @@ void Picture(int w, int h, int x, int y, double rgba[4]) {
         double cx, cy, rx, ry;
         double r, g, b;
     };
-    const Blob blobs[] = {{0.35, 0.4, 0.22, 0.3, 230, 180, 140}, {0.65, 0.55, 0.18, 0.25, 200, 40, 50},
-                          {0.5, 0.8, 0.3, 0.1, 60, 60, 200}, {0.2, 0.75, 0.08, 0.12, 250, 220, 60}};
+    const Blob blobs[] = {{0.35, 0.4, 0.22, 0.3, 230, 180, 140},
+                          {0.65, 0.55, 0.18, 0.25, 200, 40, 50},
+                          {0.5, 0.8, 0.3, 0.1, 60, 60, 200},
+                          {0.2, 0.75, 0.08, 0.12, 250, 220, 60}};
     for (const Blob& bl : blobs) {
         const double dx = (x + 0.5 - bl.cx * w) / (bl.rx * w);
         const double dy = (y + 0.5 - bl.cy * h) / (bl.ry * h);
         const double d = std::sqrt(dx * dx + dy * dy);
-        const double edge = 1.5 / (bl.rx * w);                 // about 1.5 pixels
+        const double edge = 1.5 / (bl.rx * w);  // about 1.5 pixels
         const double cover = std::clamp((1.0 - d) / edge, 0.0, 1.0);
         const double outline = std::clamp(1.0 - std::fabs(1.0 - d - 2 * edge) / edge, 0.0, 1.0);
         if (cover <= 0) continue;
@@ -99,7 +101,8 @@ void Generate(const Sample& s) {
             double p[4];
             Picture(s.width, s.height, x, y, p);
             if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
-                int idx = static_cast<int>(std::lround(p[0] / 51)) * 42 + static_cast<int>(std::lround(p[1] / 42)) * 6 +
+                int idx = static_cast<int>(std::lround(p[0] / 51)) * 42 +
+                          static_cast<int>(std::lround(p[1] / 42)) * 6 +
                           static_cast<int>(std::lround(p[2] / 51));
                 if (s.trns && p[3] < 128) idx = 0;
                 setup.samples.push_back(static_cast<uint16_t>(std::clamp(idx, 0, 251)));
@@ -108,7 +111,8 @@ void Generate(const Sample& s) {
             for (int k = 0; k < c; ++k) {
                 double v = k == 3 ? p[3] : p[k];
                 const double max = s.depth == 16 ? 65535.0 : 255.0;
-                setup.samples.push_back(static_cast<uint16_t>(std::lround(std::clamp(v, 0.0, 255.0) / 255.0 * max)));
+                setup.samples.push_back(
+                    static_cast<uint16_t>(std::lround(std::clamp(v, 0.0, 255.0) / 255.0 * max)));
             }
         }
     }
@@ -153,7 +157,8 @@ std::unique_ptr<PreviewBitmap> RowCopyDecode(const char* path) {
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     rows = static_cast<png_bytep*>(png_malloc(png, sizeof(png_bytep) * height));
     std::memset(rows, 0, sizeof(png_bytep) * height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = static_cast<png_bytep>(png_malloc(png, rowBytes));
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = static_cast<png_bytep>(png_malloc(png, rowBytes));
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     std::fclose(f);
@@ -184,8 +189,8 @@ std::unique_ptr<PreviewBitmap> SimplifiedDecode(const char* path) {
     if (!png_image_begin_read_from_file(&image, path)) return nullptr;
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
-    auto out = PreviewBitmap::Create(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height),
-                                     alpha ? 32 : 24);
+    auto out = PreviewBitmap::Create(static_cast<int32_t>(image.width),
+                                     static_cast<int32_t>(image.height), alpha ? 32 : 24);
     const png_int_32 stride = -static_cast<png_int_32>(out->stride());
     // With a negative stride libpng itself starts at the buffer's last row.
     if (!png_image_finish_read(&image, nullptr, out->bits(), stride, nullptr)) {
@@ -204,8 +209,8 @@ std::unique_ptr<PreviewBitmap> SpngDecode(const char* path, bool alpha) {
     spng_ihdr ihdr{};
     spng_get_ihdr(ctx, &ihdr);
     const int fmt = alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8;
-    auto out = PreviewBitmap::Create(static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height),
-                                     alpha ? 32 : 24);
+    auto out = PreviewBitmap::Create(static_cast<int32_t>(ihdr.width),
+                                     static_cast<int32_t>(ihdr.height), alpha ? 32 : 24);
     const std::size_t px = alpha ? 4 : 3;
     const std::size_t rowBytes = ihdr.width * px;
     std::vector<uint8_t> row(rowBytes);
@@ -235,10 +240,18 @@ void Run(benchmark::State& state, const Sample& s, int method) {
     for (auto _ : state) {
         std::unique_ptr<PreviewBitmap> b;
         switch (method) {
-            case 0: b = LoadPngBitmap(path.c_str()); break;
-            case 1: b = RowCopyDecode(path.c_str()); break;
-            case 2: b = SimplifiedDecode(path.c_str()); break;
-            default: b = SpngDecode(path.c_str(), alpha); break;
+            case 0:
+                b = LoadPngBitmap(path.c_str());
+                break;
+            case 1:
+                b = RowCopyDecode(path.c_str());
+                break;
+            case 2:
+                b = SimplifiedDecode(path.c_str());
+                break;
+            default:
+                b = SpngDecode(path.c_str(), alpha);
+                break;
         }
         if (!b) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(b.get());
@@ -274,7 +287,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--files") == 0) {
         EnsureFiles();
         for (const Sample& s : kSamples)
-            std::printf("%s %ju bytes\n", PathOf(s).c_str(), static_cast<uintmax_t>(std::filesystem::file_size(PathOf(s))));
+            std::printf("%s %ju bytes\n", PathOf(s).c_str(),
+                        static_cast<uintmax_t>(std::filesystem::file_size(PathOf(s))));
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--verify") == 0) {
@@ -283,15 +297,18 @@ int main(int argc, char** argv) {
         for (const Sample& s : kSamples) {
             const std::string path = PathOf(s);
             auto ref = LoadPngBitmap(path.c_str());
-            std::unique_ptr<PreviewBitmap> others[] = {RowCopyDecode(path.c_str()), SimplifiedDecode(path.c_str()),
-                                                       SpngDecode(path.c_str(), HasAlpha(path.c_str()))};
+            std::unique_ptr<PreviewBitmap> others[] = {
+                RowCopyDecode(path.c_str()), SimplifiedDecode(path.c_str()),
+                SpngDecode(path.c_str(), HasAlpha(path.c_str()))};
             std::printf("%-12s", s.name);
             for (auto& o : others) {
                 std::size_t diff = 0;
-                const std::size_t used = static_cast<std::size_t>(ref->width()) * ref->bitCount() / 8;
+                const std::size_t used =
+                    static_cast<std::size_t>(ref->width()) * ref->bitCount() / 8;
                 for (int32_t y = 0; y < ref->height(); ++y)
                     for (std::size_t i = 0; i < used; ++i)
-                        diff += ref->bits()[ref->stride() * y + i] != o->bits()[o->stride() * y + i];
+                        diff +=
+                            ref->bits()[ref->stride() * y + i] != o->bits()[o->stride() * y + i];
                 std::printf("  %zu bytes differ", diff);
             }
             std::printf("  (row copy, simplified, spng)\n");

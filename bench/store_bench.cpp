@@ -3,12 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "export/definition_text.h"
@@ -21,7 +21,10 @@ constexpr int kSprites = 65530;
 std::string SpriteName(int i) {
     char buf[128];
     std::snprintf(buf, sizeof buf, "/home/artist/projects/fighters/hero/sprites/%s_%05d.png",
-                  i % 3 == 0 ? "stand" : i % 3 == 1 ? "walk_forward" : "hit", i);
+                  i % 3 == 0   ? "stand"
+                  : i % 3 == 1 ? "walk_forward"
+                               : "hit",
+                  i);
     return buf;
 }
 
@@ -203,7 +206,8 @@ void BM_BuildAndWriteDefinition(benchmark::State& state) {
     const std::string path = TempPath("hero.def");
     std::string error;
     for (auto _ : state) {
-        DefinitionText text = BuildDefinitionText(d, "/home/artist/projects/fighters/hero/hero.velmp");
+        DefinitionText text =
+            BuildDefinitionText(d, "/home/artist/projects/fighters/hero/hero.velmp");
         if (!WriteDefinitionFile(path, text, &error)) state.SkipWithError(error.c_str());
     }
 }

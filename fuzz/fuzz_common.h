@@ -1,12 +1,12 @@
 #pragma once
 // Fuzz inputs reach the readers as files: the operations take paths.
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 inline std::string FuzzFile(const char* name, const uint8_t* data, std::size_t size) {
     static const std::string folder = [] {

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (bmp) {
         // Touch every byte so that a short buffer shows.
         volatile uint8_t sum = 0;
-        for (std::size_t i = 0; i < bmp->sizeBytes(); ++i) sum = static_cast<uint8_t>(sum + bmp->bits()[i]);
+        for (std::size_t i = 0; i < bmp->sizeBytes(); ++i)
+            sum = static_cast<uint8_t>(sum + bmp->bits()[i]);
         if (w != bmp->width() || h != bmp->height()) __builtin_trap();
     } else if (w != -1 || h != -1) {
         __builtin_trap();

@@ -75,7 +75,8 @@ void TForm2::Timer1Timer() {
     switch (process_.Read(buffer, kPiece, &got)) {
         case ToolProcess::Poll::Data:
             // The latest piece only, up to its first zero byte.
-            Memo1->setPlainText(QString::fromLocal8Bit(buffer, static_cast<qsizetype>(std::strlen(buffer))));
+            Memo1->setPlainText(
+                QString::fromLocal8Bit(buffer, static_cast<qsizetype>(std::strlen(buffer))));
             break;
         case ToolProcess::Poll::Nothing:
             break;

@@ -63,7 +63,8 @@ std::string OutputFileName(std::string_view projectFilePath) {
 // folder ends with a separator (or is empty), so the name's folder equals it exactly when
 // the name starts with it and holds no separator after it.
 std::string_view NameAsWritten(std::string_view name, std::string_view inputDir) {
-    if (name.size() < inputDir.size() || std::memcmp(name.data(), inputDir.data(), inputDir.size()) != 0)
+    if (name.size() < inputDir.size() ||
+        std::memcmp(name.data(), inputDir.data(), inputDir.size()) != 0)
         return name;
     const std::string_view rest = name.substr(inputDir.size());
     for (char separator : {'/', '\\', ':'})
@@ -203,8 +204,7 @@ DefinitionText BuildDefinitionText(const Velmora_Data& store, std::string_view p
             blockOpen = true;
             text.AddKeyLine("sprite.usepal = ", s.palGroup, s.palGroup != -1, s.palNumber);
         }
-        if (!havePrevious || s.removeFirst != prevRemoveFirst ||
-            s.removeLast != prevRemoveLast) {
+        if (!havePrevious || s.removeFirst != prevRemoveFirst || s.removeLast != prevRemoveLast) {
             if (!blockOpen) text.Add("\n[Option]");
             blockOpen = true;
             text.AddKeyLine("sprite.removecolors = ", s.removeFirst, true, s.removeLast);

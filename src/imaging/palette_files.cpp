@@ -1,10 +1,10 @@
 #include "imaging/palette_files.h"
 
+#include <png.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
-#include <png.h>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace {
 
@@ -22,7 +22,7 @@ public:
     std::FILE* get() const { return f_; }
     // The file's length, or -1 (a folder, an unreadable file).
     long Length() const {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fileno(f_), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
         return static_cast<long>(st.st_size);
     }

@@ -1,11 +1,11 @@
 #include "imaging/png_decoder.h"
 
+#include <png.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <png.h>
 
 #include "platform/page_buffer.h"
 
@@ -45,7 +45,8 @@ bool DecodeRows(Decode* d) {
 
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0;
-    png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
+                 nullptr);
     png_set_strip_16(d->png);
     png_set_gray_to_rgb(d->png);
     png_set_palette_to_rgb(d->png);  // full expansion: palette, low-bit samples, tRNS to alpha
@@ -56,7 +57,8 @@ bool DecodeRows(Decode* d) {
         // Blue first already in the palette: the expansion then writes blue-green-red and
         // no second pass over every pixel is needed to swap them.
         png_color swapped[PNG_MAX_PALETTE_LENGTH];
-        for (int i = 0; i < entries; ++i) swapped[i] = {palette[i].blue, palette[i].green, palette[i].red};
+        for (int i = 0; i < entries; ++i)
+            swapped[i] = {palette[i].blue, palette[i].green, palette[i].red};
         png_set_PLTE(d->png, d->info, swapped, entries);
     } else {
         png_set_bgr(d->png);
@@ -68,10 +70,12 @@ bool DecodeRows(Decode* d) {
         png_set_gamma(d->png, kScreenGamma, kDefaultFileGamma);
     png_set_interlace_handling(d->png);
     png_read_update_info(d->png, d->info);
-    png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
+                 nullptr);
 
     const int bitCount = png_get_channels(d->png, d->info) * bitDepth;
-    if ((bitCount != 24 && bitCount != 32) || width > static_cast<png_uint_32>(std::numeric_limits<int32_t>::max()) ||
+    if ((bitCount != 24 && bitCount != 32) ||
+        width > static_cast<png_uint_32>(std::numeric_limits<int32_t>::max()) ||
         height > static_cast<png_uint_32>(std::numeric_limits<int32_t>::max()))
         return false;
     d->bitmap = MakeBitmap(width, height, bitCount);
@@ -79,7 +83,8 @@ bool DecodeRows(Decode* d) {
 
     d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!d->rows) return false;
-    for (png_uint_32 y = 0; y < height; ++y) d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y));
+    for (png_uint_32 y = 0; y < height; ++y)
+        d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y));
     png_read_image(d->png, d->rows);
     png_read_end(d->png, nullptr);
     return true;
@@ -87,10 +92,12 @@ bool DecodeRows(Decode* d) {
 
 }  // namespace
 
-std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t height, uint16_t bitCount) {
+std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t height,
+                                                     uint16_t bitCount) {
     if (width <= 0 || height <= 0 || (bitCount != 24 && bitCount != 32)) return nullptr;
     const std::size_t stride = StrideFor(width, bitCount);
-    if (static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / stride) return nullptr;
+    if (static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / stride)
+        return nullptr;
     std::unique_ptr<PreviewBitmap> b(new (std::nothrow) PreviewBitmap);
     if (!b) return nullptr;
     b->bits_ = static_cast<uint8_t*>(PageAlloc(stride * static_cast<std::size_t>(height)));

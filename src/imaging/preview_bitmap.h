@@ -39,7 +39,9 @@ public:
     uint8_t* bits() { return bits_; }
     const uint8_t* bits() const { return bits_; }
     // The image's row y counted from the top.
-    uint8_t* TopDownRow(int32_t y) { return bits_ + stride_ * static_cast<std::size_t>(header_.biHeight - 1 - y); }
+    uint8_t* TopDownRow(int32_t y) {
+        return bits_ + stride_ * static_cast<std::size_t>(header_.biHeight - 1 - y);
+    }
 
     static std::size_t StrideFor(int32_t width, uint16_t bitCount) {
         return (static_cast<std::size_t>(bitCount) * static_cast<std::size_t>(width) + 31) / 32 * 4;

@@ -1,13 +1,13 @@
 // The .velmp file: header, sprite records, palette records and the used pool, as held.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "model/velmora_data.h"
@@ -23,7 +23,8 @@ constexpr int8_t kFormatVersion = 1;
 template <typename T>
 class Owned {
 public:
-    explicit Owned(std::size_t count) : bytes_(count * sizeof(T)), p_(static_cast<T*>(PageAlloc(bytes_))) {}
+    explicit Owned(std::size_t count)
+        : bytes_(count * sizeof(T)), p_(static_cast<T*>(PageAlloc(bytes_))) {}
     ~Owned() { PageFree(p_, bytes_); }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
@@ -100,7 +101,7 @@ int Velmora_Data::ReadProject(const char* path) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     FileCloser closer(fd);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
 
     ProjectHeader image;

@@ -19,11 +19,13 @@ bool Reserve(T*& buffer, uint32_t& slots, uint32_t need, uint32_t limit) {
     if (need <= slots) return true;
     uint64_t wanted = std::max<uint64_t>(need, uint64_t{slots} * 2);
     uint32_t newSlots = static_cast<uint32_t>(std::min<uint64_t>(wanted, limit));
-    void* grown = PageRealloc(buffer, std::size_t{slots} * sizeof(T), std::size_t{newSlots} * sizeof(T));
+    void* grown =
+        PageRealloc(buffer, std::size_t{slots} * sizeof(T), std::size_t{newSlots} * sizeof(T));
     if (!grown && newSlots > need) {
         // Try the exact need before giving up.
         newSlots = need;
-        grown = PageRealloc(buffer, std::size_t{slots} * sizeof(T), std::size_t{newSlots} * sizeof(T));
+        grown =
+            PageRealloc(buffer, std::size_t{slots} * sizeof(T), std::size_t{newSlots} * sizeof(T));
     }
     if (!grown) return false;
     buffer = static_cast<T*>(grown);
@@ -66,7 +68,8 @@ int DeleteRecord(Velmora_Data& store, Record* buffer, uint16_t& count, int i) {
 // Copies at most size - 1 bytes of a text that ends at a zero byte or at limit.
 std::size_t CopyText(const char* src, std::size_t limit, char* dst, int size) {
     std::size_t n = std::min(limit, static_cast<std::size_t>(size) - 1);
-    if (const void* end = std::memchr(src, '\0', n)) n = static_cast<std::size_t>(static_cast<const char*>(end) - src);
+    if (const void* end = std::memchr(src, '\0', n))
+        n = static_cast<std::size_t>(static_cast<const char*>(end) - src);
     std::memcpy(dst, src, n);
     dst[n] = '\0';
     return n;
@@ -184,7 +187,9 @@ int Velmora_Data::AddPalette(PaletteRecord* rec, const char* name) {
                      header_.paletteCount, rec, name);
 }
 
-int Velmora_Data::DeleteSprite(int i) { return DeleteRecord(*this, sprites_, header_.spriteCount, i); }
+int Velmora_Data::DeleteSprite(int i) {
+    return DeleteRecord(*this, sprites_, header_.spriteCount, i);
+}
 
 int Velmora_Data::DeletePalette(int i) {
     return DeleteRecord(*this, palettes_, header_.paletteCount, i);

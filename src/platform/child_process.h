@@ -3,9 +3,9 @@
 // caller polls without waiting. No shell is involved: the program and its one argument
 // reach the tool exactly as given.
 
+#include <sys/types.h>
 #include <cstddef>
 #include <string>
-#include <sys/types.h>
 
 class ToolProcess {
 public:

@@ -1,10 +1,10 @@
 #include "platform/file_write.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/path_split.h"
 
@@ -86,7 +86,7 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
         return false;
     };
     // A folder in place of the file would only fail at the rename; say so up front.
-    struct stat target{};
+    struct stat target {};
     bool targetExists = ::stat(path.c_str(), &target) == 0;
     if (targetExists && S_ISDIR(target.st_mode)) return fail("cannot replace a folder", EISDIR);
 
@@ -119,8 +119,7 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
 bool WriteFileInPlace(const std::string& path, const ByteRange* ranges, std::size_t count,
                       std::string* error) {
     auto fail = [&](const char* what, int err) {
-        if (error)
-            *error = std::string(what) + " \"" + path + "\": " + std::strerror(err);
+        if (error) *error = std::string(what) + " \"" + path + "\": " + std::strerror(err);
         return false;
     };
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

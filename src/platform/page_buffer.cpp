@@ -25,7 +25,8 @@ void* PageAlloc(std::size_t bytes) { return std::calloc(bytes ? bytes : 1, 1); }
 
 void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
     void* q = std::realloc(p, newBytes ? newBytes : 1);
-    if (q && newBytes > oldBytes) std::memset(static_cast<char*>(q) + oldBytes, 0, newBytes - oldBytes);
+    if (q && newBytes > oldBytes)
+        std::memset(static_cast<char*>(q) + oldBytes, 0, newBytes - oldBytes);
     return q;
 }
 
@@ -51,7 +52,8 @@ char* ReserveAligned(std::size_t mapped) {
     void* r = ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (r == MAP_FAILED) return nullptr;
     char* base = static_cast<char*>(r);
-    char* aligned = reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(base), kHugePage));
+    char* aligned =
+        reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(base), kHugePage));
     if (aligned > base) ::munmap(base, static_cast<std::size_t>(aligned - base));
     char* tail = aligned + mapped;
     char* end = base + span;
@@ -65,7 +67,8 @@ bool OnHeap(std::size_t bytes) { return bytes <= kHugeFrom; }
 void* MapAligned(std::size_t mapped) {
     char* at = ReserveAligned(mapped);
     if (!at) return nullptr;
-    void* p = ::mmap(at, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    void* p =
+        ::mmap(at, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     if (p == MAP_FAILED) {
         ::munmap(at, mapped);
         return nullptr;
@@ -84,7 +87,8 @@ void* PageAlloc(std::size_t bytes) {
 void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
     if (OnHeap(oldBytes) && OnHeap(newBytes)) {
         void* q = std::realloc(p, newBytes ? newBytes : 1);
-        if (q && newBytes > oldBytes) std::memset(static_cast<char*>(q) + oldBytes, 0, newBytes - oldBytes);
+        if (q && newBytes > oldBytes)
+            std::memset(static_cast<char*>(q) + oldBytes, 0, newBytes - oldBytes);
         return q;
     }
     if (OnHeap(oldBytes) || OnHeap(newBytes)) {
@@ -115,8 +119,10 @@ void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
 
 void PageFree(void* p, std::size_t bytes) {
     if (!p) return;
-    if (OnHeap(bytes)) std::free(p);
-    else ::munmap(p, MappedSize(bytes));
+    if (OnHeap(bytes))
+        std::free(p);
+    else
+        ::munmap(p, MappedSize(bytes));
 }
 
 #endif

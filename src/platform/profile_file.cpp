@@ -12,7 +12,8 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -90,7 +91,8 @@ Place Find(const std::vector<std::string>& lines, std::string_view section, std:
     return place;
 }
 
-std::optional<std::string> Lookup(const std::string& path, std::string_view section, std::string_view key) {
+std::optional<std::string> Lookup(const std::string& path, std::string_view section,
+                                  std::string_view key) {
     std::vector<std::string> lines = ReadLines(path);
     Place place = Find(lines, section, key);
     if (place.keyLine < 0) return std::nullopt;
@@ -115,7 +117,8 @@ int ProfileReadInt(const std::string& path, std::string_view section, std::strin
     for (char c : s) {
         if (c < '0' || c > '9') break;
         value = value * 10 + (c - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT_MAX) value = INT_MAX;
@@ -130,7 +133,8 @@ std::string ProfileReadString(const std::string& path, std::string_view section,
 
 bool ProfileWriteString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) {
-    return ProfileWriteStrings(path, {{std::string(section), std::string(key), std::string(value)}});
+    return ProfileWriteStrings(path,
+                               {{std::string(section), std::string(key), std::string(value)}});
 }
 
 bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry>& entries) {

@@ -11,19 +11,19 @@
 #include <QSplitter>
 #include <QTabWidget>
 
+#include "ui/Unit3.h"
 #include "ui/air_tab.h"
 #include "ui/options_tab.h"
 #include "ui/palette_tab.h"
 #include "ui/project_tab.h"
 #include "ui/prompts.h"
 #include "ui/sff_tab.h"
-#include "ui/Unit3.h"
 
 namespace {
 
 FileDialogSetup Setup(FileDialogSetup::Kind kind, const char* name, const char* filter,
-                    const char* defaultExtension = "", bool askBeforeOverwrite = false,
-                    const char* title = "") {
+                      const char* defaultExtension = "", bool askBeforeOverwrite = false,
+                      const char* title = "") {
     FileDialogSetup setup;
     setup.kind = kind;
     setup.name = QString::fromLatin1(name);
@@ -42,14 +42,17 @@ constexpr auto kSave = FileDialogSetup::Kind::Save;
 TForm1::TForm1(Velmora_Data& store, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent),
       OpenDlgSpr(Setup(kOpen, "OpenDlgSpr", "png file (*.png)|*.png|all files (*.*)|*.*")),
-      SaveDlgProject(Setup(kSave, "SaveDlgProject", "Velmora Project (*.velmp)|*.velmp", "velmp", true)),
+      SaveDlgProject(
+          Setup(kSave, "SaveDlgProject", "Velmora Project (*.velmp)|*.velmp", "velmp", true)),
       OpenDlgCharFold(Setup(kOpen, "OpenDlgCharFold", "All files (*.*)|*.*", "", false,
-                           "Select any file in character sprite.")),
+                            "Select any file in character sprite.")),
       OpenDialogCommonFold(Setup(kOpen, "OpenDialogCommonFold",
-                                "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act")),
+                                 "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act")),
       OpenDlgProject(Setup(kOpen, "OpenDlgProject", "Velmora Project (*.velmp)|*.velmp")),
-      SaveDialog1(Setup(kSave, "SaveDialog1", "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
-      OpenDlgTools(Setup(kOpen, "OpenDlgTools", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
+      SaveDialog1(
+          Setup(kSave, "SaveDialog1", "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
+      OpenDlgTools(
+          Setup(kOpen, "OpenDlgTools", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
       store_(store),
       prompts_(prompts),
       startupFolder_(QDir::currentPath()) {
@@ -99,8 +102,9 @@ void TForm1::BuildMenu() {
         action = menu->addAction(QString::fromLatin1(caption));
         if (!shortcut.isEmpty()) action->setShortcut(shortcut);
         if (handler) {
-            connect(action, &QAction::triggered, this,
-                    [this, handler] { RunGuarded(prompts_, [this, handler] { (this->*handler)(); }); });
+            connect(action, &QAction::triggered, this, [this, handler] {
+                RunGuarded(prompts_, [this, handler] { (this->*handler)(); });
+            });
         }
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -148,10 +152,10 @@ void TForm1::FormClose() { QCoreApplication::quit(); }
 void TForm1::Exit1Click() { close(); }
 
 void TForm1::VersionInfo1Click() {
-    prompts_.Information(QStringLiteral(
-        "Harvend Velmora\nVersion 0.5.0\n\n"
-        "Copyright (c) 2026 Harvend.\n"
-        "Builds sprite projects for sprmake2."));
+    prompts_.Information(
+        QStringLiteral("Harvend Velmora\nVersion 0.5.0\n\n"
+                       "Copyright (c) 2026 Harvend.\n"
+                       "Builds sprite projects for sprmake2."));
 }
 
 void TForm1::CommitPendingEdits() {

@@ -69,10 +69,17 @@ QImage TForm3::DrawPicture() {
         QPainterPath frame;
         const double inset = 10 + pass * 3;
         frame.moveTo(inset, inset);
-        for (int k = 1; k <= 8; ++k) frame.lineTo(inset + k * (349 - 2 * inset) / 8, inset + Jitter(k + pass * 40) * 2);
-        for (int k = 1; k <= 6; ++k) frame.lineTo(349 - inset + Jitter(k + 10 + pass * 40) * 2, inset + k * (236 - 2 * inset) / 6);
-        for (int k = 1; k <= 8; ++k) frame.lineTo(349 - inset - k * (349 - 2 * inset) / 8, 236 - inset + Jitter(k + 20 + pass * 40) * 2);
-        for (int k = 1; k <= 6; ++k) frame.lineTo(inset + Jitter(k + 30 + pass * 40) * 2, 236 - inset - k * (236 - 2 * inset) / 6);
+        for (int k = 1; k <= 8; ++k)
+            frame.lineTo(inset + k * (349 - 2 * inset) / 8, inset + Jitter(k + pass * 40) * 2);
+        for (int k = 1; k <= 6; ++k)
+            frame.lineTo(349 - inset + Jitter(k + 10 + pass * 40) * 2,
+                         inset + k * (236 - 2 * inset) / 6);
+        for (int k = 1; k <= 8; ++k)
+            frame.lineTo(349 - inset - k * (349 - 2 * inset) / 8,
+                         236 - inset + Jitter(k + 20 + pass * 40) * 2);
+        for (int k = 1; k <= 6; ++k)
+            frame.lineTo(inset + Jitter(k + 30 + pass * 40) * 2,
+                         236 - inset - k * (236 - 2 * inset) / 6);
         p.setPen(QPen(QColor(120, 120, 120, 150), 1.0));
         p.drawPath(frame);
     }

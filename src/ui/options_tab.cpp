@@ -27,21 +27,24 @@ QGroupBox* PathFrame(QWidget* parent, const QString& caption, int y, QLineEdit**
 
 OptionsTab::OptionsTab(Prompts& prompts, FileDialog& toolDialog, QWidget* parent)
     : QWidget(parent), prompts_(prompts), toolDialog_(toolDialog) {
-    RadioGroup1 = new RadioGroup(QStringLiteral("After clicked \"Add Sprite\""),
-                                 {QStringLiteral("Move to \"File\""), QStringLiteral("Move to \"PNGList\"")}, 2, this);
+    RadioGroup1 = new RadioGroup(
+        QStringLiteral("After clicked \"Add Sprite\""),
+        {QStringLiteral("Move to \"File\""), QStringLiteral("Move to \"PNGList\"")}, 2, this);
     RadioGroup1->setGeometry(8, 16, 361, 33);
     RadioGroup1->LayOut();
     RadioGroup1->SetItemIndex(0);
 
     GroupBox4 = PathFrame(this, QStringLiteral("Common sprite folder"), 56, &Edit3, &Button3);
 
-    RadioGroup2 = new RadioGroup(QStringLiteral("When double clicked png file list"),
-                                 {QStringLiteral("Only fill \"Filename\" box"), QStringLiteral("Add sprite")}, 2, this);
+    RadioGroup2 = new RadioGroup(
+        QStringLiteral("When double clicked png file list"),
+        {QStringLiteral("Only fill \"Filename\" box"), QStringLiteral("Add sprite")}, 2, this);
     RadioGroup2->setGeometry(8, 108, 361, 33);
     RadioGroup2->LayOut();
     RadioGroup2->SetItemIndex(0);
 
-    GroupBox6 = PathFrame(this, QStringLiteral("sprmake2 Path (Required!)"), 152, &Edit15, &Button8);
+    GroupBox6 =
+        PathFrame(this, QStringLiteral("sprmake2 Path (Required!)"), 152, &Edit15, &Button8);
 
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setGeometry(8, 208, 361, 145);

@@ -34,8 +34,10 @@ QComboBox* MakeList(QWidget* parent, const QStringList& items, int x, int y) {
 QLabel* MakeLabel(QWidget* parent, const char* caption, int x, int y, int w = -1, int h = -1) {
     auto* label = new QLabel(QString::fromLatin1(caption), parent);
     label->move(x, y);
-    if (w > 0) label->resize(w, h);
-    else label->adjustSize();
+    if (w > 0)
+        label->resize(w, h);
+    else
+        label->adjustSize();
     return label;
 }
 
@@ -47,7 +49,8 @@ ProjectTab::ProjectTab(Velmora_Data& store, QWidget* parent) : QWidget(parent), 
     Label16 = MakeLabel(this, "Character Sprite", 8, 28, 84, 12);
     // Wider in the desktop font than in the layout: it keeps its right edge clear of the
     // field by moving left.
-    Label16->resize(std::max(84, Label16->sizeHint().width()), std::max(12, Label16->sizeHint().height()));
+    Label16->resize(std::max(84, Label16->sizeHint().width()),
+                    std::max(12, Label16->sizeHint().height()));
     Label16->move(std::max(2, 93 - Label16->width()), 24 + (20 - Label16->height()) / 2);
     Edit11 = new QLineEdit(this);
     Edit11->setGeometry(96, 24, 249, 20);
@@ -61,7 +64,8 @@ ProjectTab::ProjectTab(Velmora_Data& store, QWidget* parent) : QWidget(parent), 
     Label18 = MakeLabel(GroupBox5, "8 Bit", 16, 44);
     ComboBox2 = MakeList(GroupBox5, {"none", "rle8"}, 48, 40);
     Label19 = MakeLabel(GroupBox5, "24 Bit", 176, 20);
-    ComboBox3 = MakeList(GroupBox5, {"none", "rle16 (Not supported)", "rle24 (Not supported)"}, 216, 16);
+    ComboBox3 =
+        MakeList(GroupBox5, {"none", "rle16 (Not supported)", "rle24 (Not supported)"}, 216, 16);
 
     CheckBox2 = MakeCheckBox(this, "DecompressOnLoad", 16, 136, 137, false);
     CheckBox3 = MakeCheckBox(this, "(Spr)DetectDuplicate", 16, 160, 137, false);
@@ -82,15 +86,27 @@ int ProjectTab::CommitProjectTab() {
     ProjectHeader image;
     std::memset(&image, 0, sizeof image);
     switch (ComboBox1->currentIndex()) {
-        case 1: image.compress5 = 4; break;
-        case 2: image.compress5 = 3; break;
-        default: image.compress5 = 0; break;
+        case 1:
+            image.compress5 = 4;
+            break;
+        case 2:
+            image.compress5 = 3;
+            break;
+        default:
+            image.compress5 = 0;
+            break;
     }
     image.compress8 = ComboBox2->currentIndex() == 1 ? 2 : 0;
     switch (ComboBox3->currentIndex()) {
-        case 1: image.compress24 = 6; break;
-        case 2: image.compress24 = 7; break;
-        default: image.compress24 = 0; break;
+        case 1:
+            image.compress24 = 6;
+            break;
+        case 2:
+            image.compress24 = 7;
+            break;
+        default:
+            image.compress24 = 0;
+            break;
     }
     image.decompressOnLoad = Flag(CheckBox2);
     image.sprDetectDuplicates = Flag(CheckBox3);

@@ -14,7 +14,7 @@ struct FileDialogSetup {
     QString filter;            // "description|pattern;pattern|description|pattern..."
     QString defaultExtension;  // without the dot; empty for none
     bool askBeforeOverwrite = false;
-    QString title;             // empty: the platform's own
+    QString title;  // empty: the platform's own
 };
 
 class Prompts {

@@ -40,9 +40,9 @@ QStringList QtPrompts::NameFilters(const QString& filter) {
 QString QtPrompts::RunFileDialog(const FileDialogSetup& setup, const QString& initialName) {
     QFileDialog dialog(parent_, setup.title);
     dialog.setAcceptMode(setup.kind == FileDialogSetup::Kind::Save ? QFileDialog::AcceptSave
-                                                                 : QFileDialog::AcceptOpen);
+                                                                   : QFileDialog::AcceptOpen);
     dialog.setFileMode(setup.kind == FileDialogSetup::Kind::Save ? QFileDialog::AnyFile
-                                                               : QFileDialog::ExistingFile);
+                                                                 : QFileDialog::ExistingFile);
     dialog.setNameFilters(NameFilters(setup.filter));
     if (!setup.defaultExtension.isEmpty()) dialog.setDefaultSuffix(setup.defaultExtension);
     QFileDialog::Options options = QFileDialog::ReadOnly;

@@ -33,9 +33,7 @@ QString ReadText(const std::string& path, const char* section, const char* key) 
 
 }  // namespace
 
-std::string TForm1::SettingsPath() const {
-    return ToStdBytes(startupFolder_) + "/Velmora.ini";
-}
+std::string TForm1::SettingsPath() const { return ToStdBytes(startupFolder_) + "/Velmora.ini"; }
 
 void TForm1::FormShow() {
     const auto start = std::chrono::steady_clock::now();
@@ -49,8 +47,10 @@ void TForm1::FormShow() {
     }
     resize(width(), ProfileReadInt(path, "Position", "Height", 480));
     resize(ProfileReadInt(path, "Position", "Width", 696), height());
-    optionsTab_->RadioGroup1->SetItemIndex(FitItemIndex(ProfileReadInt(path, "Option", "AfterClickAddSprite", 0)));
-    optionsTab_->RadioGroup2->SetItemIndex(FitItemIndex(ProfileReadInt(path, "Option", "SprPngListDblClick", 0)));
+    optionsTab_->RadioGroup1->SetItemIndex(
+        FitItemIndex(ProfileReadInt(path, "Option", "AfterClickAddSprite", 0)));
+    optionsTab_->RadioGroup2->SetItemIndex(
+        FitItemIndex(ProfileReadInt(path, "Option", "SprPngListDblClick", 0)));
     optionsTab_->Edit3->setText(ReadText(path, "Path", "CommonFolder"));
     optionsTab_->Edit15->setText(ReadText(path, "Path", "Sprmake2"));
     optionsTab_->SetDisp18Axis(ProfileReadInt(path, "Option", "Disp1/8Axis", 0) != 0);
@@ -81,14 +81,17 @@ bool TForm1::FormCloseQuery() {
 
 void TForm1::StoreSettings() {
     // A settings file that cannot be written is no reason to keep the program open.
-    ProfileWriteStrings(SettingsPath(), {
-        {"Position", "Height", std::to_string(height())},
-        {"Position", "Width", std::to_string(width())},
-        {"Option", "AfterClickAddSprite", std::to_string(optionsTab_->RadioGroup1->ItemIndex())},
-        {"Option", "SprPngListDblClick", std::to_string(optionsTab_->RadioGroup2->ItemIndex())},
-        {"Path", "CommonFolder", ToStdBytes(optionsTab_->Edit3->text())},
-        {"Path", "Sprmake2", ToStdBytes(optionsTab_->Edit15->text())},
-        {"Option", "ShowSplash", optionsTab_->ShowSplash() ? "1" : "0"},
-        {"Option", "Disp1/8Axis", optionsTab_->Disp18Axis() ? "1" : "0"},
-    });
+    ProfileWriteStrings(
+        SettingsPath(),
+        {
+            {"Position", "Height", std::to_string(height())},
+            {"Position", "Width", std::to_string(width())},
+            {"Option", "AfterClickAddSprite",
+             std::to_string(optionsTab_->RadioGroup1->ItemIndex())},
+            {"Option", "SprPngListDblClick", std::to_string(optionsTab_->RadioGroup2->ItemIndex())},
+            {"Path", "CommonFolder", ToStdBytes(optionsTab_->Edit3->text())},
+            {"Path", "Sprmake2", ToStdBytes(optionsTab_->Edit15->text())},
+            {"Option", "ShowSplash", optionsTab_->ShowSplash() ? "1" : "0"},
+            {"Option", "Disp1/8Axis", optionsTab_->Disp18Axis() ? "1" : "0"},
+        });
 }

@@ -12,4 +12,6 @@
 QByteArray ToBytes(const QString& text, std::size_t maxBytes = static_cast<std::size_t>(-1));
 inline std::string ToStdBytes(const QString& text) { return ToBytes(text).toStdString(); }
 QString FromBytes(const char* bytes);
-inline QString FromBytes(const std::string& bytes) { return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+inline QString FromBytes(const std::string& bytes) {
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}

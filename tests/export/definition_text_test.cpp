@@ -156,8 +156,8 @@ TEST(DefinitionText, OptionValues) {
         const char *s5, *s8, *s24;
     };
     const Case cases[] = {
-        {0, 0, 0, "none", "none", "none"}, {4, 2, 6, "lz5", "rle8", "rle16"},
-        {3, 1, 7, "rle5", "none", "rle24"}, {1, 3, 5, "none", "none", "none"},
+        {0, 0, 0, "none", "none", "none"},   {4, 2, 6, "lz5", "rle8", "rle16"},
+        {3, 1, 7, "rle5", "none", "rle24"},  {1, 3, 5, "none", "none", "none"},
         {2, 255, 8, "none", "none", "none"},
     };
     for (const Case& c : cases) {
@@ -179,7 +179,8 @@ TEST(DefinitionText, OptionValues) {
         {offsetof(ProjectHeader, palReverseAct), "pal.reverseact = "},
         {offsetof(ProjectHeader, palReversePng), "pal.reversepng = "},
     };
-    const std::pair<uint8_t, const char*> values[] = {{1, "1"}, {0, "0"}, {2, "0"}, {3, "0"}, {5, "1"}, {0xFD, "1"}};
+    const std::pair<uint8_t, const char*> values[] = {{1, "1"}, {0, "0"}, {2, "0"},
+                                                      {3, "0"}, {5, "1"}, {0xFD, "1"}};
     for (auto& [offset, key] : flags) {
         for (auto& [byte, shown] : values) {
             Velmora_Data d;
@@ -208,12 +209,28 @@ TEST(DefinitionText, OptionBlocksOnlyWhereThePairsChange) {
     AddSprite(d, -1, -2, "f", -3, -4, 2, -7, 32, 255);
     DefinitionText text = BuildDefinitionText(d, "");
     const std::vector<std::string> expected = {
-        "\n[Option]", "sprite.usepal = 1,1", "sprite.removecolors = 0,223", "\n[Sprite]", "0,0,a,1,2",
+        "\n[Option]",
+        "sprite.usepal = 1,1",
+        "sprite.removecolors = 0,223",
+        "\n[Sprite]",
+        "0,0,a,1,2",
         "0,1,b,3,4",
-        "\n[Option]", "sprite.removecolors = 32,255", "\n[Sprite]", "0,2,c,5,6",
-        "\n[Option]", "sprite.usepal = -1", "\n[Sprite]", "0,3,d,7,8",
-        "\n[Option]", "sprite.usepal = -1", "\n[Sprite]", "0,4,e,9,10",
-        "\n[Option]", "sprite.usepal = 2,-7", "\n[Sprite]", "-1,-2,f,-3,-4",
+        "\n[Option]",
+        "sprite.removecolors = 32,255",
+        "\n[Sprite]",
+        "0,2,c,5,6",
+        "\n[Option]",
+        "sprite.usepal = -1",
+        "\n[Sprite]",
+        "0,3,d,7,8",
+        "\n[Option]",
+        "sprite.usepal = -1",
+        "\n[Sprite]",
+        "0,4,e,9,10",
+        "\n[Option]",
+        "sprite.usepal = 2,-7",
+        "\n[Sprite]",
+        "-1,-2,f,-3,-4",
     };
     EXPECT_EQ(SpriteSection(text), expected);
 }
@@ -245,8 +262,10 @@ TEST(DefinitionText, FileNameRule) {
         DefinitionText text = BuildDefinitionText(d, "");
         std::vector<std::string> items = text.Items();
         EXPECT_EQ(items[4], std::string("input.dir = ") + c.folder);
-        EXPECT_EQ(items[16], std::string("1,2,") + c.written + ",16,31") << c.folder << " | " << c.name;
-        EXPECT_EQ(items.back(), std::string("9,8,") + c.written + ",7,6") << c.folder << " | " << c.name;
+        EXPECT_EQ(items[16], std::string("1,2,") + c.written + ",16,31")
+            << c.folder << " | " << c.name;
+        EXPECT_EQ(items.back(), std::string("9,8,") + c.written + ",7,6")
+            << c.folder << " | " << c.name;
     }
 }
 
@@ -283,9 +302,11 @@ TEST(DefinitionText, WriteFailureNamesTheFile) {
 }
 
 TEST(DefinitionText, NumbersInPlainDecimal) {
-    const int16_t values[] = {0, 9, 10, 99, 100, 101, 999, 1000, 5000, 9999, 10000, 32767, -1, -9, -10, -100, -32768};
+    const int16_t values[] = {0,    9,     10,    99, 100, 101, 999,  1000,  5000,
+                              9999, 10000, 32767, -1, -9,  -10, -100, -32768};
     Velmora_Data d;
-    for (int16_t v : values) AddSprite(d, v, v, "n", v, v, v, v, static_cast<uint8_t>(v), static_cast<uint8_t>(v));
+    for (int16_t v : values)
+        AddSprite(d, v, v, "n", v, v, v, v, static_cast<uint8_t>(v), static_cast<uint8_t>(v));
     std::vector<std::string> items = SpriteSection(BuildDefinitionText(d, ""));
     std::vector<std::string> lines;
     for (const std::string& item : items)

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstring>
 
-#include <filesystem>
 #include <png.h>
+#include <filesystem>
 
 #include "imaging/palette_files.h"
 #include "png_writer.h"

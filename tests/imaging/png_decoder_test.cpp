@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <png.h>
+#include <cmath>
 
 #include "imaging/png_decoder.h"
 #include "png_writer.h"
@@ -39,7 +39,8 @@ Pixel Expected(const PngContent& s, int x, int y) {
             return {g, g, g, Widen(at(1), d)};
         }
         case PNG_COLOR_TYPE_RGB: {
-            bool clear = s.hasTrnsColor && at(0) == s.trnsRed && at(1) == s.trnsGreen && at(2) == s.trnsBlue;
+            bool clear =
+                s.hasTrnsColor && at(0) == s.trnsRed && at(1) == s.trnsGreen && at(2) == s.trnsBlue;
             return {Widen(at(2), d), Widen(at(1), d), Widen(at(0), d), clear ? 0 : 255};
         }
         case PNG_COLOR_TYPE_RGB_ALPHA:
@@ -124,9 +125,9 @@ void CheckDecodes(const PngContent& s, const std::string& what) {
             const uint8_t* p = row + x * bpp;
             const bool ok = p[0] == e.b && p[1] == e.g && p[2] == e.r && (bpp == 3 || p[3] == e.a);
             if (!ok && ++wrong <= 3)
-                ADD_FAILURE() << what << " pixel " << x << "," << y << ": got " << int(p[0]) << "," << int(p[1])
-                              << "," << int(p[2]) << "," << (bpp == 4 ? int(p[3]) : -1) << " want " << e.b
-                              << "," << e.g << "," << e.r << "," << e.a;
+                ADD_FAILURE() << what << " pixel " << x << "," << y << ": got " << int(p[0]) << ","
+                              << int(p[1]) << "," << int(p[2]) << "," << (bpp == 4 ? int(p[3]) : -1)
+                              << " want " << e.b << "," << e.g << "," << e.r << "," << e.a;
         }
     }
     EXPECT_EQ(wrong, 0) << what;
@@ -141,10 +142,8 @@ TEST(PngDecoder, EveryColourTypeAndDepth) {
         bool canHaveTrns;
     };
     const Kind kinds[] = {
-        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}, true},
-        {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}, false},
-        {PNG_COLOR_TYPE_RGB, {8, 16}, true},
-        {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}, false},
+        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}, true}, {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}, false},
+        {PNG_COLOR_TYPE_RGB, {8, 16}, true},           {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}, false},
         {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}, true},
     };
     for (const Kind& k : kinds) {
@@ -156,8 +155,9 @@ TEST(PngDecoder, EveryColourTypeAndDepth) {
                         PngContent s = Make(k.colorType, depth, width, 7);
                         s.interlaced = interlaced;
                         if (trns) AddTransparency(s);
-                        CheckDecodes(s, "type " + std::to_string(k.colorType) + " depth " + std::to_string(depth) +
-                                            (trns ? " tRNS" : "") + (interlaced ? " interlaced" : "") + " width " +
+                        CheckDecodes(s, "type " + std::to_string(k.colorType) + " depth " +
+                                            std::to_string(depth) + (trns ? " tRNS" : "") +
+                                            (interlaced ? " interlaced" : "") + " width " +
                                             std::to_string(width));
                     }
                 }
@@ -196,7 +196,8 @@ TEST(PngDecoder, GammaFromTheFile) {
         for (int x = 0; x < 16; ++x) {
             for (int k = 0; k < 3; ++k) {
                 const int v = s.samples[(static_cast<std::size_t>(y) * 16 + x) * 3 + (2 - k)];
-                const int want = static_cast<int>(std::floor(255.0 * std::pow(v / 255.0, 1.0 / 2.2) + 0.5));
+                const int want =
+                    static_cast<int>(std::floor(255.0 * std::pow(v / 255.0, 1.0 / 2.2) + 0.5));
                 const int got = linear->TopDownRow(y)[x * 3 + k];
                 EXPECT_NEAR(got, want, 1) << x << "," << y << "," << k;
                 EXPECT_EQ(plain->TopDownRow(y)[x * 3 + k], v);

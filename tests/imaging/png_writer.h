@@ -14,7 +14,7 @@ struct PngContent {
     // Samples in file order, row by row, channel by channel, at the file's bit depth
     // (palette indices for palette images).
     std::vector<uint16_t> samples;
-    std::vector<uint8_t> palette;  // red, green, blue triplets
+    std::vector<uint8_t> palette;    // red, green, blue triplets
     std::vector<uint8_t> trnsAlpha;  // palette images: alpha per entry
     bool hasTrnsColor = false;       // grey or RGB images: the transparent colour
     uint16_t trnsGrey = 0, trnsRed = 0, trnsGreen = 0, trnsBlue = 0;

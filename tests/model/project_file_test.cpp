@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include "model/velmora_data.h"
 #include "platform/file_write.h"
@@ -147,7 +147,8 @@ TEST(ProjectFile, ReadThenWriteGivesTheSameBytesButCapacities) {
     EXPECT_EQ(hb.poolCapacity, ha.poolLength + 1024);
     EXPECT_EQ(hb.spriteBytes, ha.spriteBytes) << "kept as the file had it";
     // Everything else is byte-identical.
-    for (std::size_t at : {2064u, 2065u, 2066u, 2067u, 2200u, 2201u, 2202u, 2203u}) a[at] = b[at] = 0;
+    for (std::size_t at : {2064u, 2065u, 2066u, 2067u, 2200u, 2201u, 2202u, 2203u})
+        a[at] = b[at] = 0;
     EXPECT_EQ(a, b);
 
     char name[256];
@@ -182,8 +183,8 @@ TEST(ProjectFile, VersionRule) {
         int result;
     };
     const Case cases[] = {
-        {1, 1, 1}, {0, 1, 1}, {int8_t(-128), 5, 1}, {int8_t(-1), 1, 1},
-        {2, 1, 2}, {2, 0, 2}, {2, int8_t(-3), 2}, {2, 2, -2}, {127, 100, -2},
+        {1, 1, 1}, {0, 1, 1},          {int8_t(-128), 5, 1}, {int8_t(-1), 1, 1}, {2, 1, 2},
+        {2, 0, 2}, {2, int8_t(-3), 2}, {2, 2, -2},           {127, 100, -2},
     };
     TempDir dir;
     Velmora_Data source;
@@ -199,7 +200,8 @@ TEST(ProjectFile, VersionRule) {
         WriteBytes(path, bytes);
         Velmora_Data d;
         const std::string before = Snapshot(d, dir);
-        EXPECT_EQ(d.ReadProject(path.c_str()), c.result) << int(c.formatVersion) << "/" << int(c.minReader);
+        EXPECT_EQ(d.ReadProject(path.c_str()), c.result)
+            << int(c.formatVersion) << "/" << int(c.minReader);
         if (c.result > 0) {
             EXPECT_EQ(d.GetSpriteCount(), 3);
             ProjectHeader h = HeaderOf(d);
@@ -385,7 +387,7 @@ TEST(ProjectFile, ReplacingKeepsTheFilesMode) {
     WriteBytes(target, "old");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     ASSERT_EQ(d.WriteProject(target.c_str()), 1);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(ReadBytes(target).size(), 2272u);

@@ -19,8 +19,10 @@ std::vector<std::string> Drain(ToolProcess& p, std::size_t max = 1023) {
         std::size_t got = 0;
         ToolProcess::Poll r = p.Read(buf, max, &got);
         if (r == ToolProcess::Poll::End) return pieces;
-        if (r == ToolProcess::Poll::Data) pieces.emplace_back(buf, got);
-        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (r == ToolProcess::Poll::Data)
+            pieces.emplace_back(buf, got);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ADD_FAILURE() << "the output never ended";
     return pieces;
@@ -38,7 +40,8 @@ TEST(ToolProcess, BothStreamsArriveThroughOnePipeInOrder) {
     TempDir dir;
     ToolProcess p;
     ASSERT_TRUE(p.CreatePipe());
-    std::string script = Script(dir, "text one\\n\nsleep 50\nerr two\\n\nsleep 50\ntext three\\n\n");
+    std::string script =
+        Script(dir, "text one\\n\nsleep 50\nerr two\\n\nsleep 50\ntext three\\n\n");
     ASSERT_TRUE(p.Start(StandinToolPath(), script));
     p.CloseWriteEnd();
     std::string all;
@@ -96,7 +99,8 @@ TEST(ToolProcess, ProgramAndArgumentReachTheToolUnchanged) {
 
 TEST(ToolProcess, StartFailures) {
     TempDir dir;
-    for (const std::string& program : {std::string(), dir.File("missing-tool"), std::string("no-such-tool-velmora"), dir.path()}) {
+    for (const std::string& program : {std::string(), dir.File("missing-tool"),
+                                       std::string("no-such-tool-velmora"), dir.path()}) {
         ToolProcess p;
         ASSERT_TRUE(p.CreatePipe());
         EXPECT_FALSE(p.Start(program, "x.def")) << program;

@@ -11,7 +11,8 @@ TEST(PathSplit, FolderAndFileName) {
     };
     const Case cases[] = {
         {"D:\\chars\\hero\\stand0.png", "D:\\chars\\hero\\", "stand0.png", "D:\\chars\\hero"},
-        {"/home/u/chars/hero/stand0.png", "/home/u/chars/hero/", "stand0.png", "/home/u/chars/hero"},
+        {"/home/u/chars/hero/stand0.png", "/home/u/chars/hero/", "stand0.png",
+         "/home/u/chars/hero"},
         {"C:hero.png", "C:", "hero.png", "C"},
         {"hero.png", "", "hero.png", ""},
         {"", "", "", ""},

@@ -5,16 +5,16 @@
 //   zero         a zero byte to standard output
 //   sleep MS     pause                        args        the argument count and arguments
 //   cwd          the working directory        close       close both outputs, keep running
-// In TEXT, "\n" stands for a line feed and "\0" for a zero byte. Any other file (a real definition file) makes it
-// print its argument count, argument, working directory and the file's size.
+// In TEXT, "\n" stands for a line feed and "\0" for a zero byte. Any other file (a real definition
+// file) makes it print its argument count, argument, working directory and the file's size.
 
+#include <unistd.h>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <chrono>
-#include <unistd.h>
 
 namespace {
 

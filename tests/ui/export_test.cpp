@@ -62,8 +62,9 @@ TEST_F(ExportTest, WritesTheDefinitionAndRunsTheToolInItsFolder) {
     EXPECT_NE(bytes.find("\r\n0,0,stand0.png,0,0\r\n"), std::string::npos);
     EXPECT_EQ(form2->defFilePath(), defFile);
     EXPECT_EQ(form2->toolPath(), StandinToolPath());
-    EXPECT_EQ(outputShown, QString::fromStdString("argc=2\narg=" + defFile + "\ncwd=" + dir.File("out") +
-                                                  "\nsize=" + std::to_string(bytes.size()) + "\n"));
+    EXPECT_EQ(outputShown,
+              QString::fromStdString("argc=2\narg=" + defFile + "\ncwd=" + dir.File("out") +
+                                     "\nsize=" + std::to_string(bytes.size()) + "\n"));
     const auto* dialog = prompts.Last("dialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->text, "SaveDialog1");
@@ -77,7 +78,8 @@ TEST_F(ExportTest, WritesTheDefinitionAndRunsTheToolInItsFolder) {
 
 TEST_F(ExportTest, OutputNameFollowsTheSavedProject) {
     Start();
-    prompts.files = {QString::fromStdString(dir.File("hero.velmp")), QString::fromStdString(dir.File("x.def"))};
+    prompts.files = {QString::fromStdString(dir.File("hero.velmp")),
+                     QString::fromStdString(dir.File("x.def"))};
     ASSERT_EQ(form->SaveCurrentProject(true), 1);
     form->optionsTab()->Edit15->setText(StandinToolPath());
     Export();
@@ -114,5 +116,6 @@ TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
     EXPECT_FALSE(dialogSeen);
     const auto* error = prompts.Last("error");
     ASSERT_NE(error, nullptr);
-    EXPECT_TRUE(error->text.contains(QString::fromStdString(dir.File("taken.def")))) << error->text.toStdString();
+    EXPECT_TRUE(error->text.contains(QString::fromStdString(dir.File("taken.def"))))
+        << error->text.toStdString();
 }

@@ -49,7 +49,8 @@ TEST_F(MainWindowTest, StartUpState) {
     auto* air = static_cast<AirTab*>(form->TabSheet2);
     EXPECT_EQ(air->Label->text(), "AIR is not available now.");
     EXPECT_EQ(air->Label->pos(), QPoint(112, 184));
-    EXPECT_EQ(QDir(form->startupFolder()).canonicalPath(), QDir(QString::fromStdString(dir.path())).canonicalPath());
+    EXPECT_EQ(QDir(form->startupFolder()).canonicalPath(),
+              QDir(QString::fromStdString(dir.path())).canonicalPath());
     EXPECT_TRUE(prompts.shown.empty());
 }
 
@@ -78,8 +79,8 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
     QStringList file;
     for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
         file << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "&Save Project...", "Save Project &As...",
-                                 "-", "&Export to SFF", "-", "E&xit"}));
+    EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "&Save Project...",
+                                 "Save Project &As...", "-", "&Export to SFF", "-", "E&xit"}));
 }
 
 TEST_F(MainWindowTest, VersionBox) {
@@ -129,11 +130,14 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
     const Expect expected[] = {
         {&form->OpenDlgSpr, "png file (*.png)|*.png|all files (*.*)|*.*", "", false, ""},
         {&form->SaveDlgProject, "Velmora Project (*.velmp)|*.velmp", "velmp", true, ""},
-        {&form->OpenDlgCharFold, "All files (*.*)|*.*", "", false, "Select any file in character sprite."},
-        {&form->OpenDialogCommonFold, "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act", "", false, ""},
+        {&form->OpenDlgCharFold, "All files (*.*)|*.*", "", false,
+         "Select any file in character sprite."},
+        {&form->OpenDialogCommonFold, "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act", "",
+         false, ""},
         {&form->OpenDlgProject, "Velmora Project (*.velmp)|*.velmp", "", false, ""},
         {&form->SaveDialog1, "def file|*.def|txt file|*.txt|all files|*.*", "txt", false, ""},
-        {&form->OpenDlgTools, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "", false, ""},
+        {&form->OpenDlgTools, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "", false,
+         ""},
     };
     for (const Expect& e : expected) {
         EXPECT_EQ(e.dialog->setup().filter, e.filter);

@@ -157,7 +157,8 @@ TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
     Run(Script("args\n"), tool);
     ASSERT_TRUE(WaitForClose());
-    EXPECT_TRUE(dialog->Memo1->toPlainText().startsWith("argc=2\narg=" + QString::fromStdString(dir.path())));
+    EXPECT_TRUE(dialog->Memo1->toPlainText().startsWith("argc=2\narg=" +
+                                                        QString::fromStdString(dir.path())));
     EXPECT_FALSE(FileExists(dir.File("pwned")));
     EXPECT_FALSE(FileExists("pwned"));
     dialog->Button1->click();

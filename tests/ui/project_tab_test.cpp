@@ -41,11 +41,13 @@ TEST_F(MainWindowTest, ProjectTabLayout) {
     QStringList items;
     for (int i = 0; i < t->ComboBox3->count(); ++i) items << t->ComboBox3->itemText(i);
     EXPECT_EQ(items, (QStringList{"none", "rle16 (Not supported)", "rle24 (Not supported)"}));
-    const std::pair<QCheckBox*, const char*> boxes[] = {
-        {t->CheckBox2, "DecompressOnLoad"}, {t->CheckBox3, "(Spr)DetectDuplicate"},
-        {t->CheckBox10, "(Pal)DetectDuplicate"}, {t->CheckBox4, "(Pal)DiscardDuplicate"},
-        {t->CheckBox5, "Autocrop"}, {t->CheckBox6, "Reverse Palette(act)"},
-        {t->CheckBox7, "Reverse Palette(png)"}};
+    const std::pair<QCheckBox*, const char*> boxes[] = {{t->CheckBox2, "DecompressOnLoad"},
+                                                        {t->CheckBox3, "(Spr)DetectDuplicate"},
+                                                        {t->CheckBox10, "(Pal)DetectDuplicate"},
+                                                        {t->CheckBox4, "(Pal)DiscardDuplicate"},
+                                                        {t->CheckBox5, "Autocrop"},
+                                                        {t->CheckBox6, "Reverse Palette(act)"},
+                                                        {t->CheckBox7, "Reverse Palette(png)"}};
     int y = 136;
     for (auto& [box, caption] : boxes) {
         EXPECT_EQ(box->text(), caption);
@@ -62,7 +64,8 @@ TEST_F(MainWindowTest, ProjectTabLayout) {
 TEST_F(MainWindowTest, StartCommitFollowsTheTab) {
     Start();
     // The settings load ends with a commit: the header starts with the tab's choices.
-    EXPECT_EQ(Options(store), (std::vector<uint8_t>{4, 2, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Options(store),
+              (std::vector<uint8_t>{4, 2, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(MainWindowTest, CommitProjectTabMapsEveryControl) {
@@ -72,7 +75,8 @@ TEST_F(MainWindowTest, CommitProjectTabMapsEveryControl) {
         int c1, c2, c3;
         uint8_t e5, e8, e24;
     };
-    const Case cases[] = {{0, 0, 0, 0, 0, 0}, {1, 1, 1, 4, 2, 6}, {2, 0, 2, 3, 0, 7}, {-1, -1, -1, 0, 0, 0}};
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0}, {1, 1, 1, 4, 2, 6}, {2, 0, 2, 3, 0, 7}, {-1, -1, -1, 0, 0, 0}};
     for (const Case& c : cases) {
         t->ComboBox1->setCurrentIndex(c.c1);
         t->ComboBox2->setCurrentIndex(c.c2);
@@ -84,11 +88,13 @@ TEST_F(MainWindowTest, CommitProjectTabMapsEveryControl) {
         EXPECT_EQ(h.compress24, c.e24);
     }
     // Each box feeds its own byte.
-    QCheckBox* boxes[] = {t->CheckBox2, t->CheckBox3, t->CheckBox5, t->CheckBox4, t->CheckBox6, t->CheckBox7, t->CheckBox10};
-    const std::size_t bytes[] = {offsetof(ProjectHeader, decompressOnLoad), offsetof(ProjectHeader, sprDetectDuplicates),
-                                 offsetof(ProjectHeader, autocrop), offsetof(ProjectHeader, palDiscardDuplicates),
-                                 offsetof(ProjectHeader, palReverseAct), offsetof(ProjectHeader, palReversePng),
-                                 offsetof(ProjectHeader, palDetectDuplicates)};
+    QCheckBox* boxes[] = {t->CheckBox2, t->CheckBox3, t->CheckBox5, t->CheckBox4,
+                          t->CheckBox6, t->CheckBox7, t->CheckBox10};
+    const std::size_t bytes[] = {
+        offsetof(ProjectHeader, decompressOnLoad),   offsetof(ProjectHeader, sprDetectDuplicates),
+        offsetof(ProjectHeader, autocrop),           offsetof(ProjectHeader, palDiscardDuplicates),
+        offsetof(ProjectHeader, palReverseAct),      offsetof(ProjectHeader, palReversePng),
+        offsetof(ProjectHeader, palDetectDuplicates)};
     for (int k = 0; k < 7; ++k) {
         for (QCheckBox* b : boxes) b->setChecked(false);
         boxes[k]->setChecked(true);
@@ -103,7 +109,8 @@ TEST_F(MainWindowTest, CommitProjectTabMapsEveryControl) {
     EXPECT_EQ(std::string(HeaderOf(store).charFolder), std::string(255, 'f'));
     t->Edit11->setText(QString(244, 'a') + QString(10, QChar(0x00E9)));  // two bytes each
     t->CommitProjectTab();
-    EXPECT_EQ(std::strlen(HeaderOf(store).charFolder), 254u) << "the sixth \u00e9 would not fit whole";
+    EXPECT_EQ(std::strlen(HeaderOf(store).charFolder), 254u)
+        << "the sixth \u00e9 would not fit whole";
 }
 
 TEST_F(MainWindowTest, ShowProjectTabRoundTripsAndReadsOddBytes) {
@@ -132,7 +139,8 @@ TEST_F(MainWindowTest, ShowProjectTabRoundTripsAndReadsOddBytes) {
     EXPECT_FALSE(t->CheckBox4->isChecked());
 
     t->CommitProjectTab();
-    EXPECT_EQ(Options(store), (std::vector<uint8_t>{3, 2, 7, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Options(store),
+              (std::vector<uint8_t>{3, 2, 7, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_STREQ(HeaderOf(store).charFolder, "/home/u/chars/");
 }
 
@@ -193,8 +201,10 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTellsWhy) {
         const char* reason;
     };
     const Case cases[] = {
-        {"missing folder", dir.File("missing/x.velmp"), FileFault::None, "No such file or directory"},
-        {"folder in place of the file", dir.File("folder.velmp"), FileFault::None, "Is a directory"},
+        {"missing folder", dir.File("missing/x.velmp"), FileFault::None,
+         "No such file or directory"},
+        {"folder in place of the file", dir.File("folder.velmp"), FileFault::None,
+         "Is a directory"},
         {"disk full", good, FileFault::DiskFull, "No space left on device"},
         {"failing close", good, FileFault::CloseFails, "Input/output error"},
     };
@@ -206,7 +216,8 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTellsWhy) {
         InjectFileFault(FileFault::None);
         const auto* info = prompts.Last("information");
         ASSERT_NE(info, nullptr) << c.what;
-        EXPECT_TRUE(info->text.contains(QString::fromStdString(c.target))) << info->text.toStdString();
+        EXPECT_TRUE(info->text.contains(QString::fromStdString(c.target)))
+            << info->text.toStdString();
         EXPECT_TRUE(info->text.contains(c.reason)) << info->text.toStdString();
         EXPECT_EQ(ReadBytes(good), before) << c.what;
         EXPECT_EQ(form->currentProjectPath(), good) << c.what;
@@ -220,5 +231,6 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTellsWhy) {
     InjectFileFault(FileFault::None);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(ReadBytes(good), before);
-    EXPECT_FALSE(FileExists(dir.File("Velmora.ini"))) << "settings are written only when the close goes on";
+    EXPECT_FALSE(FileExists(dir.File("Velmora.ini")))
+        << "settings are written only when the close goes on";
 }

@@ -1,6 +1,6 @@
-#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -37,10 +37,11 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
 }
 
 TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
-    WriteBytes(dir.File("Velmora.ini"),
-               "; mine\r\n[Option]\r\nShowSplash=0\r\nAfterClickAddSprite=-7\r\nSprPngListDblClick=5\r\n"
-               "Disp1/8Axis=1\r\n[Position]\r\nHeight=300\r\nWidth=500\r\n"
-               "[Path]\r\nCommonFolder=/home/u/common/\r\nSprmake2=/opt/sprmake2\r\nExtra=keep\r\n");
+    WriteBytes(
+        dir.File("Velmora.ini"),
+        "; mine\r\n[Option]\r\nShowSplash=0\r\nAfterClickAddSprite=-7\r\nSprPngListDblClick=5\r\n"
+        "Disp1/8Axis=1\r\n[Position]\r\nHeight=300\r\nWidth=500\r\n"
+        "[Path]\r\nCommonFolder=/home/u/common/\r\nSprmake2=/opt/sprmake2\r\nExtra=keep\r\n");
     Start();
     OptionsTab* o = form->optionsTab();
     EXPECT_EQ(form->size(), QSize(500, 300));
@@ -51,10 +52,12 @@ TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
     EXPECT_TRUE(o->Disp18Axis());
     o->Edit15->setText("/usr/local/bin/sprmake2");
     EXPECT_TRUE(RequestClose());
-    EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")),
-              "; mine\r\n[Option]\r\nShowSplash=0\r\nAfterClickAddSprite=-1\r\nSprPngListDblClick=1\r\n"
-              "Disp1/8Axis=1\r\n[Position]\r\nHeight=300\r\nWidth=500\r\n"
-              "[Path]\r\nCommonFolder=/home/u/common/\r\nSprmake2=/usr/local/bin/sprmake2\r\nExtra=keep\r\n");
+    EXPECT_EQ(
+        ReadBytes(dir.File("Velmora.ini")),
+        "; mine\r\n[Option]\r\nShowSplash=0\r\nAfterClickAddSprite=-1\r\nSprPngListDblClick=1\r\n"
+        "Disp1/8Axis=1\r\n[Position]\r\nHeight=300\r\nWidth=500\r\n"
+        "[Path]\r\nCommonFolder=/home/u/common/\r\nSprmake2=/usr/local/bin/"
+        "sprmake2\r\nExtra=keep\r\n");
 }
 
 TEST_F(MainWindowTest, LongTextValuesAreCutTo255) {

@@ -1,15 +1,17 @@
 #include "ui/ui_test_support.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <cstring>
-#include <unistd.h>
 
 #include "export/Unit2.h"
 #include "ui/Unit1.h"
 #include "ui/window_font.h"
 
-void ScriptedPrompts::Information(const QString& text) { shown.push_back({"information", text, {}, {}}); }
+void ScriptedPrompts::Information(const QString& text) {
+    shown.push_back({"information", text, {}, {}});
+}
 
 Prompts::Answer ScriptedPrompts::Question(const QString& text) {
     shown.push_back({"question", text, {}, {}});

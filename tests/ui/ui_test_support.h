@@ -2,10 +2,10 @@
 // The window tests' helpers: scripted prompts that answer in place of a person, and a
 // fixture that starts the main window in a temporary working directory.
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 #include <deque>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
