@@ -160,6 +160,18 @@ void BM_ReadProject(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
 
+// Reads the whole file into buf with plain read calls.
+void PlainRead(const std::string& path, char* buf, std::size_t size) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, buf + got, size - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
 // The anchor for loading: the same bytes read plainly into a fresh buffer.
 void BM_PlainRead_Anchor(benchmark::State& state) {
     const std::string path = TempPath("read.velmp");
@@ -167,14 +179,7 @@ void BM_PlainRead_Anchor(benchmark::State& state) {
     const std::size_t size = FileBytes(path).size();
     for (auto _ : state) {
         std::unique_ptr<char[]> buf(new char[size]);
-        int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t got = 0;
-        while (got < size) {
-            ssize_t n = ::read(fd, buf.get() + got, size - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
+        PlainRead(path, buf.get(), size);
         benchmark::DoNotOptimize(buf.get());
     }
 }
@@ -188,14 +193,7 @@ void BM_PlainReadReused_Anchor(benchmark::State& state) {
     std::unique_ptr<char[]> buf(new char[size]);
     std::memset(buf.get(), 0, size);
     for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t got = 0;
-        while (got < size) {
-            ssize_t n = ::read(fd, buf.get() + got, size - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
+        PlainRead(path, buf.get(), size);
         benchmark::DoNotOptimize(buf.get());
     }
 }
