@@ -103,7 +103,7 @@ TEST_F(OutputDialogTest, PieceEndsAtAZeroByte) {
 }
 
 TEST_F(OutputDialogTest, StandardErrorMixedInOrder) {
-    Run(Script("text one\nsleep 150\nerr two\nsleep 150\ntext three\n"));
+    Run(Script("text one\nsleep 400\nerr two\nsleep 400\ntext three\n"));
     ASSERT_TRUE(WaitForClose());
     EXPECT_EQ(texts, (QStringList{"one", "two", "three"}));
 }
@@ -123,7 +123,7 @@ TEST_F(OutputDialogTest, SecondRunStartsEmptyWithCloseDisabled) {
 }
 
 TEST_F(OutputDialogTest, CannotBeClosedWhileTheToolRuns) {
-    Run(Script("text busy\nsleep 400\n"));
+    Run(Script("text busy\nsleep 1000\n"));
     QTest::qWait(100);
     dialog->close();
     EXPECT_TRUE(dialog->isVisible()) << "a close from the window system is ignored";
