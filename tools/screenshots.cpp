@@ -65,5 +65,14 @@ int main(int argc, char** argv) {
     QTest::qWaitFor([&] { return form2.Button1->isEnabled(); }, 5000);
     Grab(&form2, out + "/output-dialog.png");
     form2.hide();
+
+    // The project save dialog as QtPrompts shows it: grabbed, then cancelled.
+    QTimer::singleShot(800, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            Grab(dialog, out + "/save-dialog.png");
+            dialog->close();
+        }
+    });
+    form.SaveDlgProject.Run(prompts);
     return 0;
 }
