@@ -28,6 +28,14 @@ std::vector<std::string> Drain(ToolProcess& p, std::size_t max = 1023) {
     return pieces;
 }
 
+// Makes the pipe, starts the program on the argument and lets go of the write end, as
+// the output dialog does.
+bool Launch(ToolProcess& p, const std::string& program, const std::string& argument) {
+    if (!p.CreatePipe() || !p.Start(program, argument)) return false;
+    p.CloseWriteEnd();
+    return true;
+}
+
 std::string Script(const TempDir& dir, const std::string& body) {
     std::string path = dir.File("script.def");
     WriteBytes(path, "#standin\n" + body);
@@ -52,9 +60,7 @@ TEST(ToolProcess, BothStreamsArriveThroughOnePipeInOrder) {
 TEST(ToolProcess, ReadsAtMostTheAskedBytes) {
     TempDir dir;
     ToolProcess p;
-    ASSERT_TRUE(p.CreatePipe());
-    ASSERT_TRUE(p.Start(StandinToolPath(), Script(dir, "out 3000 A\n")));
-    p.CloseWriteEnd();
+    ASSERT_TRUE(Launch(p, StandinToolPath(), Script(dir, "out 3000 A\n")));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::vector<std::string> pieces = Drain(p);
     std::vector<std::size_t> sizes;
@@ -65,9 +71,7 @@ TEST(ToolProcess, ReadsAtMostTheAskedBytes) {
 TEST(ToolProcess, NothingWaitingIsNotTheEnd) {
     TempDir dir;
     ToolProcess p;
-    ASSERT_TRUE(p.CreatePipe());
-    ASSERT_TRUE(p.Start(StandinToolPath(), Script(dir, "sleep 300\ntext late\n")));
-    p.CloseWriteEnd();
+    ASSERT_TRUE(Launch(p, StandinToolPath(), Script(dir, "sleep 300\ntext late\n")));
     char buf[64];
     std::size_t got = 99;
     EXPECT_EQ(p.Read(buf, sizeof buf, &got), ToolProcess::Poll::Nothing);
@@ -86,9 +90,7 @@ TEST(ToolProcess, ProgramAndArgumentReachTheToolUnchanged) {
     std::string arg = dir.File("a b;$(touch pwned2) 'q'.def");
     WriteBytes(arg, "#standin\nargs\n");
     ToolProcess p;
-    ASSERT_TRUE(p.CreatePipe());
-    ASSERT_TRUE(p.Start(tool, arg));
-    p.CloseWriteEnd();
+    ASSERT_TRUE(Launch(p, tool, arg));
     std::string all;
     for (auto& piece : Drain(p)) all += piece;
     EXPECT_EQ(all, "argc=2\narg=" + arg + "\n");
@@ -120,9 +122,7 @@ TEST(ToolProcess, NoZombieAndNoDescriptorStays) {
     const int before = OpenDescriptors();
     for (int run = 0; run < 3; ++run) {
         ToolProcess p;
-        ASSERT_TRUE(p.CreatePipe());
-        ASSERT_TRUE(p.Start(StandinToolPath(), Script(dir, "text x\n")));
-        p.CloseWriteEnd();
+        ASSERT_TRUE(Launch(p, StandinToolPath(), Script(dir, "text x\n")));
         Drain(p);
         p.CloseReadEnd();
     }
