@@ -10,15 +10,15 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <fstream>
 
-#include "export/Unit2.h"
 #include "model/velmora_data.h"
-#include "ui/Unit1.h"
-#include "ui/Unit3.h"
+#include "ui/main_window.h"
 #include "ui/options_tab.h"
+#include "ui/output_dialog.h"
 #include "ui/qt_prompts.h"
-#include "ui/window_font.h"
+#include "ui/splash_screen.h"
 
 namespace {
 
@@ -35,36 +35,45 @@ int main(int argc, char** argv) {
     Velmora_Data store;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
-    ApplyWindowFont(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString tool = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    // A third argument makes the desktop font that many times larger.
+    const double fontScale = argc > 3 ? std::atof(argv[3]) : 1.0;
+    if (fontScale > 0 && fontScale != 1.0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+    }
+    // The main window reads its settings from the working folder: keep it to the output.
+    QDir::setCurrent(out);
     QtPrompts prompts;
 
     {
-        TForm3 splash;
+        SplashScreen splash;
         splash.show();
         Grab(&splash, out + "/splash.png");
     }
 
-    TForm1 form(store, prompts);
+    MainWindow form(store, prompts);
     form.show();
-    TForm2 form2(&form);
-    form.SetOutputDialog(&form2);
-    Grab(&form, out + "/main-project.png");
-    form.PageControl1->setCurrentWidget(form.TabSheet4);
-    form.optionsTab()->Edit15->setText(tool);
-    Grab(&form, out + "/main-options.png");
-    form.PageControl1->setCurrentWidget(form.TabSheet2);
-    Grab(&form, out + "/main-air.png");
+    OutputDialog outputDialog(&form);
+    form.setOutputDialog(&outputDialog);
+    form.optionsTab()->toolPathEdit->setText(tool);
+    const char* names[] = {"project", "sff", "palette", "air", "options"};
+    for (int i = 0; i < form.tabWidget->count(); ++i) {
+        form.tabWidget->setCurrentIndex(i);
+        Grab(&form, out + "/main-" + names[i] + ".png");
+    }
+    form.tabWidget->setCurrentIndex(0);
 
     const QString def = out + "/shot.def";
     std::ofstream(def.toStdString()) << "#standin\ntext Reading shot.def\\nBuilding hero.sff\\n"
                                         "Sprites: 12\\nPalettes: 2\\nDone.\\n\n";
-    form2.SetCommand(def.toStdString(), tool.toStdString());
-    form2.show();
-    QTest::qWaitFor([&] { return form2.Button1->isEnabled(); }, 5000);
-    Grab(&form2, out + "/output-dialog.png");
-    form2.hide();
+    outputDialog.setCommand(def.toStdString(), tool.toStdString());
+    outputDialog.show();
+    QTest::qWaitFor([&] { return outputDialog.closeButton->isEnabled(); }, 5000);
+    Grab(&outputDialog, out + "/output-dialog.png");
+    outputDialog.hide();
 
     // The project save dialog as QtPrompts shows it: grabbed, then cancelled.
     QTimer::singleShot(800, [&] {
@@ -73,6 +82,6 @@ int main(int argc, char** argv) {
             dialog->close();
         }
     });
-    form.SaveDlgProject.Run(prompts);
+    form.projectSaveDialog.Run(prompts);
     return 0;
 }

@@ -5,24 +5,22 @@
 #include <exception>
 #include <memory>
 
-#include "export/Unit2.h"
 #include "model/velmora_data.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
+#include "ui/output_dialog.h"
 #include "ui/qt_prompts.h"
-#include "ui/window_font.h"
 
 int main(int argc, char** argv) {
     Velmora_Data store;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
-    ApplyWindowFont(app);
     QtPrompts prompts;
     try {
-        TForm1 form1(store, prompts);
-        prompts.SetParent(&form1);
-        form1.show();
-        TForm2 form2(&form1);
-        form1.SetOutputDialog(&form2);
+        MainWindow mainWindow(store, prompts);
+        prompts.SetParent(&mainWindow);
+        mainWindow.show();
+        OutputDialog outputDialog(&mainWindow);
+        mainWindow.setOutputDialog(&outputDialog);
         app.exec();
     } catch (const std::exception& e) {
         prompts.SetParent(nullptr);

@@ -2,15 +2,16 @@
 // The "AIR" tab: a note that animations are not edited here.
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 class AirTab : public QWidget {
 public:
     explicit AirTab(QWidget* parent = nullptr) : QWidget(parent) {
-        Label = new QLabel(QStringLiteral("AIR is not available now."), this);
-        Label->move(112, 184);
-        Label->adjustSize();
+        noticeLabel = new QLabel(QStringLiteral("AIR is not available now."), this);
+        auto* page = new QVBoxLayout(this);
+        page->addWidget(noticeLabel, 0, Qt::AlignCenter);
     }
 
-    QLabel* Label;
+    QLabel* noticeLabel;
 };

@@ -4,22 +4,22 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include "ui/browse_row.h"
 #include "ui/file_dialog.h"
+#include "ui/layout_constants.h"
 #include "ui/radio_group.h"
 
 namespace {
 
 // A frame holding a text field and its "..." button.
-QGroupBox* PathFrame(QWidget* parent, const QString& caption, int y, QLineEdit** edit,
-                     QPushButton** button) {
+QGroupBox* PathFrame(QWidget* parent, const QString& caption, QLineEdit** edit,
+                     QToolButton** button) {
     auto* frame = new QGroupBox(caption, parent);
-    frame->setGeometry(8, y, 361, 45);
-    *edit = new QLineEdit(frame);
-    (*edit)->setGeometry(8, 16, 321, 20);
-    *button = new QPushButton(QStringLiteral("..."), frame);
-    (*button)->setGeometry(328, 16, 19, 21);
+    auto* inside = new QVBoxLayout(frame);
+    inside->addLayout(MakeBrowseRow(frame, edit, button));
     return frame;
 }
 
@@ -27,73 +27,79 @@ QGroupBox* PathFrame(QWidget* parent, const QString& caption, int y, QLineEdit**
 
 OptionsTab::OptionsTab(Prompts& prompts, FileDialog& toolDialog, QWidget* parent)
     : QWidget(parent), prompts_(prompts), toolDialog_(toolDialog) {
-    RadioGroup1 = new RadioGroup(
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(layout::kTabMargin, layout::kTabMargin * 2, layout::kTabMargin,
+                             layout::kTabMargin);
+    page->setSpacing(layout::kRowSpacing);
+
+    afterAddSpriteGroup = new RadioGroup(
         QStringLiteral("After clicked \"Add Sprite\""),
         {QStringLiteral("Move to \"File\""), QStringLiteral("Move to \"PNGList\"")}, 2, this);
-    RadioGroup1->setGeometry(8, 16, 361, 33);
-    RadioGroup1->LayOut();
-    RadioGroup1->SetItemIndex(0);
+    afterAddSpriteGroup->setItemIndex(0);
+    page->addWidget(afterAddSpriteGroup);
 
-    GroupBox4 = PathFrame(this, QStringLiteral("Common sprite folder"), 56, &Edit3, &Button3);
+    commonFolderGroup = PathFrame(this, QStringLiteral("Common sprite folder"), &commonFolderEdit,
+                                  &commonFolderButton);
+    page->addWidget(commonFolderGroup);
 
-    RadioGroup2 = new RadioGroup(
+    pngListDoubleClickGroup = new RadioGroup(
         QStringLiteral("When double clicked png file list"),
         {QStringLiteral("Only fill \"Filename\" box"), QStringLiteral("Add sprite")}, 2, this);
-    RadioGroup2->setGeometry(8, 108, 361, 33);
-    RadioGroup2->LayOut();
-    RadioGroup2->SetItemIndex(0);
+    pngListDoubleClickGroup->setItemIndex(0);
+    page->addWidget(pngListDoubleClickGroup);
 
-    GroupBox6 =
-        PathFrame(this, QStringLiteral("sprmake2 Path (Required!)"), 152, &Edit15, &Button8);
+    toolPathGroup = PathFrame(this, QStringLiteral("sprmake2 Path (Required!)"), &toolPathEdit,
+                              &toolPathButton);
+    page->addWidget(toolPathGroup);
 
-    CheckListBox1 = new QListWidget(this);
-    CheckListBox1->setGeometry(8, 208, 361, 145);
+    optionList = new QListWidget(this);
     for (const char* caption : {"Show splash screen", "(SFF) 1/8 Axis"}) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(caption), CheckListBox1);
+        auto* item = new QListWidgetItem(QString::fromLatin1(caption), optionList);
         // The list flips the marks itself, once per click, so the items are not
         // user-checkable on their own.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
-        item->setSizeHint(QSize(0, 14));
     }
-    CheckListBox1->installEventFilter(this);
-    connect(CheckListBox1, &QListWidget::itemClicked, this,
-            [this] { RunGuarded(prompts_, [this] { CheckListBox1Click(); }); });
-    connect(Button8, &QPushButton::clicked, this,
-            [this] { RunGuarded(prompts_, [this] { Button8Click(); }); });
+    page->addWidget(optionList, 1);
+
+    optionList->installEventFilter(this);
+    connect(optionList, &QListWidget::itemClicked, this,
+            [this] { RunGuarded(prompts_, [this] { toggleSelectedOption(); }); });
+    connect(toolPathButton, &QToolButton::clicked, this,
+            [this] { RunGuarded(prompts_, [this] { chooseToolPath(); }); });
 }
 
 bool OptionsTab::eventFilter(QObject* watched, QEvent* event) {
     // The space bar flips the selected item as a click does.
-    if (watched == CheckListBox1 && event->type() == QEvent::KeyPress &&
+    if (watched == optionList && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        CheckListBox1Click();
+        toggleSelectedOption();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool OptionsTab::Checked(int item) const {
-    return CheckListBox1->item(item)->checkState() == Qt::Checked;
+bool OptionsTab::isOptionChecked(int item) const {
+    return optionList->item(item)->checkState() == Qt::Checked;
 }
 
-void OptionsTab::SetChecked(int item, bool on) {
-    CheckListBox1->item(item)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+void OptionsTab::setOptionChecked(int item, bool on) {
+    optionList->item(item)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-void OptionsTab::CheckListBox1Click() {
-    const int row = CheckListBox1->currentRow();
+void OptionsTab::toggleSelectedOption() {
+    const int row = optionList->currentRow();
     if (row < 0) return;
-    SetChecked(row, !Checked(row));
+    setOptionChecked(row, !isOptionChecked(row));
 }
 
-void OptionsTab::Button8Click() {
+void OptionsTab::chooseToolPath() {
     const QString path = toolDialog_.Run(prompts_);
-    if (!path.isEmpty()) Edit15->setText(path);
+    if (!path.isEmpty()) toolPathEdit->setText(path);
 }
 
-bool OptionsTab::ShowSplash() const { return Checked(0); }
-void OptionsTab::SetShowSplash(bool on) { SetChecked(0, on); }
-bool OptionsTab::Disp18Axis() const { return Checked(1); }
-void OptionsTab::SetDisp18Axis(bool on) { SetChecked(1, on); }
-QString OptionsTab::ToolPath() const { return Edit15->text(); }
+bool OptionsTab::showSplash() const { return isOptionChecked(0); }
+void OptionsTab::setShowSplash(bool on) { setOptionChecked(0, on); }
+bool OptionsTab::eighthAxisOrigin() const { return isOptionChecked(1); }
+void OptionsTab::setEighthAxisOrigin(bool on) { setOptionChecked(1, on); }
+QString OptionsTab::toolPath() const { return toolPathEdit->text(); }

@@ -8,7 +8,7 @@ class Prompts;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
+class QToolButton;
 class RadioGroup;
 
 class OptionsTab : public QWidget {
@@ -16,33 +16,33 @@ class OptionsTab : public QWidget {
 public:
     OptionsTab(Prompts& prompts, FileDialog& toolDialog, QWidget* parent = nullptr);
 
-    // Flips the check mark of the selected item of CheckListBox1.
-    void CheckListBox1Click();
-    // Lets the user pick the sprmake2 program; Edit15 receives its full path.
-    void Button8Click();
+    // Flips the check mark of the selected item of optionList.
+    void toggleSelectedOption();
+    // Lets the user pick the sprmake2 program; toolPathEdit receives its full path.
+    void chooseToolPath();
 
-    bool ShowSplash() const;
-    void SetShowSplash(bool on);
-    bool Disp18Axis() const;
-    void SetDisp18Axis(bool on);
-    QString ToolPath() const;
+    bool showSplash() const;
+    void setShowSplash(bool on);
+    bool eighthAxisOrigin() const;
+    void setEighthAxisOrigin(bool on);
+    QString toolPath() const;
 
-    RadioGroup* RadioGroup1;
-    QGroupBox* GroupBox4;
-    QLineEdit* Edit3;
-    QPushButton* Button3;
-    RadioGroup* RadioGroup2;
-    QGroupBox* GroupBox6;
-    QLineEdit* Edit15;
-    QPushButton* Button8;
-    QListWidget* CheckListBox1;
+    RadioGroup* afterAddSpriteGroup;
+    QGroupBox* commonFolderGroup;
+    QLineEdit* commonFolderEdit;
+    QToolButton* commonFolderButton;
+    RadioGroup* pngListDoubleClickGroup;
+    QGroupBox* toolPathGroup;
+    QLineEdit* toolPathEdit;
+    QToolButton* toolPathButton;
+    QListWidget* optionList;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool Checked(int item) const;
-    void SetChecked(int item, bool on);
+    bool isOptionChecked(int item) const;
+    void setOptionChecked(int item, bool on);
 
     Prompts& prompts_;
     FileDialog& toolDialog_;

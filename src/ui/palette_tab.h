@@ -9,5 +9,5 @@ public:
     explicit PaletteTab(QWidget* parent = nullptr) : QWidget(parent) {}
 
     // Commits the edited palette's fields to the store before a save or an export.
-    void CommitEditedPalette() {}
+    void commitEditedPalette() {}
 };

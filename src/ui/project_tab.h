@@ -1,6 +1,6 @@
 #pragma once
 // The "Project" tab: a working copy of the project options that reaches the store's
-// header only through CommitProjectTab.
+// header only through commitToHeader.
 
 #include <QWidget>
 
@@ -9,7 +9,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class QToolButton;
 class Velmora_Data;
 
 class ProjectTab : public QWidget {
@@ -19,30 +19,30 @@ public:
 
     // Copies the tab into the header: compression codes, the seven flags and the folder
     // (first 255 bytes). The six reserved option bytes become zero. Returns 1.
-    int CommitProjectTab();
+    int commitToHeader();
     // Shows the header's folder and options in the tab.
-    void ShowProjectTab();
+    void showFromHeader();
 
     // Start choices set by the main window's construction.
-    void SetStartChoices();
+    void setStartChoices();
 
-    QLabel* Label16;
-    QLineEdit* Edit11;
-    QPushButton* Button6;
-    QGroupBox* GroupBox5;
-    QLabel* Label17;
-    QComboBox* ComboBox1;
-    QLabel* Label18;
-    QComboBox* ComboBox2;
-    QLabel* Label19;
-    QComboBox* ComboBox3;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox3;
-    QCheckBox* CheckBox10;
-    QCheckBox* CheckBox4;
-    QCheckBox* CheckBox5;
-    QCheckBox* CheckBox6;
-    QCheckBox* CheckBox7;
+    QLabel* characterFolderLabel;
+    QLineEdit* characterFolderEdit;
+    QToolButton* characterFolderButton;
+    QGroupBox* compressGroup;
+    QLabel* compress5Label;
+    QComboBox* compress5Combo;
+    QLabel* compress8Label;
+    QComboBox* compress8Combo;
+    QLabel* compress24Label;
+    QComboBox* compress24Combo;
+    QCheckBox* decompressOnLoadCheck;
+    QCheckBox* spriteDetectDuplicateCheck;
+    QCheckBox* paletteDetectDuplicateCheck;
+    QCheckBox* paletteDiscardDuplicateCheck;
+    QCheckBox* autocropCheck;
+    QCheckBox* reverseActPaletteCheck;
+    QCheckBox* reversePngPaletteCheck;
 
 private:
     Velmora_Data& store_;

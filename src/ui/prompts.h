@@ -10,7 +10,7 @@ inline const QString kApplicationTitle = QStringLiteral("Harvend Velmora v0.5");
 struct FileDialogSetup {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
-    QString name;              // the dialog's name in the window, e.g. "SaveDlgProject"
+    QString name;              // the dialog's name in the window, e.g. "projectSaveDialog"
     QString filter;            // "description|pattern;pattern|description|pattern..."
     QString defaultExtension;  // without the dot; empty for none
     bool askBeforeOverwrite = false;

@@ -11,9 +11,9 @@ public:
     explicit SffTab(QWidget* parent = nullptr);
 
     // Start choice set by the main window's construction: "5bit (use 224-255)".
-    void SetStartChoices();
+    void setStartChoices();
     // Commits the edited sprite's fields to the store before a save or an export.
-    void CommitEditedSprite() {}
+    void commitEditedSprite() {}
 
-    QComboBox* ComboBox4;
+    QComboBox* colorModeCombo;
 };

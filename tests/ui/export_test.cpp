@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "export/Unit2.h"
 #include "export/definition_text.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 #include "ui/options_tab.h"
+#include "ui/output_dialog.h"
 #include "ui/project_tab.h"
 #include "ui/ui_test_support.h"
 
@@ -24,18 +24,19 @@ protected:
         outputShown = QString();
         dialogSeen = false;
         QTimer::singleShot(0, [this] { Watch(); });
-        form->GenerateSFF1->trigger();
+        form->exportAction->trigger();
     }
 
     void Watch() {
-        if (form2->isVisible()) {
+        if (outputDialog->isVisible()) {
             dialogSeen = true;
-            if (QTest::qWaitFor([this] { return form2->Button1->isEnabled(); }, 10000))
-                outputShown = form2->Memo1->toPlainText();
-            QTest::mouseClick(form2->Button1, Qt::LeftButton);
+            if (QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000))
+                outputShown = outputDialog->outputText->toPlainText();
+            QTest::mouseClick(outputDialog->closeButton, Qt::LeftButton);
             return;
         }
-        if (!form2->isVisible() && ++ticks < 200) QTimer::singleShot(20, [this] { Watch(); });
+        if (!outputDialog->isVisible() && ++ticks < 200)
+            QTimer::singleShot(20, [this] { Watch(); });
     }
 
     QString outputShown;
@@ -48,8 +49,9 @@ protected:
 TEST_F(ExportTest, WritesTheDefinitionAndRunsTheToolInItsFolder) {
     Start();
     AddSpriteTo(store, (dir.path() + "/chars/stand0.png").c_str());
-    form->projectTab()->Edit11->setText(QString::fromStdString(dir.path() + "/chars/"));
-    form->optionsTab()->Edit15->setText(StandinToolPath());
+    form->projectTab()->characterFolderEdit->setText(
+        QString::fromStdString(dir.path() + "/chars/"));
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
     std::filesystem::create_directories(dir.File("out"));
     prompts.files = {QString::fromStdString(dir.File("out/hero"))};
     Export();
@@ -60,14 +62,14 @@ TEST_F(ExportTest, WritesTheDefinitionAndRunsTheToolInItsFolder) {
     EXPECT_EQ(bytes, std::string(BuildDefinitionText(store, "").FileBytes()));
     EXPECT_NE(bytes.find("input.dir = " + dir.path() + "/chars/\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n0,0,stand0.png,0,0\r\n"), std::string::npos);
-    EXPECT_EQ(form2->defFilePath(), defFile);
-    EXPECT_EQ(form2->toolPath(), StandinToolPath());
+    EXPECT_EQ(outputDialog->defFilePath(), defFile);
+    EXPECT_EQ(outputDialog->toolPath(), StandinToolPath());
     EXPECT_EQ(outputShown,
               QString::fromStdString("argc=2\narg=" + defFile + "\ncwd=" + dir.File("out") +
                                      "\nsize=" + std::to_string(bytes.size()) + "\n"));
     const auto* dialog = prompts.Last("dialog");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->text, "SaveDialog1");
+    EXPECT_EQ(dialog->text, "definitionSaveDialog");
 
     // A second export offers the first name and replaces the file without a question.
     prompts.files = {QString::fromStdString(defFile)};
@@ -80,15 +82,15 @@ TEST_F(ExportTest, OutputNameFollowsTheSavedProject) {
     Start();
     prompts.files = {QString::fromStdString(dir.File("hero.velmp")),
                      QString::fromStdString(dir.File("x.def"))};
-    ASSERT_EQ(form->SaveCurrentProject(true), 1);
-    form->optionsTab()->Edit15->setText(StandinToolPath());
+    ASSERT_EQ(form->saveCurrentProject(true), 1);
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
     Export();
     EXPECT_NE(ReadBytes(dir.File("x.def")).find("filename = hero.sff\n\r\n"), std::string::npos);
 }
 
 TEST_F(ExportTest, CancelWritesNothingButTheCommitStays) {
     Start();
-    form->projectTab()->ComboBox2->setCurrentIndex(0);
+    form->projectTab()->compress8Combo->setCurrentIndex(0);
     prompts.files = {QString()};
     Export();
     EXPECT_FALSE(dialogSeen);
@@ -109,7 +111,7 @@ TEST_F(ExportTest, EmptyToolPathIsReportedInTheDialog) {
 
 TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
     Start();
-    form->optionsTab()->Edit15->setText(StandinToolPath());
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
     std::filesystem::create_directory(dir.File("taken.def"));
     prompts.files = {QString::fromStdString(dir.File("taken.def"))};
     Export();

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <filesystem>
 
-#include "ui/Unit1.h"
 #include "ui/air_tab.h"
+#include "ui/main_window.h"
 #include "ui/project_tab.h"
 #include "ui/qt_prompts.h"
 #include "ui/sff_tab.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-QAction* MenuItem(TForm1& form, const QString& menuTitle, const QString& caption) {
+QAction* MenuItem(MainWindow& form, const QString& menuTitle, const QString& caption) {
     for (QAction* menu : form.menuBar()->actions()) {
         if (menu->text() != menuTitle || !menu->menu()) continue;
         for (QAction* item : menu->menu()->actions())
@@ -34,21 +34,19 @@ TEST_F(MainWindowTest, StartUpState) {
     EXPECT_EQ(form->windowTitle(), "Harvend Velmora");
     EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v0.5");
     EXPECT_EQ(form->size(), QSize(696, 480));
-    ASSERT_EQ(form->PageControl1->count(), 5);
+    ASSERT_EQ(form->tabWidget->count(), 5);
     QStringList tabs;
-    for (int i = 0; i < form->PageControl1->count(); ++i) tabs << form->PageControl1->tabText(i);
+    for (int i = 0; i < form->tabWidget->count(); ++i) tabs << form->tabWidget->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Project", "SFF", "Palette", "AIR", "[ Options ]"}));
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet5);
-    EXPECT_EQ(form->projectTab()->ComboBox1->currentText(), "lz5");
-    EXPECT_EQ(form->projectTab()->ComboBox2->currentText(), "rle8");
-    EXPECT_EQ(form->projectTab()->ComboBox3->currentText(), "none");
-    EXPECT_EQ(form->sffTab()->ComboBox4->currentText(), "5bit (use 224-255)");
-    EXPECT_EQ(form->PageControl1->width(), 385);
-    EXPECT_EQ(form->Splitter1->handleWidth(), 3);
-    EXPECT_EQ(form->Splitter1->widget(1), form->ScrollBox1);
-    auto* air = static_cast<AirTab*>(form->TabSheet2);
-    EXPECT_EQ(air->Label->text(), "AIR is not available now.");
-    EXPECT_EQ(air->Label->pos(), QPoint(112, 184));
+    EXPECT_EQ(form->tabWidget->currentWidget(), form->projectTab());
+    EXPECT_EQ(form->projectTab()->compress5Combo->currentText(), "lz5");
+    EXPECT_EQ(form->projectTab()->compress8Combo->currentText(), "rle8");
+    EXPECT_EQ(form->projectTab()->compress24Combo->currentText(), "none");
+    EXPECT_EQ(form->sffTab()->colorModeCombo->currentText(), "5bit (use 224-255)");
+    EXPECT_EQ(form->tabWidget->width(), 385);
+    EXPECT_EQ(form->splitter->handleWidth(), 3);
+    EXPECT_EQ(form->splitter->widget(1), form->previewArea);
+    EXPECT_EQ(form->airTab()->noticeLabel->text(), "AIR is not available now.");
     EXPECT_EQ(QDir(form->startupFolder()).canonicalPath(),
               QDir(QString::fromStdString(dir.path())).canonicalPath());
     EXPECT_TRUE(prompts.shown.empty());
@@ -128,15 +126,16 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
         const char* title;
     };
     const Expect expected[] = {
-        {&form->OpenDlgSpr, "png file (*.png)|*.png|all files (*.*)|*.*", "", false, ""},
-        {&form->SaveDlgProject, "Velmora Project (*.velmp)|*.velmp", "velmp", true, ""},
-        {&form->OpenDlgCharFold, "All files (*.*)|*.*", "", false,
+        {&form->spriteFileDialog, "png file (*.png)|*.png|all files (*.*)|*.*", "", false, ""},
+        {&form->projectSaveDialog, "Velmora Project (*.velmp)|*.velmp", "velmp", true, ""},
+        {&form->folderChoiceDialog, "All files (*.*)|*.*", "", false,
          "Select any file in character sprite."},
-        {&form->OpenDialogCommonFold, "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act", "",
-         false, ""},
-        {&form->OpenDlgProject, "Velmora Project (*.velmp)|*.velmp", "", false, ""},
-        {&form->SaveDialog1, "def file|*.def|txt file|*.txt|all files|*.*", "txt", false, ""},
-        {&form->OpenDlgTools, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "", false,
+        {&form->paletteFileDialog, "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act", "", false,
+         ""},
+        {&form->projectOpenDialog, "Velmora Project (*.velmp)|*.velmp", "", false, ""},
+        {&form->definitionSaveDialog, "def file|*.def|txt file|*.txt|all files|*.*", "txt", false,
+         ""},
+        {&form->toolDialog, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "", false,
          ""},
     };
     for (const Expect& e : expected) {
@@ -151,13 +150,14 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
     std::filesystem::create_directories(dir.File("elsewhere"));
     const QString chosen = QString::fromStdString(dir.File("elsewhere/tool"));
     prompts.files = {chosen, QString()};
-    EXPECT_EQ(form->SaveDialog1.Run(prompts), chosen + ".txt") << "default extension added";
+    EXPECT_EQ(form->definitionSaveDialog.Run(prompts), chosen + ".txt")
+        << "default extension added";
     EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
     EXPECT_EQ(form->startupFolder(), start);
     // The next showing offers the name chosen last; a cancel changes nothing.
-    EXPECT_EQ(form->SaveDialog1.Run(prompts), QString());
+    EXPECT_EQ(form->definitionSaveDialog.Run(prompts), QString());
     EXPECT_EQ(prompts.shown.back().initialName, chosen + ".txt");
-    EXPECT_EQ(form->SaveDialog1.lastName(), chosen + ".txt");
+    EXPECT_EQ(form->definitionSaveDialog.lastName(), chosen + ".txt");
     EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
 }
 

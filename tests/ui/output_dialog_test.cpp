@@ -1,10 +1,11 @@
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
-#include "export/Unit2.h"
 #include "platform/child_process.h"
+#include "ui/output_dialog.h"
 #include "ui/ui_test_support.h"
 
 namespace {
@@ -14,9 +15,9 @@ namespace {
 class OutputDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dialog = std::make_unique<TForm2>();
-        QObject::connect(dialog->Memo1, &QPlainTextEdit::textChanged, [this] {
-            const QString t = dialog->Memo1->toPlainText();
+        dialog = std::make_unique<OutputDialog>();
+        QObject::connect(dialog->outputText, &QPlainTextEdit::textChanged, [this] {
+            const QString t = dialog->outputText->toPlainText();
             if (!t.isEmpty()) texts << t;
         });
     }
@@ -29,17 +30,17 @@ protected:
 
     void Run(const std::string& defFile, const std::string& tool = StandinToolPath()) {
         texts.clear();
-        dialog->SetCommand(defFile, tool);
+        dialog->setCommand(defFile, tool);
         dialog->show();
     }
 
     bool WaitForClose(int ms = 10000) {
-        return QTest::qWaitFor([this] { return dialog->Button1->isEnabled(); }, ms);
+        return QTest::qWaitFor([this] { return dialog->closeButton->isEnabled(); }, ms);
     }
 
     TempDir dir;
     int scripts = 0;
-    std::unique_ptr<TForm2> dialog;
+    std::unique_ptr<OutputDialog> dialog;
     QStringList texts;
 };
 
@@ -51,46 +52,50 @@ TEST_F(OutputDialogTest, Layout) {
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(dialog->Memo1->geometry(), QRect(0, 0, 407, 169));
-    EXPECT_FALSE(dialog->Memo1->isReadOnly());
-    EXPECT_EQ(dialog->Button1->geometry(), QRect(312, 184, 75, 25));
-    EXPECT_EQ(dialog->Button1->text(), "&Close");
-    EXPECT_TRUE(dialog->Button1->isDefault());
-    EXPECT_EQ(dialog->Timer1.interval(), 50);
-    EXPECT_FALSE(dialog->Timer1.isActive());
-    EXPECT_TRUE(dialog->SetCommand("a.def", "tool"));
+    dialog->layout()->activate();
+    // The text area spans the top; the button sits below it, on the right.
+    EXPECT_EQ(dialog->outputText->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(dialog->outputText->width(), dialog->width());
+    EXPECT_GT(dialog->closeButton->y(), dialog->outputText->geometry().bottom());
+    EXPECT_GT(dialog->closeButton->x(), dialog->width() / 2);
+    EXPECT_FALSE(dialog->outputText->isReadOnly());
+    EXPECT_EQ(dialog->closeButton->text(), "&Close");
+    EXPECT_TRUE(dialog->closeButton->isDefault());
+    EXPECT_EQ(dialog->pollTimer.interval(), 50);
+    EXPECT_FALSE(dialog->pollTimer.isActive());
+    EXPECT_TRUE(dialog->setCommand("a.def", "tool"));
     EXPECT_EQ(dialog->defFilePath(), "a.def");
     EXPECT_EQ(dialog->toolPath(), "tool");
 }
 
 TEST_F(OutputDialogTest, LargeOutputShownInPiecesOf1023) {
     Run(Script("out 3000 A\n"));
-    EXPECT_FALSE(dialog->Button1->isEnabled());
+    EXPECT_FALSE(dialog->closeButton->isEnabled());
     ASSERT_TRUE(WaitForClose());
     ASSERT_EQ(texts.size(), 3);
     EXPECT_EQ(texts[0], QString(1023, 'A'));
     EXPECT_EQ(texts[1], QString(1023, 'A'));
     EXPECT_EQ(texts[2], QString(954, 'A'));
-    EXPECT_EQ(dialog->Memo1->toPlainText(), QString(954, 'A')) << "the last piece stays";
-    EXPECT_FALSE(dialog->Timer1.isActive());
+    EXPECT_EQ(dialog->outputText->toPlainText(), QString(954, 'A')) << "the last piece stays";
+    EXPECT_FALSE(dialog->pollTimer.isActive());
 }
 
 TEST_F(OutputDialogTest, NothingPrinted) {
     Run(Script("sleep 100\n"));
     ASSERT_TRUE(WaitForClose());
     EXPECT_TRUE(texts.isEmpty());
-    EXPECT_EQ(dialog->Memo1->toPlainText(), "");
+    EXPECT_EQ(dialog->outputText->toPlainText(), "");
 }
 
 TEST_F(OutputDialogTest, MissingToolIsReported) {
     for (const std::string& tool : {dir.File("no-sprmake2"), std::string()}) {
         Run(Script("text x\n"), tool);
         ASSERT_TRUE(WaitForClose(2000)) << tool;
-        EXPECT_EQ(dialog->Memo1->toPlainText(), "Error - Can't run sprmake2.");
+        EXPECT_EQ(dialog->outputText->toPlainText(), "Error - Can't run sprmake2.");
         QTest::qWait(120);  // the timer's one read ends the run, leaving the message
-        EXPECT_FALSE(dialog->Timer1.isActive());
-        EXPECT_EQ(dialog->Memo1->toPlainText(), "Error - Can't run sprmake2.");
-        dialog->Button1->click();
+        EXPECT_FALSE(dialog->pollTimer.isActive());
+        EXPECT_EQ(dialog->outputText->toPlainText(), "Error - Can't run sprmake2.");
+        dialog->closeButton->click();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), 1);
     }
@@ -99,7 +104,7 @@ TEST_F(OutputDialogTest, MissingToolIsReported) {
 TEST_F(OutputDialogTest, PieceEndsAtAZeroByte) {
     Run(Script("text ab\\0cd\n"));
     ASSERT_TRUE(WaitForClose());
-    EXPECT_EQ(dialog->Memo1->toPlainText(), "ab");
+    EXPECT_EQ(dialog->outputText->toPlainText(), "ab");
 }
 
 TEST_F(OutputDialogTest, StandardErrorMixedInOrder) {
@@ -111,13 +116,13 @@ TEST_F(OutputDialogTest, StandardErrorMixedInOrder) {
 TEST_F(OutputDialogTest, SecondRunStartsEmptyWithCloseDisabled) {
     Run(Script("text first\n"));
     ASSERT_TRUE(WaitForClose());
-    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    QTest::mouseClick(dialog->closeButton, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
 
     Run(Script("sleep 200\ntext second\n"));
-    EXPECT_EQ(dialog->Memo1->toPlainText(), "");
-    EXPECT_FALSE(dialog->Button1->isEnabled());
-    EXPECT_TRUE(dialog->Timer1.isActive());
+    EXPECT_EQ(dialog->outputText->toPlainText(), "");
+    EXPECT_FALSE(dialog->closeButton->isEnabled());
+    EXPECT_TRUE(dialog->pollTimer.isActive());
     ASSERT_TRUE(WaitForClose());
     EXPECT_EQ(texts, QStringList{"second"});
 }
@@ -140,16 +145,16 @@ TEST_F(OutputDialogTest, CannotBeClosedWhileTheToolRuns) {
 TEST_F(OutputDialogTest, FailedPipeStillLetsTheUserClose) {
     FailNextPipeCreation();
     Run(Script("text x\n"));
-    EXPECT_TRUE(dialog->Button1->isEnabled());
-    EXPECT_FALSE(dialog->Timer1.isActive());
-    EXPECT_EQ(dialog->Memo1->toPlainText(), "Error - Can't run sprmake2.");
+    EXPECT_TRUE(dialog->closeButton->isEnabled());
+    EXPECT_FALSE(dialog->pollTimer.isActive());
+    EXPECT_EQ(dialog->outputText->toPlainText(), "Error - Can't run sprmake2.");
 }
 
 TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
     // A first run lets the window system open what it keeps for good.
     Run(Script("text warm\n"));
     ASSERT_TRUE(WaitForClose());
-    dialog->Button1->click();
+    dialog->closeButton->click();
     const int before = OpenDescriptors();
     // A tool whose path holds blanks and shell characters runs as that program only.
     std::string tool = dir.File("sp make; touch pwned");
@@ -157,11 +162,11 @@ TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
     Run(Script("args\n"), tool);
     ASSERT_TRUE(WaitForClose());
-    EXPECT_TRUE(dialog->Memo1->toPlainText().startsWith("argc=2\narg=" +
-                                                        QString::fromStdString(dir.path())));
+    EXPECT_TRUE(dialog->outputText->toPlainText().startsWith("argc=2\narg=" +
+                                                             QString::fromStdString(dir.path())));
     EXPECT_FALSE(FileExists(dir.File("pwned")));
     EXPECT_FALSE(FileExists("pwned"));
-    dialog->Button1->click();
+    dialog->closeButton->click();
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_TRUE(QTest::qWaitFor([] { return ZombieChildren() == 0; }, 5000));
 }

@@ -3,13 +3,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/file_write.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 #include "ui/project_tab.h"
 #include "ui/ui_test_support.h"
 
@@ -32,33 +32,41 @@ std::vector<uint8_t> Options(const Velmora_Data& d) {
 TEST_F(MainWindowTest, ProjectTabLayout) {
     Start();
     ProjectTab* t = form->projectTab();
-    EXPECT_EQ(t->Label16->text(), "Character Sprite");
-    EXPECT_EQ(t->Edit11->geometry(), QRect(96, 24, 249, 20));
-    EXPECT_EQ(t->Button6->text(), "...");
-    EXPECT_EQ(t->GroupBox5->title(), "Compress Option");
-    EXPECT_EQ(t->GroupBox5->geometry(), QRect(8, 56, 353, 69));
-    EXPECT_EQ(t->ComboBox3->geometry(), QRect(216, 16, 105, 20));
+    EXPECT_EQ(t->characterFolderLabel->text(), "Character Sprite");
+    EXPECT_EQ(t->characterFolderButton->text(), "...");
+    // One row: caption, field, button; the compression group below it.
+    EXPECT_LT(t->characterFolderLabel->geometry().right(), t->characterFolderEdit->x());
+    EXPECT_LT(t->characterFolderEdit->geometry().right(), t->characterFolderButton->x());
+    EXPECT_GT(t->compressGroup->y(), t->characterFolderEdit->geometry().bottom());
+    EXPECT_EQ(t->compressGroup->title(), "Compress Option");
+    // 5 and 8 bit in the left column, one above the other; 24 bit on the right.
+    EXPECT_EQ(t->compress5Combo->parentWidget(), t->compressGroup);
+    EXPECT_EQ(t->compress5Combo->x(), t->compress8Combo->x());
+    EXPECT_LT(t->compress5Combo->y(), t->compress8Combo->y());
+    EXPECT_EQ(t->compress24Combo->y(), t->compress5Combo->y());
+    EXPECT_GT(t->compress24Label->x(), t->compress5Combo->geometry().right());
     QStringList items;
-    for (int i = 0; i < t->ComboBox3->count(); ++i) items << t->ComboBox3->itemText(i);
+    for (int i = 0; i < t->compress24Combo->count(); ++i) items << t->compress24Combo->itemText(i);
     EXPECT_EQ(items, (QStringList{"none", "rle16 (Not supported)", "rle24 (Not supported)"}));
-    const std::pair<QCheckBox*, const char*> boxes[] = {{t->CheckBox2, "DecompressOnLoad"},
-                                                        {t->CheckBox3, "(Spr)DetectDuplicate"},
-                                                        {t->CheckBox10, "(Pal)DetectDuplicate"},
-                                                        {t->CheckBox4, "(Pal)DiscardDuplicate"},
-                                                        {t->CheckBox5, "Autocrop"},
-                                                        {t->CheckBox6, "Reverse Palette(act)"},
-                                                        {t->CheckBox7, "Reverse Palette(png)"}};
-    int y = 136;
+    const std::pair<QCheckBox*, const char*> boxes[] = {
+        {t->decompressOnLoadCheck, "DecompressOnLoad"},
+        {t->spriteDetectDuplicateCheck, "(Spr)DetectDuplicate"},
+        {t->paletteDetectDuplicateCheck, "(Pal)DetectDuplicate"},
+        {t->paletteDiscardDuplicateCheck, "(Pal)DiscardDuplicate"},
+        {t->autocropCheck, "Autocrop"},
+        {t->reverseActPaletteCheck, "Reverse Palette(act)"},
+        {t->reversePngPaletteCheck, "Reverse Palette(png)"}};
+    // The check boxes stand below the group, one under the other in this order.
+    int below = t->compressGroup->geometry().bottom();
     for (auto& [box, caption] : boxes) {
         EXPECT_EQ(box->text(), caption);
-        EXPECT_EQ(box->y(), y);
-        // No caption is cut off at the fixed width.
-        EXPECT_LE(box->sizeHint().width(), box->width()) << caption;
-        y += 24;
+        EXPECT_GT(box->y(), below) << caption;
+        EXPECT_EQ(box->x(), t->decompressOnLoadCheck->x()) << caption;
+        below = box->geometry().bottom();
     }
-    EXPECT_FALSE(t->CheckBox2->isChecked());
-    EXPECT_TRUE(t->CheckBox4->isChecked());
-    EXPECT_TRUE(t->CheckBox5->isChecked());
+    EXPECT_FALSE(t->decompressOnLoadCheck->isChecked());
+    EXPECT_TRUE(t->paletteDiscardDuplicateCheck->isChecked());
+    EXPECT_TRUE(t->autocropCheck->isChecked());
 }
 
 TEST_F(MainWindowTest, StartCommitFollowsTheTab) {
@@ -68,7 +76,7 @@ TEST_F(MainWindowTest, StartCommitFollowsTheTab) {
               (std::vector<uint8_t>{4, 2, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(MainWindowTest, CommitProjectTabMapsEveryControl) {
+TEST_F(MainWindowTest, CommitToHeaderMapsEveryControl) {
     Start();
     ProjectTab* t = form->projectTab();
     struct Case {
@@ -78,18 +86,20 @@ TEST_F(MainWindowTest, CommitProjectTabMapsEveryControl) {
     const Case cases[] = {
         {0, 0, 0, 0, 0, 0}, {1, 1, 1, 4, 2, 6}, {2, 0, 2, 3, 0, 7}, {-1, -1, -1, 0, 0, 0}};
     for (const Case& c : cases) {
-        t->ComboBox1->setCurrentIndex(c.c1);
-        t->ComboBox2->setCurrentIndex(c.c2);
-        t->ComboBox3->setCurrentIndex(c.c3);
-        EXPECT_EQ(t->CommitProjectTab(), 1);
+        t->compress5Combo->setCurrentIndex(c.c1);
+        t->compress8Combo->setCurrentIndex(c.c2);
+        t->compress24Combo->setCurrentIndex(c.c3);
+        EXPECT_EQ(t->commitToHeader(), 1);
         ProjectHeader h = HeaderOf(store);
         EXPECT_EQ(h.compress5, c.e5);
         EXPECT_EQ(h.compress8, c.e8);
         EXPECT_EQ(h.compress24, c.e24);
     }
     // Each box feeds its own byte.
-    QCheckBox* boxes[] = {t->CheckBox2, t->CheckBox3, t->CheckBox5, t->CheckBox4,
-                          t->CheckBox6, t->CheckBox7, t->CheckBox10};
+    QCheckBox* boxes[] = {
+        t->decompressOnLoadCheck,        t->spriteDetectDuplicateCheck, t->autocropCheck,
+        t->paletteDiscardDuplicateCheck, t->reverseActPaletteCheck,     t->reversePngPaletteCheck,
+        t->paletteDetectDuplicateCheck};
     const std::size_t bytes[] = {
         offsetof(ProjectHeader, decompressOnLoad),   offsetof(ProjectHeader, sprDetectDuplicates),
         offsetof(ProjectHeader, autocrop),           offsetof(ProjectHeader, palDiscardDuplicates),
@@ -98,22 +108,23 @@ TEST_F(MainWindowTest, CommitProjectTabMapsEveryControl) {
     for (int k = 0; k < 7; ++k) {
         for (QCheckBox* b : boxes) b->setChecked(false);
         boxes[k]->setChecked(true);
-        t->CommitProjectTab();
+        t->commitToHeader();
         ProjectHeader h = HeaderOf(store);
         for (int j = 0; j < 7; ++j)
             EXPECT_EQ(reinterpret_cast<uint8_t*>(&h)[bytes[j]], j == k ? 1 : 0) << k << "/" << j;
     }
     // The folder: at most 255 bytes, whole characters only.
-    t->Edit11->setText(QString(300, 'f'));
-    t->CommitProjectTab();
+    t->characterFolderEdit->setText(QString(300, 'f'));
+    t->commitToHeader();
     EXPECT_EQ(std::string(HeaderOf(store).charFolder), std::string(255, 'f'));
-    t->Edit11->setText(QString(244, 'a') + QString(10, QChar(0x00E9)));  // two bytes each
-    t->CommitProjectTab();
+    t->characterFolderEdit->setText(QString(244, 'a') +
+                                    QString(10, QChar(0x00E9)));  // two bytes each
+    t->commitToHeader();
     EXPECT_EQ(std::strlen(HeaderOf(store).charFolder), 254u)
         << "the sixth \u00e9 would not fit whole";
 }
 
-TEST_F(MainWindowTest, ShowProjectTabRoundTripsAndReadsOddBytes) {
+TEST_F(MainWindowTest, ShowFromHeaderRoundTripsAndReadsOddBytes) {
     Start();
     ProjectTab* t = form->projectTab();
     ProjectHeader h = HeaderOf(store);
@@ -128,17 +139,17 @@ TEST_F(MainWindowTest, ShowProjectTabRoundTripsAndReadsOddBytes) {
     std::memset(h.reservedOptions, 0xAA, 6);
     store.CopyOptions(&h);
 
-    t->ShowProjectTab();
-    EXPECT_EQ(t->Edit11->text(), "/home/u/chars/");
-    EXPECT_EQ(t->ComboBox1->currentText(), "rle5");
-    EXPECT_EQ(t->ComboBox2->currentText(), "rle8");
-    EXPECT_EQ(t->ComboBox3->currentText(), "rle24 (Not supported)");
-    EXPECT_FALSE(t->CheckBox5->isChecked());
-    EXPECT_TRUE(t->CheckBox6->isChecked());
-    EXPECT_TRUE(t->CheckBox2->isChecked());
-    EXPECT_FALSE(t->CheckBox4->isChecked());
+    t->showFromHeader();
+    EXPECT_EQ(t->characterFolderEdit->text(), "/home/u/chars/");
+    EXPECT_EQ(t->compress5Combo->currentText(), "rle5");
+    EXPECT_EQ(t->compress8Combo->currentText(), "rle8");
+    EXPECT_EQ(t->compress24Combo->currentText(), "rle24 (Not supported)");
+    EXPECT_FALSE(t->autocropCheck->isChecked());
+    EXPECT_TRUE(t->reverseActPaletteCheck->isChecked());
+    EXPECT_TRUE(t->decompressOnLoadCheck->isChecked());
+    EXPECT_FALSE(t->paletteDiscardDuplicateCheck->isChecked());
 
-    t->CommitProjectTab();
+    t->commitToHeader();
     EXPECT_EQ(Options(store),
               (std::vector<uint8_t>{3, 2, 7, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_STREQ(HeaderOf(store).charFolder, "/home/u/chars/");
@@ -149,24 +160,24 @@ TEST_F(MainWindowTest, SaveAsksForANameOnlyTheFirstTime) {
     AddSpriteTo(store, "a.png");
     const QString path = QString::fromStdString(dir.File("hero"));
     prompts.files = {path};
-    form->projectTab()->CheckBox3->setChecked(true);
-    form->SaveProject1->trigger();
+    form->projectTab()->spriteDetectDuplicateCheck->setChecked(true);
+    form->saveProjectAction->trigger();
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, "SaveDlgProject");
+    EXPECT_EQ(prompts.shown[0].text, "projectSaveDialog");
     EXPECT_EQ(form->currentProjectPath(), dir.File("hero.velmp"));
     std::string bytes = ReadBytes(dir.File("hero.velmp"));
     ASSERT_EQ(bytes.size(), 2272u + 640 + 6);
     EXPECT_EQ(bytes[2260], 1) << "the tab was committed before writing";
 
-    form->projectTab()->CheckBox3->setChecked(false);
-    form->SaveProject1->trigger();
+    form->projectTab()->spriteDetectDuplicateCheck->setChecked(false);
+    form->saveProjectAction->trigger();
     EXPECT_EQ(prompts.shown.size(), 1u) << "no dialog the second time";
     EXPECT_EQ(ReadBytes(dir.File("hero.velmp"))[2260], 0);
 
     // Save As always asks, offering the last name.
     const QString other = QString::fromStdString(dir.File("other.velmp"));
     prompts.files = {other};
-    form->SaveProjectAs1->trigger();
+    form->saveProjectAsAction->trigger();
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.shown[1].initialName, QString::fromStdString(dir.File("hero.velmp")));
     EXPECT_EQ(form->currentProjectPath(), dir.File("other.velmp"));
@@ -176,11 +187,11 @@ TEST_F(MainWindowTest, SaveAsksForANameOnlyTheFirstTime) {
 TEST_F(MainWindowTest, CancelledSaveWritesNothingButKeepsTheCommit) {
     Start();
     prompts.files = {QString()};
-    form->projectTab()->ComboBox1->setCurrentIndex(0);
-    EXPECT_EQ(form->SaveCurrentProject(false), 0);
+    form->projectTab()->compress5Combo->setCurrentIndex(0);
+    EXPECT_EQ(form->saveCurrentProject(false), 0);
     EXPECT_EQ(form->currentProjectPath(), "");
     EXPECT_EQ(HeaderOf(store).compress5, 0);
-    EXPECT_EQ(prompts.Kinds(), QStringList{"dialog:SaveDlgProject"});
+    EXPECT_EQ(prompts.Kinds(), QStringList{"dialog:projectSaveDialog"});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
 }
 
@@ -189,7 +200,7 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTellsWhy) {
     AddSpriteTo(store, "a.png");
     const std::string good = dir.File("good.velmp");
     prompts.files = {QString::fromStdString(good)};
-    ASSERT_EQ(form->SaveCurrentProject(false), 1);
+    ASSERT_EQ(form->saveCurrentProject(false), 1);
     const std::string before = ReadBytes(good);
     AddSpriteTo(store, "b.png");
 
@@ -212,7 +223,7 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTellsWhy) {
         prompts.shown.clear();
         prompts.files = {QString::fromStdString(c.target)};
         InjectFileFault(c.fault, 100);
-        EXPECT_EQ(form->SaveCurrentProject(true), 0) << c.what;
+        EXPECT_EQ(form->saveCurrentProject(true), 0) << c.what;
         InjectFileFault(FileFault::None);
         const auto* info = prompts.Last("information");
         ASSERT_NE(info, nullptr) << c.what;

@@ -1,14 +1,14 @@
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <chrono>
 #include <filesystem>
 
-#include "ui/Unit1.h"
-#include "ui/Unit3.h"
+#include "ui/main_window.h"
 #include "ui/options_tab.h"
 #include "ui/radio_group.h"
+#include "ui/splash_screen.h"
 #include "ui/ui_test_support.h"
 
 namespace {
@@ -24,12 +24,12 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
     Start();
     OptionsTab* o = form->optionsTab();
     EXPECT_EQ(form->size(), QSize(696, 480));
-    EXPECT_EQ(o->RadioGroup1->ItemIndex(), 0);
-    EXPECT_EQ(o->RadioGroup2->ItemIndex(), 0);
-    EXPECT_EQ(o->Edit3->text(), "");
-    EXPECT_EQ(o->Edit15->text(), "");
-    EXPECT_FALSE(o->ShowSplash());
-    EXPECT_FALSE(o->Disp18Axis());
+    EXPECT_EQ(o->afterAddSpriteGroup->itemIndex(), 0);
+    EXPECT_EQ(o->pngListDoubleClickGroup->itemIndex(), 0);
+    EXPECT_EQ(o->commonFolderEdit->text(), "");
+    EXPECT_EQ(o->toolPathEdit->text(), "");
+    EXPECT_FALSE(o->showSplash());
+    EXPECT_FALSE(o->eighthAxisOrigin());
     EXPECT_EQ(form->splash(), nullptr);
     EXPECT_TRUE(RequestClose());
     EXPECT_TRUE(prompts.shown.empty()) << "an empty project asks nothing";
@@ -40,22 +40,22 @@ TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
     WriteBytes(
         dir.File("Velmora.ini"),
         "; mine\r\n[Option]\r\nShowSplash=0\r\nAfterClickAddSprite=-7\r\nSprPngListDblClick=5\r\n"
-        "Disp1/8Axis=1\r\n[Position]\r\nHeight=300\r\nWidth=500\r\n"
+        "Disp1/8Axis=1\r\n[Position]\r\nHeight=500\r\nWidth=600\r\n"
         "[Path]\r\nCommonFolder=/home/u/common/\r\nSprmake2=/opt/sprmake2\r\nExtra=keep\r\n");
     Start();
     OptionsTab* o = form->optionsTab();
-    EXPECT_EQ(form->size(), QSize(500, 300));
-    EXPECT_EQ(o->RadioGroup1->ItemIndex(), -1);
-    EXPECT_EQ(o->RadioGroup2->ItemIndex(), 1);
-    EXPECT_EQ(o->Edit3->text(), "/home/u/common/");
-    EXPECT_EQ(o->Edit15->text(), "/opt/sprmake2");
-    EXPECT_TRUE(o->Disp18Axis());
-    o->Edit15->setText("/usr/local/bin/sprmake2");
+    EXPECT_EQ(form->size(), QSize(600, 500));
+    EXPECT_EQ(o->afterAddSpriteGroup->itemIndex(), -1);
+    EXPECT_EQ(o->pngListDoubleClickGroup->itemIndex(), 1);
+    EXPECT_EQ(o->commonFolderEdit->text(), "/home/u/common/");
+    EXPECT_EQ(o->toolPathEdit->text(), "/opt/sprmake2");
+    EXPECT_TRUE(o->eighthAxisOrigin());
+    o->toolPathEdit->setText("/usr/local/bin/sprmake2");
     EXPECT_TRUE(RequestClose());
     EXPECT_EQ(
         ReadBytes(dir.File("Velmora.ini")),
         "; mine\r\n[Option]\r\nShowSplash=0\r\nAfterClickAddSprite=-1\r\nSprPngListDblClick=1\r\n"
-        "Disp1/8Axis=1\r\n[Position]\r\nHeight=300\r\nWidth=500\r\n"
+        "Disp1/8Axis=1\r\n[Position]\r\nHeight=500\r\nWidth=600\r\n"
         "[Path]\r\nCommonFolder=/home/u/common/\r\nSprmake2=/usr/local/bin/"
         "sprmake2\r\nExtra=keep\r\n");
 }
@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
 TEST_F(MainWindowTest, LongTextValuesAreCutTo255) {
     WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=" + std::string(300, 'x') + "\r\n");
     Start();
-    EXPECT_EQ(form->optionsTab()->Edit15->text(), QString(255, 'x'));
+    EXPECT_EQ(form->optionsTab()->toolPathEdit->text(), QString(255, 'x'));
 }
 
 TEST_F(MainWindowTest, SettingsStayInTheStartupFolder) {
@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, SettingsStayInTheStartupFolder) {
     std::filesystem::create_directories(dir.File("sub"));
     // A file dialog moves the working directory; the settings file does not follow.
     prompts.files = {QString::fromStdString(dir.File("sub/x.def"))};
-    form->SaveDialog1.Run(prompts);
+    form->definitionSaveDialog.Run(prompts);
     ASSERT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.File("sub")));
     EXPECT_TRUE(RequestClose());
     EXPECT_TRUE(FileExists(dir.File("Velmora.ini")));
@@ -84,8 +84,8 @@ TEST_F(MainWindowTest, AnotherWorkingDirectoryUsesItsOwnFile) {
     WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=/mine/tool\r\n");
     WorkingDirectory there(dir.File("other"));
     Start();
-    EXPECT_EQ(form->optionsTab()->Edit15->text(), "/other/tool");
-    EXPECT_EQ(form->SettingsPath(), dir.File("other") + "/Velmora.ini");
+    EXPECT_EQ(form->optionsTab()->toolPathEdit->text(), "/other/tool");
+    EXPECT_EQ(form->settingsPath(), dir.File("other") + "/Velmora.ini");
 }
 
 TEST_F(MainWindowTest, ClosePromptAnswers) {
@@ -111,8 +111,8 @@ TEST_F(MainWindowTest, ClosePromptAnswers) {
     EXPECT_EQ(ReadBytes(dir.File("p.velmp")).size(), 2272u + 12 + 8);
     EXPECT_NE(ReadBytes(dir.File("Velmora.ini")).find("Width=696"), std::string::npos);
     EXPECT_EQ(prompts.Kinds(), (QStringList{"question:Save Project?", "question:Save Project?",
-                                            "dialog:SaveDlgProject", "question:Save Project?",
-                                            "dialog:SaveDlgProject"}));
+                                            "dialog:projectSaveDialog", "question:Save Project?",
+                                            "dialog:projectSaveDialog"}));
 }
 
 TEST_F(MainWindowTest, NoClosesWithoutSavingAndStillWritesSettings) {
@@ -127,32 +127,32 @@ TEST_F(MainWindowTest, NoClosesWithoutSavingAndStillWritesSettings) {
 TEST_F(MainWindowTest, OptionsListFlipsOncePerClick) {
     Start();
     OptionsTab* o = form->optionsTab();
-    EXPECT_EQ(o->CheckListBox1->item(0)->text(), "Show splash screen");
-    EXPECT_EQ(o->CheckListBox1->item(1)->text(), "(SFF) 1/8 Axis");
-    form->PageControl1->setCurrentWidget(form->TabSheet4);
-    QListWidget* list = o->CheckListBox1;
+    EXPECT_EQ(o->optionList->item(0)->text(), "Show splash screen");
+    EXPECT_EQ(o->optionList->item(1)->text(), "(SFF) 1/8 Axis");
+    form->tabWidget->setCurrentWidget(form->optionsTab());
+    QListWidget* list = o->optionList;
     const QPoint second = list->visualItemRect(list->item(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_TRUE(o->Disp18Axis());
-    EXPECT_FALSE(o->ShowSplash());
+    EXPECT_TRUE(o->eighthAxisOrigin());
+    EXPECT_FALSE(o->showSplash());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_FALSE(o->Disp18Axis());
+    EXPECT_FALSE(o->eighthAxisOrigin());
     const QPoint first = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
-    EXPECT_TRUE(o->ShowSplash());
+    EXPECT_TRUE(o->showSplash());
     QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_FALSE(o->ShowSplash());
+    EXPECT_FALSE(o->showSplash());
 }
 
 TEST_F(MainWindowTest, ToolButtonFillsThePath) {
     Start();
     OptionsTab* o = form->optionsTab();
     prompts.files = {QString(), QString::fromStdString(dir.File("bin/sprmake2"))};
-    QTest::mouseClick(o->Button8, Qt::LeftButton);
-    EXPECT_EQ(o->Edit15->text(), "");
-    QTest::mouseClick(o->Button8, Qt::LeftButton);
-    EXPECT_EQ(o->Edit15->text(), QString::fromStdString(dir.File("bin/sprmake2")));
-    EXPECT_EQ(prompts.shown[0].text, "OpenDlgTools");
+    QTest::mouseClick(o->toolPathButton, Qt::LeftButton);
+    EXPECT_EQ(o->toolPathEdit->text(), "");
+    QTest::mouseClick(o->toolPathButton, Qt::LeftButton);
+    EXPECT_EQ(o->toolPathEdit->text(), QString::fromStdString(dir.File("bin/sprmake2")));
+    EXPECT_EQ(prompts.shown[0].text, "toolDialog");
 }
 
 TEST_F(MainWindowTest, SplashHoldsTheWindowBackThenGoes) {
@@ -166,12 +166,12 @@ TEST_F(MainWindowTest, SplashHoldsTheWindowBackThenGoes) {
     EXPECT_TRUE(splashMayClose);
     EXPECT_EQ(form->splash()->size(), QSize(352, 233));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form->splash()->isVisible(); }, 1500));
-    EXPECT_FALSE(form->splash()->Timer1.isActive());
-    EXPECT_TRUE(form->optionsTab()->ShowSplash());
+    EXPECT_FALSE(form->splash()->hideTimer.isActive());
+    EXPECT_TRUE(form->optionsTab()->showSplash());
 }
 
 TEST(Splash, PictureIsA256ColourGreyDrawing) {
-    QImage picture = TForm3::DrawPicture();
+    QImage picture = SplashScreen::drawPicture();
     EXPECT_EQ(picture.size(), QSize(349, 236));
     EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
     EXPECT_EQ(picture.colorCount(), 256);

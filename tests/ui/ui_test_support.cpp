@@ -5,9 +5,8 @@
 #include <QCloseEvent>
 #include <cstring>
 
-#include "export/Unit2.h"
-#include "ui/Unit1.h"
-#include "ui/window_font.h"
+#include "ui/main_window.h"
+#include "ui/output_dialog.h"
 
 void ScriptedPrompts::Information(const QString& text) {
     shown.push_back({"information", text, {}, {}});
@@ -60,16 +59,16 @@ WorkingDirectory::~WorkingDirectory() { (void)::chdir(previous_.c_str()); }
 void MainWindowTest::SetUp() { cwd = std::make_unique<WorkingDirectory>(dir.path()); }
 
 void MainWindowTest::TearDown() {
-    form2.reset();
+    outputDialog.reset();
     form.reset();
     cwd.reset();
 }
 
 void MainWindowTest::Start(bool show) {
-    form = std::make_unique<TForm1>(store, prompts);
+    form = std::make_unique<MainWindow>(store, prompts);
     if (show) form->show();
-    form2 = std::make_unique<TForm2>(form.get());
-    form->SetOutputDialog(form2.get());
+    outputDialog = std::make_unique<OutputDialog>(form.get());
+    form->setOutputDialog(outputDialog.get());
 }
 
 bool MainWindowTest::RequestClose() { return form->close(); }
@@ -84,7 +83,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
-    ApplyWindowFont(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

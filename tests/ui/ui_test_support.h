@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "export/Unit2.h"
 #include "model/velmora_data.h"
 #include "test_support.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
+#include "ui/output_dialog.h"
 #include "ui/prompts.h"
 
 class ScriptedPrompts : public Prompts {
@@ -64,8 +64,8 @@ protected:
     std::unique_ptr<WorkingDirectory> cwd;
     Velmora_Data store;
     ScriptedPrompts prompts;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<OutputDialog> outputDialog;
 };
 
 // Adds a sprite named name to the store.

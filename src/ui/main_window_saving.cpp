@@ -5,17 +5,17 @@
 #include <string>
 
 #include "model/velmora_data.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 #include "ui/project_tab.h"
 #include "ui/prompts.h"
 #include "ui/text_codec.h"
 
-int TForm1::SaveCurrentProject(bool askForName) {
-    CommitPendingEdits();
-    projectTab_->CommitProjectTab();
+int MainWindow::saveCurrentProject(bool askForName) {
+    commitPendingEdits();
+    projectTab_->commitToHeader();
     std::string target = currentProjectPath_;
     if (askForName || target.empty()) {
-        const QString chosen = SaveDlgProject.Run(prompts_);
+        const QString chosen = projectSaveDialog.Run(prompts_);
         if (chosen.isEmpty()) return 0;
         target = ToStdBytes(chosen);
     }
@@ -30,6 +30,6 @@ int TForm1::SaveCurrentProject(bool askForName) {
     return 1;
 }
 
-void TForm1::SaveProject1Click() { SaveCurrentProject(false); }
+void MainWindow::saveProject() { saveCurrentProject(false); }
 
-void TForm1::SaveProjectAs1Click() { SaveCurrentProject(true); }
+void MainWindow::saveProjectAs() { saveCurrentProject(true); }

@@ -1,4 +1,4 @@
-#include "ui/Unit3.h"
+#include "ui/splash_screen.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QtMath>
 
 bool splashMayClose = false;
@@ -48,7 +49,7 @@ void PencilText(QPainter& p, const QPointF& at, const QString& text, const QFont
 
 }  // namespace
 
-QImage TForm3::DrawPicture() {
+QImage SplashScreen::drawPicture() {
     QImage canvas(349, 236, QImage::Format_RGB32);
     canvas.fill(QColor(244, 244, 244));
     QPainter p(&canvas);
@@ -114,41 +115,45 @@ QImage TForm3::DrawPicture() {
     return canvas.convertToFormat(QImage::Format_Indexed8, greys, Qt::ThresholdDither);
 }
 
-TForm3::TForm3(QWidget* parent)
+SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Form3"));
     setFixedSize(kInnerWidth + 2 * kBorder, kInnerHeight + 2 * kBorder);
-    Image1 = new QLabel(this);
-    Image1->setGeometry(kBorder, kBorder, kInnerWidth, kInnerHeight);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap::fromImage(DrawPicture()));
+    // The picture is a little larger than the inner area: its right and bottom edges are cut.
+    pictureLabel = new QLabel(this);
+    pictureLabel->setFixedSize(kInnerWidth, kInnerHeight);
+    pictureLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pictureLabel->setPixmap(QPixmap::fromImage(drawPicture()));
+    auto* border = new QVBoxLayout(this);
+    border->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+    border->addWidget(pictureLabel);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = geometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
-    Timer1.start();
+    hideTimer.setInterval(1000);
+    connect(&hideTimer, &QTimer::timeout, this, &SplashScreen::hideWhenAllowed);
+    hideTimer.start();
 }
 
-void TForm3::showEvent(QShowEvent* event) {
-    FormShow();
+void SplashScreen::showEvent(QShowEvent* event) {
+    startHideTimer();
     QWidget::showEvent(event);
 }
 
-void TForm3::FormShow() {
+void SplashScreen::startHideTimer() {
     splashMayClose = false;
-    if (!Timer1.isActive()) Timer1.start();
+    if (!hideTimer.isActive()) hideTimer.start();
 }
 
-void TForm3::Timer1Timer() {
+void SplashScreen::hideWhenAllowed() {
     if (!splashMayClose) return;
-    Timer1.stop();
+    hideTimer.stop();
     hide();
 }
 
-void TForm3::paintEvent(QPaintEvent*) {
+void SplashScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
 }

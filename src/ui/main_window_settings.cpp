@@ -9,12 +9,12 @@
 
 #include "model/velmora_data.h"
 #include "platform/profile_file.h"
-#include "ui/Unit1.h"
-#include "ui/Unit3.h"
+#include "ui/main_window.h"
 #include "ui/options_tab.h"
 #include "ui/project_tab.h"
 #include "ui/prompts.h"
 #include "ui/radio_group.h"
+#include "ui/splash_screen.h"
 #include "ui/text_codec.h"
 
 namespace {
@@ -33,29 +33,29 @@ QString ReadText(const std::string& path, const char* section, const char* key) 
 
 }  // namespace
 
-std::string TForm1::SettingsPath() const { return ToStdBytes(startupFolder_) + "/Velmora.ini"; }
+std::string MainWindow::settingsPath() const { return ToStdBytes(startupFolder_) + "/Velmora.ini"; }
 
-void TForm1::FormShow() {
+void MainWindow::loadSettingsAndSplash() {
     const auto start = std::chrono::steady_clock::now();
-    const std::string path = SettingsPath();
-    optionsTab_->SetShowSplash(ProfileReadInt(path, "Option", "ShowSplash", 0) != 0);
-    if (optionsTab_->ShowSplash()) {
-        splash_ = std::make_unique<TForm3>();
+    const std::string path = settingsPath();
+    optionsTab_->setShowSplash(ProfileReadInt(path, "Option", "ShowSplash", 0) != 0);
+    if (optionsTab_->showSplash()) {
+        splash_ = std::make_unique<SplashScreen>();
         splash_->show();
         splash_->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     resize(width(), ProfileReadInt(path, "Position", "Height", 480));
     resize(ProfileReadInt(path, "Position", "Width", 696), height());
-    optionsTab_->RadioGroup1->SetItemIndex(
+    optionsTab_->afterAddSpriteGroup->setItemIndex(
         FitItemIndex(ProfileReadInt(path, "Option", "AfterClickAddSprite", 0)));
-    optionsTab_->RadioGroup2->SetItemIndex(
+    optionsTab_->pngListDoubleClickGroup->setItemIndex(
         FitItemIndex(ProfileReadInt(path, "Option", "SprPngListDblClick", 0)));
-    optionsTab_->Edit3->setText(ReadText(path, "Path", "CommonFolder"));
-    optionsTab_->Edit15->setText(ReadText(path, "Path", "Sprmake2"));
-    optionsTab_->SetDisp18Axis(ProfileReadInt(path, "Option", "Disp1/8Axis", 0) != 0);
-    projectTab_->CommitProjectTab();
-    if (optionsTab_->ShowSplash()) {
+    optionsTab_->commonFolderEdit->setText(ReadText(path, "Path", "CommonFolder"));
+    optionsTab_->toolPathEdit->setText(ReadText(path, "Path", "Sprmake2"));
+    optionsTab_->setEighthAxisOrigin(ProfileReadInt(path, "Option", "Disp1/8Axis", 0) != 0);
+    projectTab_->commitToHeader();
+    if (optionsTab_->showSplash()) {
         // The whole thread waits: the splash stays up at least this long.
         while (std::chrono::steady_clock::now() - start <= kSplashAtLeast)
             std::this_thread::sleep_for(kSplashPoll);
@@ -63,35 +63,36 @@ void TForm1::FormShow() {
     }
 }
 
-bool TForm1::FormCloseQuery() {
+bool MainWindow::confirmClose() {
     if (store_.GetSpriteCount() > 0 || store_.GetPaletteCount() > 0) {
         switch (prompts_.Question(QStringLiteral("Save Project?"))) {
             case Prompts::Answer::Cancel:
                 return false;
             case Prompts::Answer::Yes:
-                if (SaveCurrentProject(false) == 0) return false;
+                if (saveCurrentProject(false) == 0) return false;
                 break;
             case Prompts::Answer::No:
                 break;
         }
     }
-    StoreSettings();
+    storeSettings();
     return true;
 }
 
-void TForm1::StoreSettings() {
+void MainWindow::storeSettings() {
     // A settings file that cannot be written is no reason to keep the program open.
     ProfileWriteStrings(
-        SettingsPath(),
+        settingsPath(),
         {
             {"Position", "Height", std::to_string(height())},
             {"Position", "Width", std::to_string(width())},
             {"Option", "AfterClickAddSprite",
-             std::to_string(optionsTab_->RadioGroup1->ItemIndex())},
-            {"Option", "SprPngListDblClick", std::to_string(optionsTab_->RadioGroup2->ItemIndex())},
-            {"Path", "CommonFolder", ToStdBytes(optionsTab_->Edit3->text())},
-            {"Path", "Sprmake2", ToStdBytes(optionsTab_->Edit15->text())},
-            {"Option", "ShowSplash", optionsTab_->ShowSplash() ? "1" : "0"},
-            {"Option", "Disp1/8Axis", optionsTab_->Disp18Axis() ? "1" : "0"},
+             std::to_string(optionsTab_->afterAddSpriteGroup->itemIndex())},
+            {"Option", "SprPngListDblClick",
+             std::to_string(optionsTab_->pngListDoubleClickGroup->itemIndex())},
+            {"Path", "CommonFolder", ToStdBytes(optionsTab_->commonFolderEdit->text())},
+            {"Path", "Sprmake2", ToStdBytes(optionsTab_->toolPathEdit->text())},
+            {"Option", "ShowSplash", optionsTab_->showSplash() ? "1" : "0"},
+            {"Option", "Disp1/8Axis", optionsTab_->eighthAxisOrigin() ? "1" : "0"},
         });
 }

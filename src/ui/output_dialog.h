@@ -11,28 +11,28 @@
 class QPlainTextEdit;
 class QPushButton;
 
-class TForm2 : public QDialog {
+class OutputDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit OutputDialog(QWidget* parent = nullptr);
 
     // Keeps the definition file and the tool for the next showing. Always true.
-    bool SetCommand(const std::string& defFilePath, const std::string& toolPath);
+    bool setCommand(const std::string& defFilePath, const std::string& toolPath);
 
     // Each showing starts a run: empty text, "&Close" disabled, the tool started.
-    void FormActivate();
+    void startRun();
     // false only when the pipe cannot be made; a tool that cannot be started is reported
     // in the text area.
-    bool StartTool(const std::string& defFilePath);
+    bool startTool(const std::string& defFilePath);
     // One look at the pipe: shows the latest piece, or ends the run.
-    void Timer1Timer();
+    void pollOutput();
 
     const std::string& defFilePath() const { return defFilePath_; }
     const std::string& toolPath() const { return toolPath_; }
 
-    QPlainTextEdit* Memo1;
-    QPushButton* Button1;
-    QTimer Timer1;
+    QPlainTextEdit* outputText;
+    QPushButton* closeButton;
+    QTimer pollTimer;
 
 protected:
     void showEvent(QShowEvent* event) override;

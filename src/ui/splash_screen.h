@@ -11,19 +11,19 @@ class QLabel;
 // Set when the main window has finished its start-up wait; the splash then hides.
 extern bool splashMayClose;
 
-class TForm3 : public QWidget {
+class SplashScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit SplashScreen(QWidget* parent = nullptr);
 
-    void FormShow();
-    void Timer1Timer();
+    void startHideTimer();
+    void hideWhenAllowed();
 
     // The 349 x 236 picture, 8 bits per pixel with its own grey palette.
-    static QImage DrawPicture();
+    static QImage drawPicture();
 
-    QLabel* Image1;
-    QTimer Timer1;
+    QLabel* pictureLabel;
+    QTimer hideTimer;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,174 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "ui/air_tab.h"
+#include "ui/options_tab.h"
+#include "ui/palette_tab.h"
+#include "ui/project_tab.h"
+#include "ui/prompts.h"
+#include "ui/sff_tab.h"
+#include "ui/splash_screen.h"
+
+namespace {
+
+FileDialogSetup Setup(FileDialogSetup::Kind kind, const char* name, const char* filter,
+                      const char* defaultExtension = "", bool askBeforeOverwrite = false,
+                      const char* title = "") {
+    FileDialogSetup setup;
+    setup.kind = kind;
+    setup.name = QString::fromLatin1(name);
+    setup.filter = QString::fromLatin1(filter);
+    setup.defaultExtension = QString::fromLatin1(defaultExtension);
+    setup.askBeforeOverwrite = askBeforeOverwrite;
+    setup.title = QString::fromLatin1(title);
+    return setup;
+}
+
+constexpr auto kOpen = FileDialogSetup::Kind::Open;
+constexpr auto kSave = FileDialogSetup::Kind::Save;
+
+// The window's usual size and the tab side's usual width; larger when the layout needs it.
+constexpr QSize kDefaultSize(696, 480);
+constexpr int kTabsWidth = 385;
+
+}  // namespace
+
+MainWindow::MainWindow(Velmora_Data& store, Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent),
+      spriteFileDialog(
+          Setup(kOpen, "spriteFileDialog", "png file (*.png)|*.png|all files (*.*)|*.*")),
+      projectSaveDialog(
+          Setup(kSave, "projectSaveDialog", "Velmora Project (*.velmp)|*.velmp", "velmp", true)),
+      folderChoiceDialog(Setup(kOpen, "folderChoiceDialog", "All files (*.*)|*.*", "", false,
+                               "Select any file in character sprite.")),
+      paletteFileDialog(
+          Setup(kOpen, "paletteFileDialog", "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act")),
+      projectOpenDialog(Setup(kOpen, "projectOpenDialog", "Velmora Project (*.velmp)|*.velmp")),
+      definitionSaveDialog(Setup(kSave, "definitionSaveDialog",
+                                 "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
+      toolDialog(
+          Setup(kOpen, "toolDialog", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
+      store_(store),
+      prompts_(prompts),
+      startupFolder_(QDir::currentPath()) {
+    setWindowTitle(QStringLiteral("Harvend Velmora"));
+    createTabs();
+    buildMenu();
+    projectTab_->setStartChoices();
+    sffTab_->setStartChoices();
+    resize(kDefaultSize.expandedTo(minimumSizeHint()));
+}
+
+void MainWindow::createTabs() {
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setHandleWidth(3);
+    splitter->setChildrenCollapsible(false);
+    tabWidget = new QTabWidget(splitter);
+    tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    previewArea = new QScrollArea(splitter);
+    previewArea->setObjectName(QStringLiteral("previewArea"));
+    splitter->addWidget(tabWidget);
+    splitter->addWidget(previewArea);
+    setCentralWidget(splitter);
+
+    projectTab_ = new ProjectTab(store_);
+    sffTab_ = new SffTab;
+    paletteTab_ = new PaletteTab;
+    airTab_ = new AirTab;
+    optionsTab_ = new OptionsTab(prompts_, toolDialog);
+    tabWidget->addTab(projectTab_, QStringLiteral("Project"));
+    tabWidget->addTab(sffTab_, QStringLiteral("SFF"));
+    tabWidget->addTab(paletteTab_, QStringLiteral("Palette"));
+    tabWidget->addTab(airTab_, QStringLiteral("AIR"));
+    tabWidget->addTab(optionsTab_, QStringLiteral("[ Options ]"));
+    tabWidget->setCurrentWidget(projectTab_);
+
+    // The tabs keep their width when the window grows; the preview takes the rest. The
+    // tab side starts at its usual width unless its content needs more.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    const int tabsWidth = std::max(kTabsWidth, tabWidget->minimumSizeHint().width());
+    splitter->setSizes({tabsWidth, kDefaultSize.width() - tabsWidth});
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenu() {
+    auto add = [this](QMenu* menu, QAction*& action, const char* caption, QKeySequence shortcut,
+                      void (MainWindow::*handler)()) {
+        action = menu->addAction(QString::fromLatin1(caption));
+        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+        if (handler) {
+            connect(action, &QAction::triggered, this, [this, handler] {
+                RunGuarded(prompts_, [this, handler] { (this->*handler)(); });
+            });
+        }
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, newAction, "&New", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr);
+    file->addSeparator();
+    add(file, openProjectAction, "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+    add(file, saveProjectAction, "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S),
+        &MainWindow::saveProject);
+    add(file, saveProjectAsAction, "Save Project &As...", QKeySequence(),
+        &MainWindow::saveProjectAs);
+    file->addSeparator();
+    add(file, exportAction, "&Export to SFF", QKeySequence(), &MainWindow::exportDefinition);
+    file->addSeparator();
+    add(file, exitAction, "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), &MainWindow::exitProgram);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    add(help, versionInfoAction, "&Version Info...", QKeySequence(), &MainWindow::showVersionInfo);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        shown_ = true;
+        RunGuarded(prompts_, [this] { loadSettingsAndSplash(); });
+        // Centred at the size the settings gave.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    RunGuarded(prompts_, [this, &canClose] { canClose = confirmClose(); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    quitApplication();
+}
+
+void MainWindow::quitApplication() { QCoreApplication::quit(); }
+
+void MainWindow::exitProgram() { close(); }
+
+void MainWindow::showVersionInfo() {
+    prompts_.Information(
+        QStringLiteral("Harvend Velmora\nVersion 0.5.0\n\n"
+                       "Copyright (c) 2026 Harvend.\n"
+                       "Builds sprite projects for sprmake2."));
+}
+
+void MainWindow::commitPendingEdits() {
+    sffTab_->commitEditedSprite();
+    paletteTab_->commitEditedPalette();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The main window: frame, menu, splitter and tabs, and the file dialogs. What it does for
+// saving, settings and export lives beside it in main_window_saving.cpp,
+// main_window_settings.cpp and main_window_export.cpp.
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "ui/file_dialog.h"
+
+class AirTab;
+class OptionsTab;
+class OutputDialog;
+class PaletteTab;
+class ProjectTab;
+class Prompts;
+class QAction;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class SffTab;
+class SplashScreen;
+class Velmora_Data;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Records the working directory as the startup folder and sets the start choices.
+    MainWindow(Velmora_Data& store, Prompts& prompts, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The output dialog, created hidden after the main window has come up.
+    void setOutputDialog(OutputDialog* dialog) { outputDialog_ = dialog; }
+
+    // Settings and splash, once before the window first comes up.
+    void loadSettingsAndSplash();
+    // Every close request passes here: may ask to save; false refuses the close. When
+    // the close may go on, the settings are written.
+    bool confirmClose();
+    // The close went through: the event loop ends.
+    void quitApplication();
+
+    void exitProgram();
+    void showVersionInfo();
+    void saveProject();
+    void saveProjectAs();
+    // "&Export to SFF": writes the definition file and runs sprmake2 on it.
+    void exportDefinition();
+
+    // 1 when the project was written; 0 when the dialog was cancelled or the file could
+    // not be written (the user is told why, the old file and the current path stay).
+    int saveCurrentProject(bool askForName);
+
+    const QString& startupFolder() const { return startupFolder_; }
+    const std::string& currentProjectPath() const { return currentProjectPath_; }
+    // Where "Velmora.ini" lies: the startup folder, a separator, the name.
+    std::string settingsPath() const;
+
+    ProjectTab* projectTab() const { return projectTab_; }
+    SffTab* sffTab() const { return sffTab_; }
+    PaletteTab* paletteTab() const { return paletteTab_; }
+    AirTab* airTab() const { return airTab_; }
+    OptionsTab* optionsTab() const { return optionsTab_; }
+    SplashScreen* splash() const { return splash_.get(); }
+
+    QTabWidget* tabWidget;
+    QSplitter* splitter;
+    QScrollArea* previewArea;
+
+    QAction* newAction;
+    QAction* openProjectAction;
+    QAction* saveProjectAction;
+    QAction* saveProjectAsAction;
+    QAction* exportAction;
+    QAction* exitAction;
+    QAction* versionInfoAction;
+
+    FileDialog spriteFileDialog;
+    FileDialog projectSaveDialog;
+    FileDialog folderChoiceDialog;
+    FileDialog paletteFileDialog;
+    FileDialog projectOpenDialog;
+    FileDialog definitionSaveDialog;
+    FileDialog toolDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createTabs();
+    void buildMenu();
+    // Before anything is saved or exported, the fields being edited on the SFF and
+    // Palette tabs reach the store, so that what is written is what the user sees.
+    void commitPendingEdits();
+    void storeSettings();
+
+    Velmora_Data& store_;
+    Prompts& prompts_;
+    QString startupFolder_;
+    std::string currentProjectPath_;
+    bool shown_ = false;
+
+    ProjectTab* projectTab_;
+    SffTab* sffTab_;
+    PaletteTab* paletteTab_;
+    AirTab* airTab_;
+    OptionsTab* optionsTab_;
+    OutputDialog* outputDialog_ = nullptr;
+    std::unique_ptr<SplashScreen> splash_;
+};
