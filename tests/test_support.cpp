@@ -64,3 +64,13 @@ int OpenDescriptors() {
     }
     return count;
 }
+
+int OpenPipes() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.native().rfind("pipe:", 0) == 0) ++count;
+    }
+    return count;
+}

@@ -28,3 +28,6 @@ inline const char* StandinToolPath() { return STANDIN_TOOL_PATH; }
 int ZombieChildren();
 // Descriptors this process has open.
 int OpenDescriptors();
+// Open descriptors of this process that are pipes: the window system opens other
+// descriptors of its own at moments of its choosing, never pipes of ours.
+int OpenPipes();

@@ -155,7 +155,7 @@ TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
     Run(Script("text warm\n"));
     ASSERT_TRUE(WaitForClose());
     dialog->closeButton->click();
-    const int before = OpenDescriptors();
+    const int before = OpenPipes();
     // A tool whose path holds blanks and shell characters runs as that program only.
     std::string tool = dir.File("sp make; touch pwned");
     std::filesystem::copy_file(StandinToolPath(), tool);
@@ -167,6 +167,6 @@ TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
     EXPECT_FALSE(FileExists(dir.File("pwned")));
     EXPECT_FALSE(FileExists("pwned"));
     dialog->closeButton->click();
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(OpenPipes(), before);
     EXPECT_TRUE(QTest::qWaitFor([] { return ZombieChildren() == 0; }, 5000));
 }
