@@ -36,5 +36,9 @@ std::string FileNamePart(std::string_view path, CodePage cp) {
 
 std::string FolderPartNoSeparator(std::string_view path, CodePage cp) {
     std::size_t i = LastSeparator(path, cp);
-    return i == std::string_view::npos ? std::string() : std::string(path.substr(0, i));
+    if (i == std::string_view::npos) return std::string();
+    // A drive ("C:"), a root ("/", "C:\") or a doubled separator keeps its separator:
+    // without it the folder would name something else.
+    const bool keep = path[i] == ':' || i == 0 || LastSeparator(path.substr(0, i), cp) == i - 1;
+    return std::string(path.substr(0, keep ? i + 1 : i));
 }

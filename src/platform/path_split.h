@@ -31,5 +31,6 @@ std::string FolderPart(std::string_view path, CodePage cp = CodePage::Utf8);
 // What follows the last separator; the whole path when there is none.
 std::string FileNamePart(std::string_view path, CodePage cp = CodePage::Utf8);
 
-// The folder part without its final separator.
+// The folder part without its final separator, except where the separator is what makes
+// the folder: "C:hero.png" gives "C:", "C:\\hero.png" gives "C:\\", "/x.png" gives "/".
 std::string FolderPartNoSeparator(std::string_view path, CodePage cp = CodePage::Utf8);

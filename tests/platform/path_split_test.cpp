@@ -13,11 +13,16 @@ TEST(PathSplit, FolderAndFileName) {
         {"D:\\chars\\hero\\stand0.png", "D:\\chars\\hero\\", "stand0.png", "D:\\chars\\hero"},
         {"/home/u/chars/hero/stand0.png", "/home/u/chars/hero/", "stand0.png",
          "/home/u/chars/hero"},
-        {"C:hero.png", "C:", "hero.png", "C"},
+        {"C:hero.png", "C:", "hero.png", "C:"},
+        {"C:\\hero.png", "C:\\", "hero.png", "C:\\"},
+        {"/x.png", "/", "x.png", "/"},
+        {"\\x.png", "\\", "x.png", "\\"},
+        {"C:\\\\x.png", "C:\\\\", "x.png", "C:\\\\"},
+        {"/home//x.png", "/home//", "x.png", "/home//"},
         {"hero.png", "", "hero.png", ""},
         {"", "", "", ""},
         {"/home/u/", "/home/u/", "", "/home/u"},
-        {"a\\b/c:d", "a\\b/c:", "d", "a\\b/c"},
+        {"a\\b/c:d", "a\\b/c:", "d", "a\\b/c:"},
         {"/h\xC3\xA9ros/\xE2\x98\x85.png", "/h\xC3\xA9ros/", "\xE2\x98\x85.png", "/h\xC3\xA9ros"},
     };
     for (const Case& c : cases) {
@@ -34,6 +39,8 @@ TEST(PathSplit, TrailByteOfADoubleByteCharacterIsNoSeparator) {
     EXPECT_EQ(FileNamePart(path, CodePage::ShiftJis), "a\x95\x5C.png");
     const std::string endsInTrail = "x\\\x95\x5C";
     EXPECT_EQ(FileNamePart(endsInTrail, CodePage::ShiftJis), "\x95\x5C");
+    // A separator after such a character is not doubled: it is dropped as usual.
+    EXPECT_EQ(FolderPartNoSeparator("D:\\\x95\x5C\\a.png", CodePage::ShiftJis), "D:\\\x95\x5C");
     // Read as UTF-8 the same bytes split at the 0x5C.
     EXPECT_EQ(FileNamePart(endsInTrail, CodePage::Utf8), "");
 }
