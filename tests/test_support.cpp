@@ -1,4 +1,7 @@
 #include "test_support.h"
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,4 +76,14 @@ int OpenPipes() {
         if (!error && target.native().rfind("pipe:", 0) == 0) ++count;
     }
     return count;
+}
+
+long ChildPeakKiB(const std::function<int()>& work) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) _exit(work());
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
+    return usage.ru_maxrss;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the tests: a temporary folder of the test's own, file bytes.
 
+#include <functional>
 #include <string>
 
 class TempDir {
@@ -31,3 +32,6 @@ int OpenDescriptors();
 // Open descriptors of this process that are pipes: the window system opens other
 // descriptors of its own at moments of its choosing, never pipes of ours.
 int OpenPipes();
+// Runs work in a forked child and returns the child's peak resident memory in KiB
+// (-1 when the child could not be run or did not end normally).
+long ChildPeakKiB(const std::function<int()>& work);

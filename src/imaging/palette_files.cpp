@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "imaging/png_decoder.h"
+#include "platform/file_read.h"
+
 namespace {
 
 constexpr std::size_t kTableBytes = 768;
@@ -13,7 +16,7 @@ constexpr uint8_t kPcxPaletteMarker = 12;
 
 class File {
 public:
-    explicit File(const char* path) : f_(std::fopen(path, "rb")) {}
+    explicit File(const char* path) : f_(OpenRegularFileStream(path)) {}
     ~File() {
         if (f_) std::fclose(f_);
     }
@@ -83,6 +86,7 @@ struct PngRead {
 int ReadPlte(PngRead* r, PaletteImage* image) {
     if (setjmp(png_jmpbuf(r->png))) return -1;
     png_init_io(r->png, r->file);
+    LimitPngChunks(r->png);
     png_read_info(r->png, r->info);
     png_colorp palette = nullptr;
     int count = 0;
@@ -118,7 +122,7 @@ void CopyPaletteImage(const PaletteImage* source, PaletteImage* destination) {
 
 int ReadPngPalette(const char* path, PaletteImage* image) {
     PngRead r;
-    r.file = std::fopen(path, "rb");
+    r.file = OpenRegularFileStream(path);
     if (!r.file) return -1;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (r.png) r.info = png_create_info_struct(r.png);

@@ -7,11 +7,15 @@
 #include <limits>
 #include <new>
 
+#include "platform/file_read.h"
 #include "platform/page_buffer.h"
 
 namespace {
 
 constexpr double kScreenGamma = 2.2;
+// No bitmap beyond these: a small file can declare an image of gigabytes.
+constexpr png_uint_32 kMaxSide = kMaxBitmapSide;
+constexpr std::size_t kMaxBytes = kMaxBitmapBytes;
 constexpr double kDefaultFileGamma = 0.45455;
 
 // Everything one decode holds. It lives in memory that a longjmp from libpng does not
@@ -36,11 +40,9 @@ PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
 bool DecodeRows(Decode* d) {
     if (setjmp(png_jmpbuf(d->png))) return false;
     png_init_io(d->png, d->file);
-#ifdef PNG_IGNORE_ADLER32
-    // Every chunk's CRC already guards the image data; the stream's own checksum is a
-    // second pass over every decoded byte and a tenth of the decoding time.
-    png_set_option(d->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
+    LimitPngChunks(d->png);
+    // libpng refuses a larger IHDR at once, before any row memory is taken.
+    png_set_user_limits(d->png, kMaxSide, kMaxSide);
     png_read_info(d->png, d->info);
 
     png_uint_32 width = 0, height = 0;
@@ -74,9 +76,10 @@ bool DecodeRows(Decode* d) {
                  nullptr);
 
     const int bitCount = png_get_channels(d->png, d->info) * bitDepth;
-    if ((bitCount != 24 && bitCount != 32) ||
-        width > static_cast<png_uint_32>(std::numeric_limits<int32_t>::max()) ||
-        height > static_cast<png_uint_32>(std::numeric_limits<int32_t>::max()))
+    if ((bitCount != 24 && bitCount != 32) || width > kMaxSide || height > kMaxSide ||
+        PreviewBitmap::StrideFor(static_cast<int32_t>(width), static_cast<uint16_t>(bitCount)) *
+                height >
+            kMaxBytes)
         return false;
     d->bitmap = MakeBitmap(width, height, bitCount);
     if (!d->bitmap || png_get_rowbytes(d->png, d->info) > d->bitmap->stride()) return false;
@@ -91,6 +94,18 @@ bool DecodeRows(Decode* d) {
 }
 
 }  // namespace
+
+void LimitPngChunks(png_structp png) {
+    // Chunks that nothing here reads are skipped unread: libpng would otherwise take (and
+    // clear) as much memory as the chunk declares, a gigabyte in a 61-byte file.
+    static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped,
+                                static_cast<int>(sizeof kSkipped / 5));
+    // The ancillary chunks that are still read (profiles, histograms) are held to this
+    // much memory each, and so many of them.
+    png_set_chunk_malloc_max(png, kMaxAncillaryChunkBytes);
+    png_set_chunk_cache_max(png, kMaxAncillaryChunks);
+}
 
 std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t height,
                                                      uint16_t bitCount) {
@@ -115,7 +130,7 @@ PreviewBitmap::~PreviewBitmap() { PageFree(bits_, sizeBytes()); }
 
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, int32_t* height) {
     Decode d;
-    d.file = std::fopen(path, "rb");
+    d.file = OpenRegularFileStream(path);
     if (!d.file) return nullptr;
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (d.png) d.info = png_create_info_struct(d.png);

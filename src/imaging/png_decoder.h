@@ -6,11 +6,24 @@
 
 #include "imaging/preview_bitmap.h"
 
+// What a PNG may decode to: beyond either limit there is no bitmap.
+constexpr uint32_t kMaxBitmapSide = 16384;
+constexpr std::size_t kMaxBitmapBytes = std::size_t{512} << 20;
+// Memory for one ancillary chunk, and how many such chunks are kept.
+constexpr std::size_t kMaxAncillaryChunkBytes = std::size_t{8} << 20;
+constexpr uint32_t kMaxAncillaryChunks = 256;
+
+typedef struct png_struct_def png_struct;
+// Sets the chunk limits above on a libpng reader; every reader of PNG files calls it
+// before png_read_info.
+void LimitPngChunks(png_struct* png);
+
 // Decodes the whole image to 8-bit blue-green-red, with alpha where the file has
 // transparency (an alpha channel or a tRNS chunk): 32 bits then, else 24. 16-bit samples
 // keep their high byte; samples under 8 bits are widened; palettes are looked up. Gamma:
 // the file's gAMA (0.45455 without one) against a screen gamma of 2.2.
-// nullptr on any failure (no file, not a PNG, damaged data, no memory); *width and
+// nullptr on any failure (no regular file, not a PNG, damaged data including a wrong
+// Adler-32 checksum, over the limits above, no memory); *width and
 // *height are written only on success and only when given. Nothing is shown to the user.
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width = nullptr,
                                              int32_t* height = nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/velmora_data.h"
+#include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/page_buffer.h"
 
@@ -98,11 +99,10 @@ int Velmora_Data::WriteProject(const char* path, std::string* reason) const {
 }
 
 int Velmora_Data::ReadProject(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    off_t fileSize = 0;
+    const int fd = OpenRegularFile(path, &fileSize);
     if (fd < 0) return -1;
     FileCloser closer(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
 
     ProjectHeader image;
     if (!ReadAt(fd, &image, sizeof image, 0)) return -1;
@@ -119,7 +119,7 @@ int Velmora_Data::ReadProject(const char* path) {
     const uint64_t spriteSize = uint64_t{spriteCount} * sizeof(SpriteRecord);
     const uint64_t paletteSize = uint64_t{paletteCount} * sizeof(PaletteRecord);
     const uint64_t need = sizeof image + spriteSize + paletteSize + poolLength;
-    if (static_cast<uint64_t>(st.st_size) < need) return -1;
+    if (static_cast<uint64_t>(fileSize) < need) return -1;
     // Name offsets are int32; a pool they cannot address is not one this program wrote.
     if (uint64_t{poolLength} + kPoolGrowSlack > INT32_MAX) return -1;
 
@@ -138,8 +138,11 @@ int Velmora_Data::ReadProject(const char* path) {
     at += static_cast<off_t>(paletteSize);
     if (!ReadAt(fd, pool.get(), poolLength, at)) return -1;
 
+    // Whatever the record count, a pool that holds bytes ends with a name's zero byte:
+    // names added later would otherwise run into the damaged tail.
+    if (poolLength > 0 && pool.get()[poolLength - 1] != '\0') return -1;
     if (spriteCount + paletteCount > 0) {
-        if (poolLength == 0 || pool.get()[poolLength - 1] != '\0') return -1;
+        if (poolLength == 0) return -1;
         std::vector<bool> taken(poolLength, false);
         if (!OffsetsValid(sprites.get(), spriteCount, pool.get(), poolLength, taken) ||
             !OffsetsValid(palettes.get(), paletteCount, pool.get(), poolLength, taken))

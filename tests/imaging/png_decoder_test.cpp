@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
+#include <zlib.h>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
+#include "imaging/palette_files.h"
 #include "imaging/png_decoder.h"
 #include "png_writer.h"
 #include "test_support.h"
@@ -237,4 +242,138 @@ TEST(PngDecoder, BadInputGivesNoBitmapAndLeavesTheSizesAlone) {
     EXPECT_EQ(LoadPngBitmap(dir.File("missing.png").c_str(), &w), nullptr);
     EXPECT_EQ(LoadPngBitmap(dir.path().c_str(), &w), nullptr) << "a folder";
     EXPECT_EQ(w, 77);
+}
+
+namespace {
+
+void PutBigEndian(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// One chunk with its length and CRC.
+std::string Chunk(const char* type, const std::string& data) {
+    std::string out;
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    PutBigEndian(out, static_cast<uint32_t>(
+                          crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+    return out;
+}
+
+std::string Signature() { return std::string("\x89PNG\r\n\x1a\n", 8); }
+
+std::string Ihdr(uint32_t width, uint32_t height, int depth, int colorType) {
+    std::string data;
+    PutBigEndian(data, width);
+    PutBigEndian(data, height);
+    data += static_cast<char>(depth);
+    data += static_cast<char>(colorType);
+    data += std::string(3, '\0');
+    return Chunk("IHDR", data);
+}
+
+// A valid PNG of zero samples, written row by row (no sample table in memory).
+void WriteBlankPng(const std::string& path, uint32_t width, uint32_t height, int depth,
+                   int colorType, bool withTrns = false) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_color entries[2] = {{1, 2, 3}, {4, 5, 6}};
+        png_set_PLTE(png, info, entries, 2);
+        png_byte alpha[1] = {0};
+        if (withTrns) png_set_tRNS(png, info, alpha, 1, nullptr);
+    }
+    png_write_info(png, info);
+    std::vector<png_byte> row(png_get_rowbytes(png, info), 0);
+    for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+}  // namespace
+
+TEST(PngDecoder, ImagesBeyondTheLimitsGiveNoBitmap) {
+    TempDir dir;
+    const std::string path = dir.File("big.png");
+    // The widest image allowed decodes; one pixel more does not.
+    WriteBlankPng(path, 16384, 1, 8, PNG_COLOR_TYPE_RGB);
+    int32_t w = 0;
+    auto ok = LoadPngBitmap(path.c_str(), &w);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(w, 16384);
+    WriteBlankPng(path, 16385, 1, 8, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(LoadPngBitmap(path.c_str()), nullptr) << "too wide";
+    WriteBlankPng(path, 1, 16385, 8, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(LoadPngBitmap(path.c_str()), nullptr) << "too tall";
+    // Both sides allowed, but 32-bit pixels come to 64 KiB more than 512 MiB: a file of
+    // 1-bit samples that takes some kilobytes on disk.
+    WriteBlankPng(path, 16384, 8193, 1, PNG_COLOR_TYPE_PALETTE, true);
+    EXPECT_EQ(LoadPngBitmap(path.c_str()), nullptr) << "too many bytes";
+}
+
+TEST(PngDecoder, WrongAdler32GivesNoBitmap) {
+    TempDir dir;
+    std::string bytes = PngBytes(Make(PNG_COLOR_TYPE_RGB, 8, 16, 16));
+    const std::size_t at = bytes.find("IDAT");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find("IDAT", at + 4), std::string::npos) << "one IDAT chunk";
+    const uint32_t length = (uint32_t(uint8_t(bytes[at - 4])) << 24) |
+                            (uint32_t(uint8_t(bytes[at - 3])) << 16) |
+                            (uint32_t(uint8_t(bytes[at - 2])) << 8) | uint8_t(bytes[at - 1]);
+    std::string data = bytes.substr(at + 4, length);
+    data.back() ^= 0x01;  // the last byte of the zlib stream's Adler-32
+    const std::string damaged =
+        bytes.substr(0, at - 4) + Chunk("IDAT", data) + bytes.substr(at + 4 + length + 4);
+    ASSERT_EQ(damaged.size(), bytes.size());
+    WriteBytes(dir.File("adler.png"), damaged);
+    EXPECT_EQ(LoadPngBitmap(dir.File("adler.png").c_str()), nullptr);
+    WriteBytes(dir.File("good.png"), bytes);
+    EXPECT_NE(LoadPngBitmap(dir.File("good.png").c_str()), nullptr);
+}
+
+TEST(PngDecoder, HugeAncillaryChunksTakeNoMemory) {
+    TempDir dir;
+    for (const char* type :
+         {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "eXIf", "iCCP", "prVt"}) {
+        // A 61-byte file whose chunk claims a gigabyte.
+        std::string bytes = Signature() + Ihdr(4, 4, 8, PNG_COLOR_TYPE_RGB);
+        PutBigEndian(bytes, 1000000000u);
+        bytes += type;
+        bytes += std::string(61 - bytes.size(), 'a');
+        ASSERT_EQ(bytes.size(), 61u);
+        const std::string path = dir.File("text.png");
+        WriteBytes(path, bytes);
+        // The decoder and the palette reader each run in a child whose peak memory is read.
+        for (int reader = 0; reader < 2; ++reader) {
+            const long peakKiB = ChildPeakKiB([&] {
+                if (reader == 0) return LoadPngBitmap(path.c_str()) == nullptr ? 0 : 1;
+                PaletteImage palette;
+                return ReadPngPalette(path.c_str(), &palette) < 0 ? 0 : 1;
+            });
+            EXPECT_LT(peakKiB, 256 * 1024) << type << (reader == 0 ? " decoder" : " palette");
+        }
+    }
+}
+
+TEST(PngDecoder, FifoIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadPngBitmap(fifo.c_str()), nullptr);
+    PaletteImage p;
+    EXPECT_EQ(ReadPngPalette(fifo.c_str(), &p), -1);
+    for (const char* name : {"fifo.act", "fifo.pcx", "fifo.png"}) {
+        const std::string path = dir.File(name);
+        if (name != std::string("fifo.png")) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        EXPECT_EQ(ReadPaletteFile(path.c_str(), &p), -2) << name;
+    }
+    EXPECT_EQ(LoadPngBitmap("/dev/zero"), nullptr);
 }

@@ -258,6 +258,8 @@ TEST(ProjectFile, BrokenFilesAreRefusedAndTheStoreStays) {
         {"two sprites share a name", withSpriteOffset(1, 0)},
         {"a palette shares a sprite's name", withPaletteOffset(0, 0)},
         {"last name without terminator", noTerminator},
+        {"no records, pool without terminator", HandMadeFile({}, {}, "stray")},
+        {"no records, pool of one byte", HandMadeFile({}, {}, "x")},
     };
     for (const Case& c : cases) {
         std::string path = dir.File("broken.velmp");
@@ -281,6 +283,30 @@ TEST(ProjectFile, MissingFileOrFolderIsRefused) {
     Velmora_Data d;
     EXPECT_EQ(d.ReadProject(dir.File("none.velmp").c_str()), -1);
     EXPECT_EQ(d.ReadProject(dir.path().c_str()), -1);
+}
+
+TEST(ProjectFile, FifoAndDevicesAreRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.velmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Velmora_Data d;
+    // Nothing ever writes to the FIFO: a reader that opened it blocking would hang here.
+    EXPECT_EQ(d.ReadProject(fifo.c_str()), -1);
+    EXPECT_EQ(d.ReadProject("/dev/null"), -1);
+    EXPECT_EQ(d.GetSpriteCount(), 0);
+}
+
+TEST(ProjectFile, EmptyProjectWithACleanPoolStillLoads) {
+    TempDir dir;
+    const std::string path = dir.File("e.velmp");
+    // Names deleted earlier leave terminated bytes behind: a pool is not empty by rule.
+    WriteBytes(path, HandMadeFile({}, {}, std::string("old\0", 4)));
+    Velmora_Data d;
+    EXPECT_EQ(d.ReadProject(path.c_str()), 1);
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    ASSERT_EQ(d.AddSprite(&r, "new.png"), 1);
+    EXPECT_EQ(d.DeleteSprite(0), 1);
 }
 
 TEST(ProjectFile, TrailingBytesAfterThePoolAreIgnored) {

@@ -1,0 +1,17 @@
+#pragma once
+// Opening files for reading without ever blocking: only regular files are opened, so a
+// FIFO or a device named as a project, image or palette never hangs the window.
+
+#include <sys/types.h>
+#include <cstdio>
+
+// A descriptor open for reading on a regular file, in blocking mode; -1 when the path
+// cannot be opened or names anything but a regular file (folder, FIFO, device, socket).
+// *size (when given) receives the file's length.
+int OpenRegularFile(const char* path, off_t* size = nullptr);
+
+// The same as a stdio stream ("rb"); nullptr on the same failures.
+std::FILE* OpenRegularFileStream(const char* path, off_t* size = nullptr);
+
+// true when the path names a regular file (after following links); never opens it.
+bool IsRegularFile(const char* path);
