@@ -95,29 +95,38 @@ void Velmora_Data::ReleaseBuffers() {
 }
 
 void Velmora_Data::Reset() {
+    // The new buffers first: when one cannot be had, the store is left empty and whole
+    // (no buffers, every count and capacity zero), never with counts over freed memory.
+    auto* sprites = static_cast<SpriteRecord*>(PageAlloc(kRecordGrowStep * sizeof(SpriteRecord)));
+    auto* palettes =
+        static_cast<PaletteRecord*>(PageAlloc(kRecordGrowStep * sizeof(PaletteRecord)));
+    auto* pool = static_cast<char*>(PageAlloc(kPoolGrowSlack));
     ReleaseBuffers();
+    const bool gotAll = sprites && palettes && pool;
+    if (gotAll) {
+        sprites_ = sprites;
+        palettes_ = palettes;
+        pool_ = pool;
+        spriteSlots_ = paletteSlots_ = kRecordGrowStep;
+        poolSlots_ = kPoolGrowSlack;
+    } else {
+        PageFree(sprites, kRecordGrowStep * sizeof(SpriteRecord));
+        PageFree(palettes, kRecordGrowStep * sizeof(PaletteRecord));
+        PageFree(pool, kPoolGrowSlack);
+    }
     std::memcpy(header_.magic, kMagic, sizeof kMagic);
     header_.formatVersion = 1;
     header_.formatRevision = 0;
     header_.minReaderVersion = 1;
-
-    sprites_ = static_cast<SpriteRecord*>(PageAlloc(kRecordGrowStep * sizeof(SpriteRecord)));
-    palettes_ = static_cast<PaletteRecord*>(PageAlloc(kRecordGrowStep * sizeof(PaletteRecord)));
-    pool_ = static_cast<char*>(PageAlloc(kPoolGrowSlack));
-    spriteSlots_ = paletteSlots_ = kRecordGrowStep;
-    poolSlots_ = kPoolGrowSlack;
-    if (!sprites_ || !palettes_ || !pool_) {
-        ReleaseBuffers();
-        throw std::bad_alloc();
-    }
-    header_.spriteCapacity = kRecordGrowStep;
+    header_.spriteCapacity = gotAll ? kRecordGrowStep : 0;
     header_.spriteCount = 0;
-    header_.paletteCapacity = kRecordGrowStep;
+    header_.paletteCapacity = gotAll ? kRecordGrowStep : 0;
     header_.paletteCount = 0;
     header_.spriteBytes = 0;
     header_.paletteBytes = 0;
-    header_.poolCapacity = kPoolGrowSlack;
+    header_.poolCapacity = gotAll ? kPoolGrowSlack : 0;
     header_.poolLength = 0;
+    if (!gotAll) throw std::bad_alloc();
 
     header_.compress5 = 0;
     header_.compress8 = 0;

@@ -19,11 +19,29 @@
 #include <unistd.h>
 #endif
 
+namespace {
+int g_allocsBeforeFailure = -1;
+
+// false when an injected fault says this allocation fails.
+bool AllocationAllowed() {
+    if (g_allocsBeforeFailure < 0) return true;
+    if (g_allocsBeforeFailure == 0) return false;
+    --g_allocsBeforeFailure;
+    return true;
+}
+}  // namespace
+
+void InjectPageAllocFailure(int succeedFirst) { g_allocsBeforeFailure = succeedFirst; }
+
 #ifdef VELMORA_PLAIN_HEAP
 
-void* PageAlloc(std::size_t bytes) { return std::calloc(bytes ? bytes : 1, 1); }
+void* PageAlloc(std::size_t bytes) {
+    if (!AllocationAllowed()) return nullptr;
+    return std::calloc(bytes ? bytes : 1, 1);
+}
 
 void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
+    if (!AllocationAllowed()) return nullptr;
     void* q = std::realloc(p, newBytes ? newBytes : 1);
     if (q && newBytes > oldBytes)
         std::memset(static_cast<char*>(q) + oldBytes, 0, newBytes - oldBytes);
@@ -37,8 +55,9 @@ void PageFree(void* p, std::size_t) { std::free(p); }
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Past this size a buffer is mapped in whole, aligned huge pages; below it, the heap.
-constexpr std::size_t kHugeFrom = std::size_t{64} << 10;
+// Past this size a buffer is mapped in whole, aligned huge pages; below it, the heap. Huge
+// pages pay only for buffers of several MiB: a smaller one would hold a whole 2 MiB page.
+constexpr std::size_t kHugeFrom = std::size_t{4} << 20;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -80,11 +99,13 @@ void* MapAligned(std::size_t mapped) {
 }  // namespace
 
 void* PageAlloc(std::size_t bytes) {
+    if (!AllocationAllowed()) return nullptr;
     if (OnHeap(bytes)) return std::calloc(bytes ? bytes : 1, 1);
     return MapAligned(MappedSize(bytes));
 }
 
 void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
+    if (!AllocationAllowed()) return nullptr;
     if (OnHeap(oldBytes) && OnHeap(newBytes)) {
         void* q = std::realloc(p, newBytes ? newBytes : 1);
         if (q && newBytes > oldBytes)

@@ -1,6 +1,6 @@
 #pragma once
-// Zero-filled heap buffers for large, growing arrays. Big buffers come straight from the
-// kernel and are marked for huge pages: on virtual machines a page fault costs
+// Zero-filled heap buffers for large, growing arrays. Buffers of several MiB come straight
+// from the kernel and are marked for huge pages: on virtual machines a page fault costs
 // microseconds, and a store of 65,000 sprites touches 42 MB. Sanitizer builds use the
 // ordinary heap so that every access stays checked.
 
@@ -15,6 +15,10 @@ void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes);
 
 // Releases a buffer of PageAlloc/PageRealloc; `bytes` is the size last asked for.
 void PageFree(void* p, std::size_t bytes);
+
+// Fault injection for tests: after `succeedFirst` more successful PageAlloc/PageRealloc
+// calls, every further one fails as if memory were exhausted; -1 ends the fault.
+void InjectPageAllocFailure(int succeedFirst);
 
 // A growable byte string on page buffers, for texts of many megabytes. The buffers of the
 // last two destroyed are kept for the next ones, so that building a large text again does

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "model/velmora_data.h"
+#include "platform/page_buffer.h"
 
 namespace {
 
@@ -453,4 +455,31 @@ TEST(VelmoraData, AddBeyondTheSixteenBitLimitFailsWithoutHarm) {
     SpriteRecord last;
     ASSERT_EQ(d.GetSprite(65529, &last), 1);
     EXPECT_EQ(last.nameOffset, 65529);
+}
+
+TEST(VelmoraData, ResetWithoutMemoryLeavesAnEmptyWholeStore) {
+    // The first, second or third of Reset's buffers cannot be had.
+    for (int succeed = 0; succeed < 3; ++succeed) {
+        Velmora_Data d;
+        AddSprites(d, {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "g.png", "h.png",
+                       "i.png", "j.png", "k.png", "l.png"});
+        PaletteRecord p;
+        std::memset(&p, 0, sizeof p);
+        ASSERT_EQ(d.AddPalette(&p, "a.act"), 1);
+        InjectPageAllocFailure(succeed);
+        EXPECT_THROW(d.Reset(), std::bad_alloc) << succeed;
+        InjectPageAllocFailure(-1);
+        EXPECT_EQ(d.GetSpriteCount(), 0);
+        EXPECT_EQ(d.GetPaletteCount(), 0);
+        ProjectHeader h;
+        d.CopyHeader(&h);
+        EXPECT_EQ(h.poolLength, 0u);
+        SpriteRecord r;
+        EXPECT_EQ(d.GetSprite(0, &r), 0);
+        // It goes on working: adds grow the arrays again, and the names read back.
+        AddSprites(d, {"again.png"});
+        char name[256];
+        ASSERT_EQ(d.GetName(0, 0, name, sizeof name), 1);
+        EXPECT_STREQ(name, "again.png");
+    }
 }
