@@ -4,7 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 extern char** environ;
@@ -57,6 +60,14 @@ bool ToolProcess::Start(const std::string& program, const std::string& argument)
     if (writeFd_ < 0 || program.empty()) return false;
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    // A group of its own, so that stopping the tool also stops what it started.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return false;
+    }
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawn_file_actions_adddup2(&actions, writeFd_, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, writeFd_, STDERR_FILENO);
 
@@ -65,12 +76,28 @@ bool ToolProcess::Start(const std::string& program, const std::string& argument)
     char* argv[] = {prog.data(), arg.data(), nullptr};
     pid_t pid = 0;
     int rc = program.find('/') == std::string::npos
-                 ? ::posix_spawnp(&pid, prog.c_str(), &actions, nullptr, argv, environ)
-                 : ::posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv, environ);
+                 ? ::posix_spawnp(&pid, prog.c_str(), &actions, &attributes, argv, environ)
+                 : ::posix_spawn(&pid, prog.c_str(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) return false;
+    group_ = pid;
     ReapInBackground(pid);
     return true;
+}
+
+void ToolProcess::Stop(int graceMs) {
+    if (group_ <= 0) return;
+    const pid_t group = group_;
+    group_ = 0;
+    if (::killpg(group, SIGTERM) != 0) return;  // the whole group has ended already
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(graceMs, 0));
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::killpg(group, 0) != 0) return;  // gone
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::killpg(group, SIGKILL);
 }
 
 void ToolProcess::CloseWriteEnd() { CloseFd(writeFd_); }

@@ -21,8 +21,14 @@ public:
     // Starts program with argument as its one argument, standard output and error to the
     // pipe, standard input inherited, in the current working directory. A program name
     // without "/" is looked up in PATH. false when the program cannot be started.
-    // The child is reaped in the background once it ends, so no zombie stays.
+    // The child is reaped in the background once it ends, so no zombie stays. It leads a
+    // process group of its own, which its own children join.
     bool Start(const std::string& program, const std::string& argument);
+
+    // Ends the tool's process group: a request to terminate, then, for whatever is left
+    // after the grace time, a kill. Waits at most the grace time plus a little. Nothing
+    // happens when no tool was started.
+    void Stop(int graceMs = 500);
 
     // Closes this process's write end, so that the end of the output can be seen.
     void CloseWriteEnd();
@@ -40,6 +46,7 @@ public:
 private:
     int readFd_ = -1;
     int writeFd_ = -1;
+    pid_t group_ = 0;
 };
 
 // Fault injection for tests: the next CreatePipe fails as if the system had no

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/path_split.h"
-
 namespace {
 
 FileFault g_fault = FileFault::None;
@@ -68,6 +66,42 @@ bool WriteAll(int fd, const ByteRange* ranges, std::size_t count) {
     return true;
 }
 
+// The file a path finally names, following symbolic links (also one whose target does not
+// exist yet), so that saving writes the target and the link stays a link. false (errno
+// ELOOP) for a chain of more than 40 links.
+bool FollowLinks(const std::string& path, std::string* target) {
+    std::string at = path;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = at;
+            return true;
+        }
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        link.resize(static_cast<std::size_t>(n));
+        if (link.empty() || link[0] == '/') {
+            at = link;
+        } else {
+            const std::size_t slash = at.rfind('/');
+            at = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + link;
+        }
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Makes a rename inside the folder durable; a folder that cannot be synced (some file
+// systems refuse) leaves the file in place all the same.
+void SyncFolder(const std::string& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 std::string Reason(const char* what, int err) {
     return std::string(what) + ": " + std::strerror(err);
 }
@@ -85,13 +119,18 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
         if (error) *error = Reason(what, err);
         return false;
     };
+    std::string file;
+    if (!FollowLinks(path, &file)) return fail("cannot follow the link", errno);
     // A folder in place of the file would only fail at the rename; say so up front.
     struct stat target {};
-    bool targetExists = ::stat(path.c_str(), &target) == 0;
+    bool targetExists = ::stat(file.c_str(), &target) == 0;
     if (targetExists && S_ISDIR(target.st_mode)) return fail("cannot replace a folder", EISDIR);
 
-    std::string folder = FolderPart(path);
-    std::string base = FileNamePart(path);
+    // The temporary file lies beside the file it replaces, on the same file system.
+    const std::size_t slash = file.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string base = file.substr(folder.size());
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -111,8 +150,9 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
     if (!WriteAll(fd, ranges, count)) return abandon("cannot write the file", errno, true);
     if (SyncFile(fd) != 0) return abandon("cannot flush the file to disk", errno, true);
     if (CloseFile(fd) != 0) return abandon("cannot close the file", errno, false);
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
+    if (::rename(tmp.c_str(), file.c_str()) != 0)
         return abandon("cannot put the file in place", errno, false);
+    SyncFolder(folder);
     return true;
 }
 

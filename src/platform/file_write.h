@@ -9,8 +9,9 @@ struct ByteRange {
     std::size_t size;
 };
 
-// Writes the ranges to a temporary file beside path, flushes it to disk and renames it
-// over path. On any failure the file at path is left as it was, the temporary file is
+// Writes the ranges to a temporary file beside path, flushes it to disk, renames it over
+// path and syncs the folder. A symbolic link at path is followed: its target is replaced
+// and the link stays. On any failure the file at path is left as it was, the temporary file is
 // removed, false is returned and *error (when given) receives the reason.
 bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::size_t count,
                        std::string* error);
