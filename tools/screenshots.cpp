@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
     MainWindow form(store, prompts);
     form.show();
-    OutputDialog outputDialog(&form);
+    OutputDialog outputDialog(prompts, &form);
     form.setOutputDialog(&outputDialog);
     form.optionsTab()->toolPathEdit->setText(tool);
     const char* names[] = {"project", "sff", "palette", "air", "options"};

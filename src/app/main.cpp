@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         MainWindow mainWindow(store, prompts);
         prompts.SetParent(&mainWindow);
         mainWindow.show();
-        OutputDialog outputDialog(&mainWindow);
+        OutputDialog outputDialog(prompts, &mainWindow);
         mainWindow.setOutputDialog(&outputDialog);
         app.exec();
     } catch (const std::exception& e) {

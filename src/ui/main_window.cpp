@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <unistd.h>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "ui/air_tab.h"
 #include "ui/options_tab.h"
@@ -42,6 +45,17 @@ constexpr auto kSave = FileDialogSetup::Kind::Save;
 constexpr QSize kDefaultSize(696, 480);
 constexpr int kTabsWidth = 385;
 
+// The working folder as the system names it: its bytes need not be valid UTF-8.
+std::string CurrentFolder() {
+    std::string folder(4096, '\0');
+    while (!::getcwd(folder.data(), folder.size())) {
+        if (errno != ERANGE) return ".";
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Velmora_Data& store, Prompts& prompts, QWidget* parent)
@@ -61,7 +75,7 @@ MainWindow::MainWindow(Velmora_Data& store, Prompts& prompts, QWidget* parent)
           Setup(kOpen, "toolDialog", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
       store_(store),
       prompts_(prompts),
-      startupFolder_(QDir::currentPath()) {
+      startupFolder_(CurrentFolder()) {
     setWindowTitle(QStringLiteral("Harvend Velmora"));
     createTabs();
     buildMenu();
@@ -136,14 +150,31 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         RunGuarded(prompts_, [this] { loadSettingsAndSplash(); });
-        // Centred at the size the settings gave.
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        placeOnScreen();
     }
     QMainWindow::showEvent(event);
+}
+
+QSize MainWindow::fitToScreen(QSize wanted) const {
+    QSize largest(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The outer size fits the screen: the frame takes its share.
+        const QSize frame = frameGeometry().size() - size();
+        largest = screen->availableGeometry().size() - frame;
+    }
+    const QSize smallest = minimumSizeHint().expandedTo(minimumSize());
+    return wanted.boundedTo(largest).expandedTo(smallest);
+}
+
+void MainWindow::placeOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    move(frame.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -52,7 +52,8 @@ public:
     // not be written (the user is told why, the old file and the current path stay).
     int saveCurrentProject(bool askForName);
 
-    const QString& startupFolder() const { return startupFolder_; }
+    // The working folder at start, as the system's bytes.
+    const std::string& startupFolder() const { return startupFolder_; }
     const std::string& currentProjectPath() const { return currentProjectPath_; }
     // Where "Velmora.ini" lies: the startup folder, a separator, the name.
     std::string settingsPath() const;
@@ -95,10 +96,15 @@ private:
     // Palette tabs reach the store, so that what is written is what the user sees.
     void commitPendingEdits();
     void storeSettings();
+    // A window size from the settings made usable: no smaller than the layout needs, no
+    // larger than the screen's available area (the layout's minimum wins on a tiny screen).
+    QSize fitToScreen(QSize wanted) const;
+    // Centred on the screen, its top-left corner (and so the menu) on the screen.
+    void placeOnScreen();
 
     Velmora_Data& store_;
     Prompts& prompts_;
-    QString startupFolder_;
+    std::string startupFolder_;
     std::string currentProjectPath_;
     bool shown_ = false;
 

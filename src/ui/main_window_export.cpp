@@ -22,6 +22,6 @@ void MainWindow::exportDefinition() {
     // Shown in the error box; the tool does not run on a file that was not written whole.
     if (!WriteDefinitionFile(path, text, &error)) throw std::runtime_error(error);
     if (!outputDialog_) return;
-    outputDialog_->setCommand(path, ToStdBytes(optionsTab_->toolPath()));
+    outputDialog_->setCommand(path, optionsTab_->toolPath());
     outputDialog_->exec();
 }

@@ -9,13 +9,14 @@
 
 #include "model/velmora_data.h"
 #include "platform/profile_file.h"
+#include "platform/utf8_cut.h"
+#include "ui/field_bytes.h"
 #include "ui/main_window.h"
 #include "ui/options_tab.h"
 #include "ui/project_tab.h"
 #include "ui/prompts.h"
 #include "ui/radio_group.h"
 #include "ui/splash_screen.h"
-#include "ui/text_codec.h"
 
 namespace {
 
@@ -25,15 +26,16 @@ constexpr auto kSplashPoll = std::chrono::milliseconds(50);
 // Item indices above 1 select the last item; below -1 count as -1 (no item).
 int FitItemIndex(int value) { return value > 1 ? 1 : value < -1 ? -1 : value; }
 
-QString ReadText(const std::string& path, const char* section, const char* key) {
+// A text setting: at most 255 bytes, cut before a character that would not fit whole.
+std::string ReadText(const std::string& path, const char* section, const char* key) {
     std::string value = ProfileReadString(path, section, key, "");
-    if (value.size() > kMaxNameLength) value.resize(kMaxNameLength);
-    return FromBytes(value);
+    value.resize(Utf8CutLength(value, kMaxNameLength));
+    return value;
 }
 
 }  // namespace
 
-std::string MainWindow::settingsPath() const { return ToStdBytes(startupFolder_) + "/Velmora.ini"; }
+std::string MainWindow::settingsPath() const { return startupFolder_ + "/Velmora.ini"; }
 
 void MainWindow::loadSettingsAndSplash() {
     const auto start = std::chrono::steady_clock::now();
@@ -45,14 +47,15 @@ void MainWindow::loadSettingsAndSplash() {
         splash_->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    resize(width(), ProfileReadInt(path, "Position", "Height", 480));
-    resize(ProfileReadInt(path, "Position", "Width", 696), height());
+    const int savedHeight = ProfileReadInt(path, "Position", "Height", 480);
+    const int savedWidth = ProfileReadInt(path, "Position", "Width", 696);
+    resize(fitToScreen(QSize(savedWidth, savedHeight)));
     optionsTab_->afterAddSpriteGroup->setItemIndex(
         FitItemIndex(ProfileReadInt(path, "Option", "AfterClickAddSprite", 0)));
     optionsTab_->pngListDoubleClickGroup->setItemIndex(
         FitItemIndex(ProfileReadInt(path, "Option", "SprPngListDblClick", 0)));
-    optionsTab_->commonFolderEdit->setText(ReadText(path, "Path", "CommonFolder"));
-    optionsTab_->toolPathEdit->setText(ReadText(path, "Path", "Sprmake2"));
+    SetFieldBytes(optionsTab_->commonFolderEdit, ReadText(path, "Path", "CommonFolder"));
+    SetFieldBytes(optionsTab_->toolPathEdit, ReadText(path, "Path", "Sprmake2"));
     optionsTab_->setEighthAxisOrigin(ProfileReadInt(path, "Option", "Disp1/8Axis", 0) != 0);
     projectTab_->commitToHeader();
     if (optionsTab_->showSplash()) {
@@ -81,18 +84,17 @@ bool MainWindow::confirmClose() {
 
 void MainWindow::storeSettings() {
     // A settings file that cannot be written is no reason to keep the program open.
-    ProfileWriteStrings(
-        settingsPath(),
-        {
-            {"Position", "Height", std::to_string(height())},
-            {"Position", "Width", std::to_string(width())},
-            {"Option", "AfterClickAddSprite",
-             std::to_string(optionsTab_->afterAddSpriteGroup->itemIndex())},
-            {"Option", "SprPngListDblClick",
-             std::to_string(optionsTab_->pngListDoubleClickGroup->itemIndex())},
-            {"Path", "CommonFolder", ToStdBytes(optionsTab_->commonFolderEdit->text())},
-            {"Path", "Sprmake2", ToStdBytes(optionsTab_->toolPathEdit->text())},
-            {"Option", "ShowSplash", optionsTab_->showSplash() ? "1" : "0"},
-            {"Option", "Disp1/8Axis", optionsTab_->eighthAxisOrigin() ? "1" : "0"},
-        });
+    ProfileWriteStrings(settingsPath(),
+                        {
+                            {"Position", "Height", std::to_string(height())},
+                            {"Position", "Width", std::to_string(width())},
+                            {"Option", "AfterClickAddSprite",
+                             std::to_string(optionsTab_->afterAddSpriteGroup->itemIndex())},
+                            {"Option", "SprPngListDblClick",
+                             std::to_string(optionsTab_->pngListDoubleClickGroup->itemIndex())},
+                            {"Path", "CommonFolder", FieldBytes(optionsTab_->commonFolderEdit)},
+                            {"Path", "Sprmake2", FieldBytes(optionsTab_->toolPathEdit)},
+                            {"Option", "ShowSplash", optionsTab_->showSplash() ? "1" : "0"},
+                            {"Option", "Disp1/8Axis", optionsTab_->eighthAxisOrigin() ? "1" : "0"},
+                        });
 }

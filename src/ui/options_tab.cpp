@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/browse_row.h"
+#include "ui/field_bytes.h"
 #include "ui/file_dialog.h"
 #include "ui/layout_constants.h"
 #include "ui/radio_group.h"
@@ -102,4 +103,4 @@ bool OptionsTab::showSplash() const { return isOptionChecked(0); }
 void OptionsTab::setShowSplash(bool on) { setOptionChecked(0, on); }
 bool OptionsTab::eighthAxisOrigin() const { return isOptionChecked(1); }
 void OptionsTab::setEighthAxisOrigin(bool on) { setOptionChecked(1, on); }
-QString OptionsTab::toolPath() const { return toolPathEdit->text(); }
+std::string OptionsTab::toolPath() const { return FieldBytes(toolPathEdit); }

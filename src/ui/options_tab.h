@@ -2,6 +2,7 @@
 // The "[ Options ]" tab: the preferences kept in the settings file.
 
 #include <QWidget>
+#include <string>
 
 class FileDialog;
 class Prompts;
@@ -25,7 +26,8 @@ public:
     void setShowSplash(bool on);
     bool eighthAxisOrigin() const;
     void setEighthAxisOrigin(bool on);
-    QString toolPath() const;
+    // The sprmake2 path as bytes: those read from the settings while unchanged.
+    std::string toolPath() const;
 
     RadioGroup* afterAddSpriteGroup;
     QGroupBox* commonFolderGroup;

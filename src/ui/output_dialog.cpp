@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "platform/utf8_cut.h"
 #include "ui/layout_constants.h"
+#include "ui/prompts.h"
 
 namespace {
 const QString kCannotRun = QStringLiteral("Error - Can't run sprmake2.");
@@ -17,8 +19,9 @@ constexpr std::size_t kPiece = 1023;
 constexpr QSize kDefaultSize(407, 217);
 }  // namespace
 
-OutputDialog::OutputDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+OutputDialog::OutputDialog(Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      prompts_(prompts) {
     setWindowTitle(QStringLiteral("Output Dialog"));
     setModal(true);
     outputText = new QPlainTextEdit(this);
@@ -65,6 +68,7 @@ void OutputDialog::showEvent(QShowEvent* event) {
 
 void OutputDialog::startRun() {
     outputText->clear();
+    pendingBytes_.clear();
     closeButton->setEnabled(false);
     pollTimer.stop();
     if (!startTool(defFilePath_)) {
@@ -86,28 +90,52 @@ bool OutputDialog::startTool(const std::string& defFilePath) {
 }
 
 void OutputDialog::pollOutput() {
-    char buffer[kPiece + 1];
-    std::memset(buffer, 0, sizeof buffer);
+    char buffer[kPiece];
     std::size_t got = 0;
     switch (process_.Read(buffer, kPiece, &got)) {
-        case ToolProcess::Poll::Data:
+        case ToolProcess::Poll::Data: {
+            // A character cut off at the piece's end waits for the rest of its bytes.
+            std::string piece = pendingBytes_;
+            piece.append(buffer, got);
+            const std::size_t whole = Utf8CompleteLength(piece);
+            pendingBytes_.assign(piece, whole, std::string::npos);
+            piece.resize(whole);
+            if (piece.empty()) break;
             // The latest piece only, up to its first zero byte.
-            outputText->setPlainText(
-                QString::fromLocal8Bit(buffer, static_cast<qsizetype>(std::strlen(buffer))));
+            outputText->setPlainText(QString::fromLocal8Bit(
+                piece.c_str(), static_cast<qsizetype>(std::strlen(piece.c_str()))));
             break;
+        }
         case ToolProcess::Poll::Nothing:
             break;
         case ToolProcess::Poll::End:
-            process_.CloseReadEnd();
-            pollTimer.stop();
-            closeButton->setEnabled(true);
+            finishRun();
             break;
     }
 }
 
+void OutputDialog::finishRun() {
+    process_.CloseReadEnd();
+    pollTimer.stop();
+    closeButton->setEnabled(true);
+}
+
+bool OutputDialog::isRunning() const { return !closeButton->isEnabled(); }
+
+bool OutputDialog::askToStopTool() {
+    if (prompts_.QuestionYesNo(QStringLiteral("sprmake2 is still running. Stop it?")) !=
+        Prompts::Answer::Yes)
+        return false;
+    // The tool may have ended meanwhile; stopping an ended group does nothing.
+    process_.Stop();
+    finishRun();
+    return true;
+}
+
 void OutputDialog::closeEvent(QCloseEvent* event) {
-    // There is no close box: while the tool runs, a close from the window system is ignored.
-    if (!closeButton->isEnabled()) {
+    // There is no close box; a close from the window system while the tool runs asks
+    // first, and goes through once the tool has been stopped.
+    if (isRunning() && !askToStopTool()) {
         event->ignore();
         return;
     }
@@ -115,9 +143,10 @@ void OutputDialog::closeEvent(QCloseEvent* event) {
 }
 
 void OutputDialog::keyPressEvent(QKeyEvent* event) {
-    // No cancel button, so Escape does nothing.
+    // No cancel button: Escape does nothing, except offer to stop a tool that runs.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        if (isRunning() && askToStopTool()) reject();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -12,6 +12,7 @@
 
 #include "model/velmora_data.h"
 #include "ui/browse_row.h"
+#include "ui/field_bytes.h"
 #include "ui/layout_constants.h"
 #include "ui/text_codec.h"
 
@@ -129,15 +130,15 @@ int ProjectTab::commitToHeader() {
     image.palReverseAct = Flag(reverseActPaletteCheck);
     image.palReversePng = Flag(reversePngPaletteCheck);
     image.palDetectDuplicates = Flag(paletteDetectDuplicateCheck);
-    const QByteArray folder = ToBytes(characterFolderEdit->text(), kMaxNameLength);
-    std::memcpy(image.charFolder, folder.constData(), static_cast<std::size_t>(folder.size()));
+    const std::string folder = FieldBytes(characterFolderEdit, kMaxNameLength);
+    std::memcpy(image.charFolder, folder.data(), folder.size());
     return store_.CopyOptions(&image);
 }
 
 void ProjectTab::showFromHeader() {
     char folder[256];
     store_.GetHeaderPath(0, folder, sizeof folder);
-    characterFolderEdit->setText(FromBytes(folder));
+    SetFieldBytes(characterFolderEdit, folder);
     ProjectHeader h;
     store_.CopyHeader(&h);
     compress5Combo->setCurrentIndex(h.compress5 == 0 ? 0 : h.compress5 == 4 ? 1 : 2);

@@ -26,6 +26,8 @@ public:
     virtual void Information(const QString& text) = 0;
     // Modal box captioned "Velmora" with Yes, No and Cancel, no icon.
     virtual Answer Question(const QString& text) = 0;
+    // The question box with Yes and No only; answers Yes or No.
+    virtual Answer QuestionYesNo(const QString& text) = 0;
     // The box for an error that escaped a command.
     virtual void Error(const QString& text) = 0;
     // Runs a file dialog opened on initialName; the chosen full path, or empty on cancel.

@@ -15,10 +15,13 @@ public:
 
     void Information(const QString& text) override;
     Answer Question(const QString& text) override;
+    Answer QuestionYesNo(const QString& text) override;
     void Error(const QString& text) override;
     QString RunFileDialog(const FileDialogSetup& setup, const QString& initialName) override;
 
-    // "desc|pattern;pattern|desc|pattern" as Qt name filters: "desc (pattern pattern)".
+    // "desc|pattern;pattern|desc|pattern" as Qt name filters: "desc (pattern pattern)",
+    // the patterns made to work on Linux: "*.*" lists every file, letters match either
+    // case, and "tool.exe" also lists "tool".
     static QStringList NameFilters(const QString& filter);
 
 private:

@@ -5,6 +5,8 @@
 //   zero         a zero byte to standard output
 //   sleep MS     pause                        args        the argument count and arguments
 //   cwd          the working directory        close       close both outputs, keep running
+//   pid PATH     its process id into PATH
+//   linger MS PATH  a child that keeps both outputs open for MS, its id into PATH
 // In TEXT, "\n" stands for a line feed and "\0" for a zero byte. Any other file (a real definition
 // file) makes it print its argument count, argument, working directory and the file's size.
 
@@ -84,6 +86,16 @@ int main(int argc, char** argv) {
             Put(1, out + "\n");
         } else if (cmd == "cwd") {
             Put(1, Cwd());
+        } else if (cmd == "pid") {
+            std::ofstream(rest) << ::getpid();
+        } else if (cmd == "linger") {
+            const int ms = std::stoi(rest);
+            const std::string path = rest.substr(rest.find(' ') + 1);
+            if (::fork() == 0) {
+                std::ofstream(path) << ::getpid();
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                _exit(0);
+            }
         } else if (cmd == "close") {
             ::close(1);
             ::close(2);

@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, StartUpState) {
     EXPECT_EQ(form->splitter->handleWidth(), 3);
     EXPECT_EQ(form->splitter->widget(1), form->previewArea);
     EXPECT_EQ(form->airTab()->noticeLabel->text(), "AIR is not available now.");
-    EXPECT_EQ(QDir(form->startupFolder()).canonicalPath(),
+    EXPECT_EQ(QDir(QString::fromStdString(form->startupFolder())).canonicalPath(),
               QDir(QString::fromStdString(dir.path())).canonicalPath());
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
     }
 
     // A chosen file moves the working directory to its folder; startupFolder stays.
-    const QString start = form->startupFolder();
+    const std::string start = form->startupFolder();
     std::filesystem::create_directories(dir.File("elsewhere"));
     const QString chosen = QString::fromStdString(dir.File("elsewhere/tool"));
     prompts.files = {chosen, QString()};
@@ -163,11 +163,39 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
 
 TEST(QtPrompts, FiltersBecomeQtNameFilters) {
     EXPECT_EQ(QtPrompts::NameFilters("png file (*.png)|*.png|all files (*.*)|*.*"),
-              (QStringList{"png file (*.png) (*.png)", "all files (*.*) (*.*)"}));
+              (QStringList{"png file (*.png) (*.[pP][nN][gG])", "all files (*.*) (*)"}));
     EXPECT_EQ(QtPrompts::NameFilters("applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act"),
-              QStringList{"applied file(*.png, *.pcx, *.act) (*.png *.pcx *.act)"});
-    EXPECT_EQ(QtPrompts::NameFilters("def file|*.def|txt file|*.txt|all files|*.*"),
-              (QStringList{"def file (*.def)", "txt file (*.txt)", "all files (*.*)"}));
+              QStringList{"applied file(*.png, *.pcx, *.act) "
+                          "(*.[pP][nN][gG] *.[pP][cC][xX] *.[aA][cC][tT])"});
+    EXPECT_EQ(QtPrompts::NameFilters("Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*"),
+              (QStringList{"Sprmake2.exe ([sS][pP][rR][mM][aA][kK][eE]2.[eE][xX][eE] "
+                           "[sS][pP][rR][mM][aA][kK][eE]2)",
+                           "exe files (*.[eE][xX][eE])", "all files (*)"}));
+}
+
+// What each of the window's filters lists in a folder, matched as Qt's dialogs match.
+TEST(QtPrompts, FiltersListWhatTheirDescriptionsPromise) {
+    TempDir dir;
+    for (const char* name : {"HERO.PNG", "b.png", "c.Pcx", "d.act", "sprmake2", "Sprmake2.EXE",
+                             "tool.exe", "noext", "x.txt", "y.DEF", "z.velmp"})
+        WriteBytes(dir.File(name), "x");
+    auto listed = [&](const QString& filter) {
+        const QString qtFilter = QtPrompts::NameFilters(filter).first();
+        const int open = qtFilter.lastIndexOf('(');
+        const QStringList patterns = qtFilter.mid(open + 1, qtFilter.size() - open - 2).split(' ');
+        QStringList names =
+            QDir(QString::fromStdString(dir.path())).entryList(patterns, QDir::Files);
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(listed("png file (*.png)|*.png"), (QStringList{"HERO.PNG", "b.png"}));
+    EXPECT_EQ(listed("all files (*.*)|*.*").size(), 11) << "names without a dot too";
+    EXPECT_EQ(listed("applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act"),
+              (QStringList{"HERO.PNG", "b.png", "c.Pcx", "d.act"}));
+    EXPECT_EQ(listed("Sprmake2.exe|sprmake2.exe"), (QStringList{"Sprmake2.EXE", "sprmake2"}));
+    EXPECT_EQ(listed("exe files|*.exe"), (QStringList{"Sprmake2.EXE", "tool.exe"}));
+    EXPECT_EQ(listed("def file|*.def"), QStringList{"y.DEF"});
+    EXPECT_EQ(listed("Velmora Project (*.velmp)|*.velmp"), QStringList{"z.velmp"});
 }
 
 TEST_F(MainWindowTest, AnErrorEscapingACommandIsShownAndTheProgramGoesOn) {

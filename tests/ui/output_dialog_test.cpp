@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/child_process.h"
 #include "ui/output_dialog.h"
@@ -15,7 +17,7 @@ namespace {
 class OutputDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dialog = std::make_unique<OutputDialog>();
+        dialog = std::make_unique<OutputDialog>(prompts);
         QObject::connect(dialog->outputText, &QPlainTextEdit::textChanged, [this] {
             const QString t = dialog->outputText->toPlainText();
             if (!t.isEmpty()) texts << t;
@@ -40,6 +42,7 @@ protected:
 
     TempDir dir;
     int scripts = 0;
+    ScriptedPrompts prompts;
     std::unique_ptr<OutputDialog> dialog;
     QStringList texts;
 };
@@ -127,17 +130,24 @@ TEST_F(OutputDialogTest, SecondRunStartsEmptyWithCloseDisabled) {
     EXPECT_EQ(texts, QStringList{"second"});
 }
 
-TEST_F(OutputDialogTest, CannotBeClosedWhileTheToolRuns) {
+TEST_F(OutputDialogTest, ClosingWhileTheToolRunsAsksFirst) {
     Run(Script("text busy\nsleep 1000\n"));
     QTest::qWait(100);
+    // No: the close request and Escape both leave the tool running and the dialog up.
+    prompts.answers = {Prompts::Answer::No, Prompts::Answer::No};
     dialog->close();
-    EXPECT_TRUE(dialog->isVisible()) << "a close from the window system is ignored";
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    QTest::keyClick(dialog.get(), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(prompts.Kinds(), (QStringList{"question:sprmake2 is still running. Stop it?",
+                                            "question:sprmake2 is still running. Stop it?"}));
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible()) << "Return cannot press a disabled button";
     ASSERT_TRUE(WaitForClose());
+    // After the end nothing is asked, and Escape still does nothing.
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible()) << "Escape does nothing, even after the end";
+    EXPECT_EQ(prompts.shown.size(), 2u);
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -169,4 +179,71 @@ TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
     dialog->closeButton->click();
     EXPECT_EQ(OpenPipes(), before);
     EXPECT_TRUE(QTest::qWaitFor([] { return ZombieChildren() == 0; }, 5000));
+}
+
+namespace {
+
+// The process id a stand-in wrote, or 0.
+pid_t PidIn(const std::string& path) {
+    long pid = 0;
+    std::ifstream(path) >> pid;
+    return static_cast<pid_t>(pid);
+}
+
+// true once the process has ended (gone, or a zombie that nobody here reaps).
+bool Ended(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return true;
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+}  // namespace
+
+TEST_F(OutputDialogTest, YesStopsAToolThatNeverEnds) {
+    struct Case {
+        const char* how;
+        bool escape;
+    };
+    for (const Case& c : {Case{"close request", false}, Case{"Escape", true}}) {
+        const std::string pidFile = dir.File(std::string("pid-") + c.how);
+        Run(Script("pid " + pidFile + "\ntext working\nsleep 600000\n"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PidIn(pidFile) > 0; }, 5000)) << c.how;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !texts.isEmpty(); }, 5000)) << c.how;
+        prompts.answers = {Prompts::Answer::Yes};
+        if (c.escape)
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            dialog->close();
+        EXPECT_FALSE(dialog->isVisible()) << c.how;
+        EXPECT_TRUE(dialog->closeButton->isEnabled()) << c.how;
+        EXPECT_FALSE(dialog->pollTimer.isActive()) << c.how;
+        EXPECT_EQ(dialog->outputText->toPlainText(), "working") << "the last piece stays";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Ended(PidIn(pidFile)); }, 3000)) << c.how;
+    }
+    EXPECT_EQ(prompts.shown.size(), 2u);
+}
+
+TEST_F(OutputDialogTest, YesAlsoStopsWhatTheToolLeftHoldingTheOutput) {
+    // The tool ends at once, but its child keeps the output open for a minute.
+    const std::string childFile = dir.File("child.pid");
+    Run(Script("text started\nlinger 60000 " + childFile + "\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PidIn(childFile) > 0; }, 5000));
+    QTest::qWait(200);
+    EXPECT_FALSE(dialog->closeButton->isEnabled()) << "the output has not ended";
+    prompts.answers = {Prompts::Answer::Yes};
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ended(PidIn(childFile)); }, 3000));
+}
+
+TEST_F(OutputDialogTest, ACharacterSplitBetweenPiecesArrivesWhole) {
+    // 1022 letters and a two-byte character: the first piece of 1023 bytes ends in its
+    // first byte.
+    Run(Script("out 1022 A\ntext \xC3\xA9t\xC3\xA9\n"));
+    ASSERT_TRUE(WaitForClose());
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], QString(1022, 'A'));
+    EXPECT_EQ(texts[1], QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
 }

@@ -153,6 +153,13 @@ TEST_F(MainWindowTest, ShowFromHeaderRoundTripsAndReadsOddBytes) {
     EXPECT_EQ(Options(store),
               (std::vector<uint8_t>{3, 2, 7, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_STREQ(HeaderOf(store).charFolder, "/home/u/chars/");
+
+    // A folder whose bytes are not UTF-8 (a project from another system) goes back whole.
+    std::strcpy(h.charFolder, "D:\\chars\\h\xE9ros\\");
+    store.CopyOptions(&h);
+    t->showFromHeader();
+    t->commitToHeader();
+    EXPECT_STREQ(HeaderOf(store).charFolder, "D:\\chars\\h\xE9ros\\");
 }
 
 TEST_F(MainWindowTest, SaveAsksForANameOnlyTheFirstTime) {

@@ -1,5 +1,7 @@
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
@@ -60,10 +62,106 @@ TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
         "sprmake2\r\nExtra=keep\r\n");
 }
 
+TEST_F(MainWindowTest, WindowSizeFromTheSettingsStaysUsable) {
+    // The window's smallest size, as its layout needs it, and what its frame takes.
+    Start();
+    const QSize smallest = form->minimumSizeHint();
+    const QSize frame = form->frameGeometry().size() - form->size();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize largest = available.size() - frame;
+    EXPECT_TRUE(RequestClose());
+    outputDialog.reset();
+    form.reset();
+    ASSERT_LE(smallest.width(), available.width());
+    struct Case {
+        const char* height;
+        const char* width;
+        QSize want;
+    };
+    const Case cases[] = {
+        {"100000", "2147483647", largest},
+        {"4800", "6960", largest},
+        {"abc", "abc", smallest},
+        {"-5", "-20", smallest},
+        {"1", "1", smallest},
+        {"500", "600", QSize(600, 500)},
+        {"100000", "600", QSize(600, largest.height())},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.height) + " x " + c.width;
+        WriteBytes(dir.File("Velmora.ini"), std::string("[Position]\r\nHeight=") + c.height +
+                                                "\r\nWidth=" + c.width + "\r\n");
+        Start();
+        EXPECT_EQ(form->size(), c.want) << where;
+        EXPECT_TRUE(available.contains(form->frameGeometry())) << where << " lies off screen";
+        EXPECT_TRUE(RequestClose());
+        // What is written back is the size the window really had.
+        const std::string file = ReadBytes(dir.File("Velmora.ini"));
+        EXPECT_NE(file.find("Height=" + std::to_string(c.want.height()) + "\r\n"),
+                  std::string::npos)
+            << where;
+        EXPECT_NE(file.find("Width=" + std::to_string(c.want.width()) + "\r\n"), std::string::npos)
+            << where;
+        outputDialog.reset();
+        form.reset();
+    }
+}
+
 TEST_F(MainWindowTest, LongTextValuesAreCutTo255) {
     WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=" + std::string(300, 'x') + "\r\n");
     Start();
     EXPECT_EQ(form->optionsTab()->toolPathEdit->text(), QString(255, 'x'));
+}
+
+TEST_F(MainWindowTest, TextSettingsComeBackAsTheSameBytes) {
+    struct Case {
+        const char* what;
+        std::string stored;   // as found in the file
+        std::string written;  // as written back after a start and a close
+    };
+    const std::string latin1 = "/home/ren\xE9/tools/sprmake2";  // not valid UTF-8
+    const std::string accented = std::string(254, 'a') + "\xC3\xA9\xC3\xA9";
+    const Case cases[] = {
+        {"bytes that are not UTF-8", latin1, latin1},
+        {"UTF-8 kept whole", "/home/ren\xC3\xA9/sprmake2", "/home/ren\xC3\xA9/sprmake2"},
+        {"cut before a character that does not fit", accented, std::string(254, 'a')},
+        {"cut of plain letters", std::string(300, 'x'), std::string(255, 'x')},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir.File("Velmora.ini"),
+                   "[Path]\r\nCommonFolder=" + c.stored + "\r\nSprmake2=" + c.stored + "\r\n");
+        Start();
+        EXPECT_EQ(form->optionsTab()->toolPath(), c.written) << c.what;
+        EXPECT_TRUE(RequestClose());
+        const std::string file = ReadBytes(dir.File("Velmora.ini"));
+        EXPECT_NE(file.find("CommonFolder=" + c.written + "\r\n"), std::string::npos) << c.what;
+        EXPECT_NE(file.find("Sprmake2=" + c.written + "\r\n"), std::string::npos) << c.what;
+        outputDialog.reset();
+        form.reset();
+    }
+}
+
+TEST_F(MainWindowTest, AnEditedTextSettingIsWrittenAsTyped) {
+    WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=/old/ren\xE9\r\n");
+    Start();
+    form->optionsTab()->toolPathEdit->setText(QString::fromUtf8("/new/ren\xC3\xA9"));
+    EXPECT_EQ(form->optionsTab()->toolPath(), "/new/ren\xC3\xA9");
+    EXPECT_TRUE(RequestClose());
+    EXPECT_NE(ReadBytes(dir.File("Velmora.ini")).find("Sprmake2=/new/ren\xC3\xA9\r\n"),
+              std::string::npos);
+}
+
+TEST_F(MainWindowTest, AStartupFolderThatIsNotUtf8StillHoldsTheSettings) {
+    const std::string odd = dir.File("ren\xE9");
+    std::filesystem::create_directories(odd);
+    WriteBytes(odd + "/Velmora.ini", "[Path]\r\nSprmake2=/opt/tool\r\n");
+    WorkingDirectory there(odd);
+    Start();
+    EXPECT_EQ(form->startupFolder(), odd);
+    EXPECT_EQ(form->optionsTab()->toolPath(), "/opt/tool");
+    form->optionsTab()->toolPathEdit->setText("/opt/other");
+    EXPECT_TRUE(RequestClose());
+    EXPECT_NE(ReadBytes(odd + "/Velmora.ini").find("Sprmake2=/opt/other\r\n"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, SettingsStayInTheStartupFolder) {

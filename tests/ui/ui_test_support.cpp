@@ -23,6 +23,12 @@ Prompts::Answer ScriptedPrompts::Question(const QString& text) {
     return a;
 }
 
+Prompts::Answer ScriptedPrompts::QuestionYesNo(const QString& text) {
+    const Answer a = Question(text);
+    EXPECT_NE(a, Answer::Cancel) << "a yes-or-no question has no Cancel";
+    return a;
+}
+
 void ScriptedPrompts::Error(const QString& text) { shown.push_back({"error", text, {}, {}}); }
 
 QString ScriptedPrompts::RunFileDialog(const FileDialogSetup& setup, const QString& initialName) {
@@ -67,7 +73,7 @@ void MainWindowTest::TearDown() {
 void MainWindowTest::Start(bool show) {
     form = std::make_unique<MainWindow>(store, prompts);
     if (show) form->show();
-    outputDialog = std::make_unique<OutputDialog>(form.get());
+    outputDialog = std::make_unique<OutputDialog>(prompts, form.get());
     form->setOutputDialog(outputDialog.get());
 }
 

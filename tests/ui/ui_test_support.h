@@ -27,6 +27,7 @@ public:
 
     void Information(const QString& text) override;
     Answer Question(const QString& text) override;
+    Answer QuestionYesNo(const QString& text) override;
     void Error(const QString& text) override;
     QString RunFileDialog(const FileDialogSetup& setup, const QString& initialName) override;
 
