@@ -1,6 +1,8 @@
 // Decoding sprite-like PNG files into the preview's bottom-up BGR(A) bitmap:
 // LoadPngBitmap against the row-buffer-then-copy method, libpng's simplified API and
-// libspng, each producing the same layout, in one run.
+// libspng, each producing the same layout with the same checks (CRCs and the zlib
+// Adler-32 on), and QImage::load as the call a Qt program would make, in one run.
+// --verify tells which peers give exactly LoadPngBitmap's pixels on which file.
 //
 //   png_bench [benchmark flags]       decode benchmarks (files made in /tmp on first use)
 //   png_bench --peak FILE             peak memory of one LoadPngBitmap, in a fresh process
@@ -17,6 +19,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <QImage>
 
 #include "imaging/png_decoder.h"
 #include "imaging/png_writer.h"
@@ -38,7 +42,20 @@ const Sample kSamples[] = {
     {"rgb1024", 1024, 1024, PNG_COLOR_TYPE_RGB, 8, false},
     {"rgba4096", 4096, 4096, PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
     {"rgba16_1024", 1024, 1024, PNG_COLOR_TYPE_RGB_ALPHA, 16, false},
+    // A sprite sheet as artists make them: shaded, anti-aliased figures with grain.
+    {"sheet_noise", 2048, 1024, PNG_COLOR_TYPE_RGB_ALPHA, 8, false},
 };
+
+bool Noisy(const Sample& s) { return std::strcmp(s.name, "sheet_noise") == 0; }
+
+// A small repeatable noise in -1..1.
+double Grain(int x, int y) {
+    unsigned v = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    v ^= v >> 15;
+    return static_cast<double>(v % 2001) / 1000.0 - 1.0;
+}
 
 std::string PathOf(const Sample& s) { return kFolder + "/" + s.name + ".png"; }
 
@@ -99,7 +116,15 @@ void Generate(const Sample& s) {
     for (int y = 0; y < s.height; ++y) {
         for (int x = 0; x < s.width; ++x) {
             double p[4];
-            Picture(s.width, s.height, x, y, p);
+            if (Noisy(s)) {
+                // Eight by four cells, each a figure of its own, with a little grain.
+                const int cw = s.width / 8, ch = s.height / 4;
+                Picture(cw, ch, x % cw, y % ch, p);
+                const double g = Grain(x, y) * 6;
+                for (int k = 0; k < 3; ++k) p[k] = std::clamp(p[k] + g, 0.0, 255.0);
+            } else {
+                Picture(s.width, s.height, x, y, p);
+            }
             if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
                 int idx = static_cast<int>(std::lround(p[0] / 51)) * 42 +
                           static_cast<int>(std::lround(p[1] / 42)) * 6 +
@@ -249,9 +274,15 @@ void Run(benchmark::State& state, const Sample& s, int method) {
             case 2:
                 b = SimplifiedDecode(path.c_str());
                 break;
-            default:
+            case 3:
                 b = SpngDecode(path.c_str(), alpha);
                 break;
+            default: {
+                QImage image;
+                if (!image.load(QString::fromStdString(path))) state.SkipWithError("load failed");
+                benchmark::DoNotOptimize(image.constBits());
+                continue;
+            }
         }
         if (!b) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(b.get());
@@ -259,9 +290,9 @@ void Run(benchmark::State& state, const Sample& s, int method) {
 }
 
 int RegisterAll() {
-    const char* methods[] = {"LoadPngBitmap", "RowCopy", "Simplified", "Spng"};
+    const char* methods[] = {"LoadPngBitmap", "RowCopy", "Simplified", "Spng", "QImage"};
     for (const Sample& s : kSamples)
-        for (int m = 0; m < 4; ++m)
+        for (int m = 0; m < 5; ++m)
             benchmark::RegisterBenchmark((std::string(methods[m]) + "/" + s.name).c_str(),
                                          [&s, m](benchmark::State& st) { Run(st, s, m); })
                 ->Unit(benchmark::kMillisecond);
@@ -269,6 +300,10 @@ int RegisterAll() {
 }
 
 int PeakMemory(const char* path) {
+    // A small decode first, so that the libraries' code and the allocator's first arena
+    // are in place: the figure is the decode's own memory.
+    EnsureFiles();
+    LoadPngBitmap(PathOf(kSamples[0]).c_str());
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
     auto b = LoadPngBitmap(path);
@@ -294,24 +329,29 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--verify") == 0) {
         // Every method must give the same bitmap as LoadPngBitmap.
         EnsureFiles();
+        const char* peers[] = {"RowCopy", "Simplified", "Spng"};
         for (const Sample& s : kSamples) {
             const std::string path = PathOf(s);
             auto ref = LoadPngBitmap(path.c_str());
             std::unique_ptr<PreviewBitmap> others[] = {
                 RowCopyDecode(path.c_str()), SimplifiedDecode(path.c_str()),
                 SpngDecode(path.c_str(), HasAlpha(path.c_str()))};
-            std::printf("%-12s", s.name);
-            for (auto& o : others) {
+            for (int k = 0; k < 3; ++k) {
+                const auto& o = others[k];
                 std::size_t diff = 0;
                 const std::size_t used =
                     static_cast<std::size_t>(ref->width()) * ref->bitCount() / 8;
-                for (int32_t y = 0; y < ref->height(); ++y)
-                    for (std::size_t i = 0; i < used; ++i)
-                        diff +=
-                            ref->bits()[ref->stride() * y + i] != o->bits()[o->stride() * y + i];
-                std::printf("  %zu bytes differ", diff);
+                if (!o || o->bitCount() != ref->bitCount()) {
+                    diff = used * static_cast<std::size_t>(ref->height());
+                } else {
+                    for (int32_t y = 0; y < ref->height(); ++y)
+                        for (std::size_t i = 0; i < used; ++i)
+                            diff += ref->bits()[ref->stride() * y + i] !=
+                                    o->bits()[o->stride() * y + i];
+                }
+                // One line a file and peer: "file peer differing-bytes".
+                std::printf("%s %s %zu\n", s.name, peers[k], diff);
             }
-            std::printf("  (row copy, simplified, spng)\n");
         }
         return 0;
     }

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "export/definition_text.h"
 #include "model/velmora_data.h"
+#include "platform/page_buffer.h"
 
 namespace {
 
@@ -185,6 +188,43 @@ void BM_PlainRead_Anchor(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRead_Anchor)->Unit(benchmark::kMillisecond);
 
+// The fair anchor for loading: the same sections read plainly into buffers obtained the
+// way the store obtains them (page buffers of the same sizes, released the same way),
+// without the checks.
+void BM_PlainReadPageBuffers_Anchor(benchmark::State& state) {
+    const std::string path = TempPath("read.velmp");
+    Filled().WriteProject(path.c_str());
+    ProjectHeader h;
+    Filled().CopyHeader(&h);
+    const std::size_t spriteBytes = std::size_t{h.spriteCount} * sizeof(SpriteRecord);
+    const std::size_t spriteSlots = std::min<std::size_t>(h.spriteCount + 10u, 65535u);
+    const std::size_t paletteSlots = std::min<std::size_t>(h.paletteCount + 10u, 65535u);
+    const std::size_t paletteBytes = std::size_t{h.paletteCount} * sizeof(PaletteRecord);
+    const std::size_t poolCapacity = h.poolLength + 1024u;
+    for (auto _ : state) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ProjectHeader image;
+        if (::pread(fd, &image, sizeof image, 0) != sizeof image) std::abort();
+        auto* sprites = static_cast<char*>(PageAlloc(spriteSlots * sizeof(SpriteRecord)));
+        auto* palettes = static_cast<char*>(PageAlloc(paletteSlots * sizeof(PaletteRecord)));
+        auto* pool = static_cast<char*>(PageAlloc(poolCapacity));
+        off_t at = sizeof image;
+        if (::pread(fd, sprites, spriteBytes, at) != static_cast<ssize_t>(spriteBytes)) std::abort();
+        at += static_cast<off_t>(spriteBytes);
+        if (::pread(fd, palettes, paletteBytes, at) != static_cast<ssize_t>(paletteBytes))
+            std::abort();
+        at += static_cast<off_t>(paletteBytes);
+        if (::pread(fd, pool, h.poolLength, at) != static_cast<ssize_t>(h.poolLength))
+            std::abort();
+        ::close(fd);
+        benchmark::DoNotOptimize(sprites);
+        PageFree(sprites, spriteSlots * sizeof(SpriteRecord));
+        PageFree(palettes, paletteSlots * sizeof(PaletteRecord));
+        PageFree(pool, poolCapacity);
+    }
+}
+BENCHMARK(BM_PlainReadPageBuffers_Anchor)->Unit(benchmark::kMillisecond);
+
 // The floor for loading: the same bytes read into a buffer that is already in memory.
 void BM_PlainReadReused_Anchor(benchmark::State& state) {
     const std::string path = TempPath("read.velmp");
@@ -224,3 +264,38 @@ void BM_PlainDefinitionWrite_Anchor(benchmark::State& state) {
 BENCHMARK(BM_PlainDefinitionWrite_Anchor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The first definition build of a process, when no buffer of an earlier build is there to
+// be reused: the build and write, then a plain write of the same bytes, each timed once.
+int FirstDefinition() {
+    Velmora_Data& d = Filled();
+    const std::string path = TempPath("first.def");
+    std::string error;
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        DefinitionText text =
+            BuildDefinitionText(d, "/home/artist/projects/fighters/hero/hero.velmp");
+        if (!WriteDefinitionFile(path, text, &error)) return 1;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    const std::string bytes = FileBytes(path);
+    const std::string plain = TempPath("first-plain.def");
+    const auto t2 = std::chrono::steady_clock::now();
+    int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    WriteAll(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    const auto t3 = std::chrono::steady_clock::now();
+    const double build = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double write = std::chrono::duration<double, std::milli>(t3 - t2).count();
+    std::printf("first build+write %.3f ms, plain write %.3f ms: %.2fx\n", build, write,
+                build / write);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--first-definition") == 0) return FirstDefinition();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

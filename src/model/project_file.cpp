@@ -72,16 +72,75 @@ bool ReadAt(int fd, void* dst, std::size_t n, off_t offset) {
 // Slots for count records plus the growth step, within the 16-bit limit.
 uint32_t SlotsFor(uint32_t count) { return std::min(count + kRecordGrowStep, kMaxRecordSlots); }
 
-// Every record's name offset must be the start of its own name inside the pool.
+// Checks that every record's name offset is the start of a name inside the pool and that
+// no two records share one. A name start's preceding byte is its neighbour's zero
+// terminator: a taken start is marked there (zero becomes one), so a second record with the
+// same offset finds the mark, without a table as large as the pool. The marked offsets are
+// kept so that the marks can be taken back.
+class NameStartCheck {
+public:
+    NameStartCheck(char* pool, uint32_t poolLength, uint32_t records)
+        : pool_(pool), poolLength_(poolLength) {
+        marked_.clear();
+        marked_.reserve(records);
+    }
+
+    template <typename Record>
+    bool Take(const Record* records, uint32_t count) {
+        for (uint32_t k = 0; k < count; ++k) {
+            const int32_t offset = records[k].nameOffset;
+            const uint32_t o = static_cast<uint32_t>(offset);
+            if (offset < 0 || o >= poolLength_) return false;
+            if (o == 0) {
+                if (firstTaken_) return false;
+                firstTaken_ = true;
+            } else {
+                if (pool_[o - 1] != '\0') return false;  // inside a name, or taken already
+                pool_[o - 1] = 1;
+                marked_.push_back(o);
+            }
+        }
+        return true;
+    }
+
+    // Puts the zero bytes back.
+    void ClearMarks() {
+        for (const uint32_t o : marked_) pool_[o - 1] = '\0';
+        marked_.clear();
+    }
+
+private:
+    char* pool_;
+    uint32_t poolLength_;
+    bool firstTaken_ = false;
+    // Kept from one load to the next: its memory is warm and its capacity fits.
+    static thread_local std::vector<uint32_t> marked_;
+};
+thread_local std::vector<uint32_t> NameStartCheck::marked_;
+
+// Records are read and checked a slice at a time, while the slice is still in the cache:
+// checking 42 MB of records after reading them all costs a cache and TLB miss each.
+constexpr std::size_t kSliceBytes = 256 * 1024;
+
 template <typename Record>
-bool OffsetsValid(const Record* records, uint32_t count, const char* pool, uint32_t poolLength,
-                  std::vector<bool>& taken) {
-    for (uint32_t k = 0; k < count; ++k) {
-        uint32_t o = static_cast<uint32_t>(records[k].nameOffset);
-        if (records[k].nameOffset < 0 || o >= poolLength) return false;
-        if (o != 0 && pool[o - 1] != '\0') return false;
-        if (taken[o]) return false;
-        taken[o] = true;
+bool ReadAndCheckRecords(int fd, Record* records, uint32_t count, off_t at,
+                         NameStartCheck& check) {
+    // A buffer of small pages is filled through a small buffer that stays mapped and
+    // cached, checked there, then copied into place: the first touch of each fresh small
+    // page from user space is dear on virtual machines, and the copy touches each page once
+    // where reading and then checking would touch it twice. Huge pages have no such cost:
+    // they are read into directly.
+    static thread_local std::vector<unsigned char> slice(kSliceBytes);
+    const bool direct = PageBufferIsMapped(std::size_t{count} * sizeof(Record));
+    const uint32_t perSlice = static_cast<uint32_t>(kSliceBytes / sizeof(Record));
+    for (uint32_t first = 0; first < count; first += perSlice) {
+        const uint32_t n = std::min(perSlice, count - first);
+        const std::size_t bytes = std::size_t{n} * sizeof(Record);
+        void* into = direct ? static_cast<void*>(records + first) : slice.data();
+        if (!ReadAt(fd, into, bytes, at + static_cast<off_t>(std::size_t{first} * sizeof(Record))))
+            return false;
+        if (!direct) std::memcpy(records + first, slice.data(), bytes);
+        if (!check.Take(static_cast<const Record*>(into), n)) return false;
     }
     return true;
 }
@@ -131,23 +190,19 @@ int Velmora_Data::ReadProject(const char* path) {
     Owned<char> pool(poolCapacity);
     if (!sprites || !palettes || !pool) return -1;
 
-    off_t at = sizeof image;
-    if (!ReadAt(fd, sprites.get(), spriteSize, at)) return -1;
-    at += static_cast<off_t>(spriteSize);
-    if (!ReadAt(fd, palettes.get(), paletteSize, at)) return -1;
-    at += static_cast<off_t>(paletteSize);
-    if (!ReadAt(fd, pool.get(), poolLength, at)) return -1;
-
+    // The pool first, so that each slice of records can be checked against it as it comes.
+    const off_t spritesAt = sizeof image;
+    const off_t palettesAt = spritesAt + static_cast<off_t>(spriteSize);
+    const off_t poolAt = palettesAt + static_cast<off_t>(paletteSize);
+    if (!ReadAt(fd, pool.get(), poolLength, poolAt)) return -1;
     // Whatever the record count, a pool that holds bytes ends with a name's zero byte:
     // names added later would otherwise run into the damaged tail.
     if (poolLength > 0 && pool.get()[poolLength - 1] != '\0') return -1;
-    if (spriteCount + paletteCount > 0) {
-        if (poolLength == 0) return -1;
-        std::vector<bool> taken(poolLength, false);
-        if (!OffsetsValid(sprites.get(), spriteCount, pool.get(), poolLength, taken) ||
-            !OffsetsValid(palettes.get(), paletteCount, pool.get(), poolLength, taken))
-            return -1;
-    }
+    NameStartCheck check(pool.get(), poolLength, spriteCount + paletteCount);
+    // On a failure the buffers, marks and all, are released unused.
+    if (!ReadAndCheckRecords(fd, sprites.get(), spriteCount, spritesAt, check)) return -1;
+    if (!ReadAndCheckRecords(fd, palettes.get(), paletteCount, palettesAt, check)) return -1;
+    check.ClearMarks();
 
     ReleaseBuffers();
     sprites_ = sprites.release();

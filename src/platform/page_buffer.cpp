@@ -50,6 +50,8 @@ void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
 
 void PageFree(void* p, std::size_t) { std::free(p); }
 
+bool PageBufferIsMapped(std::size_t) { return false; }
+
 #else
 
 namespace {
@@ -80,8 +82,18 @@ char* ReserveAligned(std::size_t mapped) {
     return aligned;
 }
 
+// Set VELMORA_PAGE_BUFFERS=heap to keep every buffer on the heap (no huge pages), for
+// measuring what the mappings bring.
+bool HeapOnly() {
+    static const bool heapOnly = [] {
+        const char* v = std::getenv("VELMORA_PAGE_BUFFERS");
+        return v && std::strcmp(v, "heap") == 0;
+    }();
+    return heapOnly;
+}
+
 // Small buffers live on the ordinary heap, which reuses its memory without new faults.
-bool OnHeap(std::size_t bytes) { return bytes <= kHugeFrom; }
+bool OnHeap(std::size_t bytes) { return bytes <= kHugeFrom || HeapOnly(); }
 
 void* MapAligned(std::size_t mapped) {
     char* at = ReserveAligned(mapped);
@@ -137,6 +149,8 @@ void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes) {
     (void)::madvise(q, newMapped, MADV_HUGEPAGE);
     return q;
 }
+
+bool PageBufferIsMapped(std::size_t bytes) { return !OnHeap(bytes); }
 
 void PageFree(void* p, std::size_t bytes) {
     if (!p) return;

@@ -13,6 +13,9 @@ void* PageAlloc(std::size_t bytes);
 // zero-filling what is added. nullptr on failure, the old buffer then unchanged.
 void* PageRealloc(void* p, std::size_t oldBytes, std::size_t newBytes);
 
+// true when a buffer of this size is a huge-page mapping rather than heap memory.
+bool PageBufferIsMapped(std::size_t bytes);
+
 // Releases a buffer of PageAlloc/PageRealloc; `bytes` is the size last asked for.
 void PageFree(void* p, std::size_t bytes);
 
