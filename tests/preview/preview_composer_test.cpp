@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "imaging/preview_bitmap.h"
+#include "preview/preview_composer.h"
+
+namespace {
+
+// A w x h sprite whose pixel (x, y) has blue x, green y, red 200, alpha 7 (32-bit) —
+// alpha must not matter.
+std::unique_ptr<PreviewBitmap> Sprite(int w, int h, int bits) {
+    auto b = PreviewBitmap::Create(w, h, static_cast<uint16_t>(bits));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = b->TopDownRow(y) + x * (bits / 8);
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = 200;
+            if (bits == 32) p[3] = 7;
+        }
+    return b;
+}
+
+uint32_t SpritePixel(int x, int y) {
+    return 0xFF000000u | 200u << 16 | uint32_t(y) << 8 | uint32_t(x);
+}
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlack = 0xFF000000u;
+uint32_t Inverted(uint32_t p) { return p ^ 0x00FFFFFFu; }
+
+}  // namespace
+
+TEST(PreviewComposer, SpriteAtItsAxisWithTheCrosshair) {
+    for (int bits : {24, 32}) {
+        auto sprite = Sprite(4, 3, bits);
+        PreviewCanvas c;
+        c.Resize(20, 10);
+        // Origin (10, 5), axis (1, 2): the sprite's top-left corner at (9, 3).
+        c.Compose(sprite.get(), 9, 3, 10, 5);
+        EXPECT_EQ(c.pixel(0, 0), kWhite) << bits;
+        EXPECT_EQ(c.pixel(19, 9), kWhite) << bits;
+        EXPECT_EQ(c.pixel(9, 3), SpritePixel(0, 0)) << "top-left corner, " << bits;
+        EXPECT_EQ(c.pixel(12, 4), SpritePixel(3, 1)) << bits;
+        EXPECT_EQ(c.pixel(13, 3), kWhite) << "right of the sprite";
+        EXPECT_EQ(c.pixel(9, 6), kWhite) << "below the sprite";
+        // The lines: black on white, inverted over the sprite, the crossing pixel as it was.
+        EXPECT_EQ(c.pixel(10, 0), kBlack);
+        EXPECT_EQ(c.pixel(0, 5), kBlack);
+        EXPECT_EQ(c.pixel(19, 5), kBlack);
+        EXPECT_EQ(c.pixel(10, 9), kBlack);
+        EXPECT_EQ(c.pixel(10, 3), Inverted(SpritePixel(1, 0)));
+        EXPECT_EQ(c.pixel(10, 5), SpritePixel(1, 2)) << "the crossing keeps its colour";
+    }
+}
+
+TEST(PreviewComposer, ClippedOnEverySide) {
+    auto sprite = Sprite(8, 8, 32);
+    struct Case {
+        const char* side;
+        int64_t left, top;
+        int x, y;  // a canvas pixel inside the sprite's visible part
+        int sx, sy;
+    };
+    const Case cases[] = {
+        {"left", -5, 1, 0, 1, 5, 0},       {"top", 1, -6, 1, 0, 0, 6},
+        {"right", 7, 1, 9, 1, 2, 0},       {"bottom", 1, 4, 1, 5, 0, 1},
+        {"all sides", -2, -2, 0, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        PreviewCanvas canvas;
+        canvas.Resize(10, 6);
+        canvas.Compose(sprite.get(), c.left, c.top, -1, -1);
+        EXPECT_EQ(canvas.pixel(c.x, c.y), SpritePixel(c.sx, c.sy)) << c.side;
+    }
+    // Entirely outside, even at the ends of the 32-bit range: white, nothing touched.
+    for (int64_t left :
+         {int64_t(INT_MIN) - 300, int64_t(-8), int64_t(10), int64_t(INT_MAX) + 148}) {
+        PreviewCanvas canvas;
+        canvas.Resize(10, 6);
+        canvas.Compose(sprite.get(), left, 0, -1, -1);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) ASSERT_EQ(canvas.pixel(x, y), kWhite) << left;
+    }
+}
+
+TEST(PreviewComposer, NoSpriteAndLinesOutsideTheCanvas) {
+    PreviewCanvas c;
+    c.Resize(6, 4);
+    c.Compose(nullptr, 0, 0, 6, -1);  // both lines off the canvas
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(c.pixel(x, y), kWhite);
+    c.Compose(nullptr, 0, 0, 0, 3);
+    EXPECT_EQ(c.pixel(0, 0), kBlack);
+    EXPECT_EQ(c.pixel(5, 3), kBlack);
+    EXPECT_EQ(c.pixel(0, 3), kWhite) << "crossing";
+    c.Resize(0, 0);
+    c.Compose(nullptr, 0, 0, 0, 0);  // nothing to draw on
+    EXPECT_EQ(c.width(), 0);
+}
