@@ -22,6 +22,13 @@
 #include "ui/prompts.h"
 #include "ui/sff_tab.h"
 #include "ui/splash_screen.h"
+#include "ui/sprite_preview.h"
+#include "ui/field_bytes.h"
+#include "ui/text_codec.h"
+#include "platform/path_split.h"
+#include "ui/radio_group.h"
+#include <QToolButton>
+#include <QLineEdit>
 
 namespace {
 
@@ -93,12 +100,16 @@ void MainWindow::createTabs() {
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     previewArea = new QScrollArea(splitter);
     previewArea->setObjectName(QStringLiteral("previewArea"));
+    // The preview fills the area's client part and follows its size.
+    preview_ = new SpritePreview;
+    previewArea->setWidget(preview_);
+    previewArea->setWidgetResizable(true);
     splitter->addWidget(tabWidget);
     splitter->addWidget(previewArea);
     setCentralWidget(splitter);
 
     projectTab_ = new ProjectTab(store_);
-    sffTab_ = new SffTab;
+    sffTab_ = new SffTab(store_, prompts_, spriteFileDialog, *preview_);
     paletteTab_ = new PaletteTab;
     airTab_ = new AirTab;
     optionsTab_ = new OptionsTab(prompts_, toolDialog);
@@ -108,6 +119,15 @@ void MainWindow::createTabs() {
     tabWidget->addTab(airTab_, QStringLiteral("AIR"));
     tabWidget->addTab(optionsTab_, QStringLiteral("[ Options ]"));
     tabWidget->setCurrentWidget(projectTab_);
+
+    // What one tab needs of another goes through these few calls.
+    preview_->setEighthAxisSource([this] { return optionsTab_->eighthAxisOrigin(); });
+    sffTab_->setAddsOnDoubleClick(
+        [this] { return optionsTab_->pngListDoubleClickGroup->itemIndex() == 1; });
+    connect(projectTab_->characterFolderButton, &QToolButton::clicked, this,
+            [this] { RunGuarded(prompts_, [this] { chooseCharacterFolder(); }); });
+    connect(optionsTab_->commonFolderButton, &QToolButton::clicked, this,
+            [this] { RunGuarded(prompts_, [this] { chooseCommonFolder(); }); });
 
     // The tabs keep their width when the window grows; the preview takes the rest. The
     // tab side starts at its usual width unless its content needs more.
@@ -197,6 +217,19 @@ void MainWindow::showVersionInfo() {
         QStringLiteral("Harvend Velmora\nVersion 0.5.0\n\n"
                        "Copyright (c) 2026 Harvend.\n"
                        "Builds sprite projects for sprmake2."));
+}
+
+void MainWindow::chooseCharacterFolder() {
+    const QString chosen = folderChoiceDialog.Run(prompts_);
+    if (chosen.isEmpty()) return;
+    SetFieldBytes(projectTab_->characterFolderEdit, FolderPart(ToStdBytes(chosen)));
+    sffTab_->fillPngFileList(FieldBytes(projectTab_->characterFolderEdit));
+}
+
+void MainWindow::chooseCommonFolder() {
+    const QString chosen = folderChoiceDialog.Run(prompts_);
+    if (chosen.isEmpty()) return;
+    SetFieldBytes(optionsTab_->commonFolderEdit, FolderPartNoSeparator(ToStdBytes(chosen)));
 }
 
 void MainWindow::commitPendingEdits() {

@@ -21,6 +21,7 @@ class QSplitter;
 class QTabWidget;
 class SffTab;
 class SplashScreen;
+class SpritePreview;
 class Velmora_Data;
 
 class MainWindow : public QMainWindow {
@@ -64,6 +65,12 @@ public:
     AirTab* airTab() const { return airTab_; }
     OptionsTab* optionsTab() const { return optionsTab_; }
     SplashScreen* splash() const { return splash_.get(); }
+    SpritePreview* preview() const { return preview_; }
+
+    // The "..." buttons of the character sprite folder (which then lists its PNG files)
+    // and of the common sprite folder.
+    void chooseCharacterFolder();
+    void chooseCommonFolder();
 
     QTabWidget* tabWidget;
     QSplitter* splitter;
@@ -113,6 +120,7 @@ private:
     PaletteTab* paletteTab_;
     AirTab* airTab_;
     OptionsTab* optionsTab_;
+    SpritePreview* preview_;
     OutputDialog* outputDialog_ = nullptr;
     std::unique_ptr<SplashScreen> splash_;
 };

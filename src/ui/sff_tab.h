@@ -1,19 +1,146 @@
 #pragma once
-// The "SFF" tab: the sprite list and the fields of the edited sprite.
+// The "SFF" tab: the sprite list with its scroll bar and list buttons, the fields of the
+// edited sprite with "&Add Sprite", the three axis-origin buttons of the preview, and the
+// list of PNG files in the character sprite folder.
+//
+// Setting a field, the scroll bar or a check box from code runs its handler at once, as a
+// user's change would; the operations below are ordered with that in mind.
 
 #include <QWidget>
+#include <functional>
+#include <string>
 
+class FileDialog;
+class NameListModel;
+class Prompts;
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+class RecordListView;
+class SpriteListModel;
+class SpritePreview;
+class Velmora_Data;
+struct SpriteRecord;
 
 class SffTab : public QWidget {
     Q_OBJECT
 public:
-    explicit SffTab(QWidget* parent = nullptr);
+    SffTab(Velmora_Data& store, Prompts& prompts, FileDialog& spriteFileDialog,
+           SpritePreview& preview, QWidget* parent = nullptr);
 
     // Start choice set by the main window's construction: "5bit (use 224-255)".
     void setStartChoices();
     // Commits the edited sprite's fields to the store before a save or an export.
-    void commitEditedSprite() {}
+    void commitEditedSprite();
 
+    // Loads sprite i into the fields and the preview; it becomes the edited sprite.
+    void showSprite(int i);
+    // Writes the fields into sprite i and rewrites its line.
+    void commitSpriteFields(int i);
+    // "&Add Sprite": commits the selected sprite, then appends a copy of the fields.
+    // false when the store refused the sprite (nothing changed then).
+    bool addSpriteFromFields();
+    // Commits the edited sprite and shows sprite p (the scroll bar's position).
+    void selectSprite(int p);
+
+    enum class ListButton { Delete, Duplicate, MoveFirst, MoveUp, MoveDown, MoveLast };
+    void runListButton(ListButton button);
+
+    // Lists the PNG files of folder (the character sprite folder's bytes, taken as typed:
+    // the pattern is the folder followed by "*.png").
+    void fillPngFileList(const std::string& folder);
+    // A double-click on line row of the PNG list.
+    void pngFileChosen(int row);
+    // Whether a double-click in the PNG list adds a sprite (the Options tab's choice).
+    void setAddsOnDoubleClick(std::function<bool()> adds) { addsOnDoubleClick_ = std::move(adds); }
+
+    int editedSpriteIndex() const { return editedSpriteIndex_; }
+    SpriteListModel* spriteModel() const { return spriteModel_; }
+    NameListModel* pngModel() const { return pngModel_; }
+
+    // The fields.
+    QLineEdit* fileEdit;
+    QToolButton* fileButton;
+    QLineEdit* groupEdit;
+    QLineEdit* imageEdit;
+    QLineEdit* axisXEdit;
+    QLineEdit* axisYEdit;
+    QLineEdit* paletteGroupEdit;
+    QLineEdit* paletteNumberEdit;
+    QCheckBox* ownPaletteCheck;
+    QCheckBox* paletteLockCheck;
     QComboBox* colorModeCombo;
+    QCheckBox* colorModeLockCheck;
+    QPushButton* addSpriteButton;
+    // The axis origin of the preview.
+    QToolButton* centreOriginButton;
+    QToolButton* upperLeftOriginButton;
+    QToolButton* bottomOriginButton;
+    // The sprite list.
+    QGroupBox* spritesGroup;
+    QScrollBar* spriteScrollBar;
+    RecordListView* spriteList;
+    QToolButton* deleteButton;
+    QToolButton* duplicateButton;
+    QToolButton* moveFirstButton;
+    QToolButton* moveUpButton;
+    QToolButton* moveDownButton;
+    QToolButton* moveLastButton;
+    // The PNG file list.
+    QGroupBox* pngGroup;
+    QListView* pngList;
+    QListView* commonPngList;
+    QToolButton* characterListButton;
+    QToolButton* commonListButton;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createFields(QWidget* panel);
+    void createSpriteList(QGroupBox* group);
+    void createPngList(QGroupBox* group);
+    void bindEvents();
+    void setTabOrder();
+
+    // The record the fields describe; ownPaletteForAdd: "Use own's" leaves palNumber 0.
+    void fieldsToRecord(SpriteRecord* record, bool forAdd) const;
+    int32_t fieldValue(const QLineEdit* field) const;
+    void setFieldValue(QLineEdit* field, int32_t value);
+    void redrawPreview();
+    // "&Add Sprite", with or without the warning about a File text that names no file.
+    bool addSprite(bool warnMissingFile);
+    // The keys of the fields, check boxes, colour box and "&Add Sprite"; true when used.
+    bool handleKey(QWidget* control, QKeyEvent* key);
+    // Focus left a number field: a text that is not an integer (or is -9999) becomes "0".
+    void checkNumberField(QLineEdit* field);
+    void fileEdited();
+    void ownPaletteChanged();
+    void paletteLockChanged();
+    void colorModeLockChanged();
+    void chooseSpriteFile();
+    void userSelectedLine(int row);
+    void scrollBarMoved(int position);
+    // The scroll bar's range and position set without running SelectSprite.
+    void resetScrollBar(int count, int position);
+
+    Velmora_Data& store_;
+    Prompts& prompts_;
+    FileDialog& spriteFileDialog_;
+    SpritePreview& preview_;
+    SpriteListModel* spriteModel_;
+    NameListModel* pngModel_;
+    std::function<bool()> addsOnDoubleClick_;
+    // The folder whose PNG files are listed, as it was when listed.
+    std::string listedFolder_;
+    int editedSpriteIndex_ = -1;
+    // The user typed into File since the last time the preview followed it.
+    bool fileEditedSince_ = false;
+    bool scrollBarSilent_ = false;
 };

@@ -1,0 +1,37 @@
+#pragma once
+// A list of records (sprites, palettes) over a model that reads the store. The user's
+// selection (mouse or keyboard) is reported by userSelected; a selection made by code with
+// selectRow is not. One line is always selected once there is one: Ctrl+click and a click
+// below the last line cannot leave the list without a selection.
+
+#include <QListView>
+
+class RecordListView : public QListView {
+    Q_OBJECT
+public:
+    explicit RecordListView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+    // Selects row (or nothing for -1) without reporting it as the user's choice.
+    void selectRow(int row);
+    // The selected row, -1 when none.
+    int selectedRow() const;
+
+signals:
+    void userSelected(int row);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    // Only while the user's own input is handled does a new current line count as theirs:
+    // rows inserted, removed or moved by code move the current line too.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void currentRowChanged(const QModelIndex& current);
+
+    bool userInput_ = false;
+    bool selectingByCode_ = false;
+};

@@ -1,0 +1,429 @@
+// The SFF tab's behaviour: the edited sprite and the store, the list and its buttons, the
+// keys of the fields, the locks, the preview's inputs and the PNG file list.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+#include <stdexcept>
+
+#include "model/velmora_data.h"
+#include "platform/file_read.h"
+#include "platform/folder_listing.h"
+#include "platform/strict_int.h"
+#include "ui/field_bytes.h"
+#include "ui/file_dialog.h"
+#include "ui/name_list_model.h"
+#include "ui/prompts.h"
+#include "ui/record_list_view.h"
+#include "ui/sff_tab.h"
+#include "ui/sprite_list_model.h"
+#include "ui/sprite_preview.h"
+#include "ui/text_codec.h"
+
+namespace {
+
+// A number as a field keeps it after arithmetic: the low 32 bits.
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// The colour-mode items and the removed colour ranges they stand for.
+struct ColourMode {
+    uint8_t removeFirst, removeLast;
+};
+constexpr ColourMode kModes[] = {{32, 255}, {0, 223}, {255, 255}};
+
+}  // namespace
+
+void SffTab::bindEvents() {
+    auto guarded = [this](auto command) {
+        return [this, command] { RunGuarded(prompts_, command); };
+    };
+    connect(fileEdit, &QLineEdit::textChanged, this, [this] {
+        // Every change of the name, typed or set, brings the preview along.
+        preview_.loadImage(FieldBytes(fileEdit));
+        redrawPreview();
+    });
+    connect(fileEdit, &QLineEdit::textEdited, this, [this] { fileEditedSince_ = true; });
+    connect(fileButton, &QToolButton::clicked, this, guarded([this] { chooseSpriteFile(); }));
+    connect(ownPaletteCheck, &QCheckBox::toggled, this, [this] { ownPaletteChanged(); });
+    connect(paletteLockCheck, &QCheckBox::toggled, this, [this] { paletteLockChanged(); });
+    connect(colorModeLockCheck, &QCheckBox::toggled, this, [this] { colorModeLockChanged(); });
+    connect(addSpriteButton, &QPushButton::clicked, this,
+            guarded([this] { addSpriteFromFields(); }));
+    const std::pair<QToolButton*, ListButton> buttons[] = {
+        {deleteButton, ListButton::Delete},     {duplicateButton, ListButton::Duplicate},
+        {moveFirstButton, ListButton::MoveFirst}, {moveUpButton, ListButton::MoveUp},
+        {moveDownButton, ListButton::MoveDown}, {moveLastButton, ListButton::MoveLast}};
+    for (const auto& [button, which] : buttons) {
+        const ListButton b = which;
+        connect(button, &QToolButton::clicked, this, guarded([this, b] { runListButton(b); }));
+    }
+    connect(spriteList, &RecordListView::userSelected, this, [this](int row) {
+        RunGuarded(prompts_, [this, row] { userSelectedLine(row); });
+    });
+    connect(spriteScrollBar, &QScrollBar::valueChanged, this, [this](int position) {
+        if (!scrollBarSilent_) RunGuarded(prompts_, [this, position] { scrollBarMoved(position); });
+    });
+    connect(centreOriginButton, &QToolButton::clicked, this,
+            [this] { preview_.setOrigin(SpritePreview::Origin::Centre); });
+    connect(upperLeftOriginButton, &QToolButton::clicked, this,
+            [this] { preview_.setOrigin(SpritePreview::Origin::UpperLeft); });
+    connect(bottomOriginButton, &QToolButton::clicked, this,
+            [this] { preview_.setOrigin(SpritePreview::Origin::BottomCentre); });
+    connect(&preview_, &SpritePreview::axisDragged, this, [this](int32_t ax, int32_t ay) {
+        setFieldValue(axisXEdit, ax);
+        setFieldValue(axisYEdit, ay);
+    });
+    connect(pngList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        const int row = index.row();
+        RunGuarded(prompts_, [this, row] { pngFileChosen(row); });
+    });
+    connect(characterListButton, &QToolButton::toggled, this, [this](bool on) {
+        pngList->setVisible(on);
+        commonPngList->setVisible(!on);
+    });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             fileEdit, groupEdit, imageEdit, axisXEdit, axisYEdit, paletteGroupEdit,
+             paletteNumberEdit, ownPaletteCheck, paletteLockCheck, colorModeCombo,
+             colorModeLockCheck, addSpriteButton})
+        w->installEventFilter(this);
+}
+
+bool SffTab::eventFilter(QObject* watched, QEvent* event) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            bool used = false;
+            RunGuarded(prompts_, [&] { used = handleKey(control, static_cast<QKeyEvent*>(event)); });
+            if (used) return true;
+            break;
+        }
+        case QEvent::FocusOut: {
+            // Focus taken by a message box, a menu or another window is no exit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            if (control == fileEdit) {
+                if (fileEditedSince_) {
+                    fileEditedSince_ = false;
+                    preview_.loadImage(FieldBytes(fileEdit));
+                    redrawPreview();
+                }
+            } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+                checkNumberField(field);
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            // A click in a field selects its whole text, after the field placed its cursor.
+            if (auto* field = qobject_cast<QLineEdit*>(control))
+                QTimer::singleShot(0, field, [field] { field->selectAll(); });
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SffTab::handleKey(QWidget* control, QKeyEvent* key) {
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            focusNextPrevChild(!shift);
+            return true;
+        case Qt::Key_Up:
+            if (control == fileEdit)
+                fileEdit->selectAll();
+            else
+                focusNextPrevChild(false);
+            return true;
+        case Qt::Key_Down:
+            if (control != addSpriteButton) focusNextPrevChild(true);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            if (control != axisXEdit && control != axisYEdit) return false;
+            auto* field = static_cast<QLineEdit*>(control);
+            // Left adds one (Shift: takes nine), Right takes one (Shift: adds nine).
+            const bool left = key->key() == Qt::Key_Left;
+            const int step = left ? (shift ? -9 : 1) : (shift ? 9 : -1);
+            setFieldValue(field, Wrap32(int64_t{fieldValue(field)} + step));
+            redrawPreview();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+int32_t SffTab::fieldValue(const QLineEdit* field) const {
+    return StrictIntOr(field->text().toStdString(), 0);
+}
+
+void SffTab::setFieldValue(QLineEdit* field, int32_t value) {
+    field->setText(QString::number(value));
+}
+
+void SffTab::redrawPreview() { preview_.draw(fieldValue(axisXEdit), fieldValue(axisYEdit)); }
+
+void SffTab::checkNumberField(QLineEdit* field) {
+    if (StrictIntOr(field->text().toStdString(), -9999) == -9999) field->setText(QStringLiteral("0"));
+}
+
+void SffTab::ownPaletteChanged() {
+    const bool own = ownPaletteCheck->isChecked();
+    QPalette caption = ownPaletteCheck->palette();
+    const QColor colour = own ? QColor(Qt::red) : palette().color(QPalette::WindowText);
+    caption.setColor(QPalette::WindowText, colour);
+    caption.setColor(QPalette::ButtonText, colour);
+    ownPaletteCheck->setPalette(caption);
+    if (own) {
+        paletteGroupEdit->setEnabled(false);
+        paletteNumberEdit->setEnabled(false);
+    } else if (!paletteLockCheck->isChecked()) {
+        paletteGroupEdit->setEnabled(true);
+        paletteNumberEdit->setEnabled(true);
+    }
+}
+
+void SffTab::paletteLockChanged() {
+    if (paletteLockCheck->isChecked()) {
+        paletteGroupEdit->setEnabled(false);
+        paletteNumberEdit->setEnabled(false);
+    } else if (!ownPaletteCheck->isChecked()) {
+        paletteGroupEdit->setEnabled(true);
+        paletteNumberEdit->setEnabled(true);
+    }
+}
+
+void SffTab::colorModeLockChanged() { colorModeCombo->setEnabled(!colorModeLockCheck->isChecked()); }
+
+void SffTab::chooseSpriteFile() {
+    const QString chosen = spriteFileDialog_.Run(prompts_);
+    if (!chosen.isEmpty()) fileEdit->setText(chosen);
+}
+
+void SffTab::fieldsToRecord(SpriteRecord* record, bool forAdd) const {
+    record->group = static_cast<int16_t>(fieldValue(groupEdit));
+    record->image = static_cast<int16_t>(fieldValue(imageEdit));
+    record->axisX = static_cast<int16_t>(fieldValue(axisXEdit));
+    record->axisY = static_cast<int16_t>(fieldValue(axisYEdit));
+    if (ownPaletteCheck->isChecked()) {
+        record->palGroup = -1;
+        // A new sprite keeps palNumber 0; a commit writes -1.
+        record->palNumber = forAdd ? 0 : -1;
+    } else {
+        record->palGroup = static_cast<int16_t>(fieldValue(paletteGroupEdit));
+        record->palNumber = static_cast<int16_t>(fieldValue(paletteNumberEdit));
+    }
+    const int item = colorModeCombo->currentIndex();
+    const ColourMode mode = kModes[item == 0 || item == 1 ? item : 2];
+    record->removeFirst = mode.removeFirst;
+    record->removeLast = mode.removeLast;
+}
+
+void SffTab::commitSpriteFields(int i) {
+    SpriteRecord record;
+    if (store_.GetSprite(i, &record) != 1) return;
+    fieldsToRecord(&record, false);
+    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    // When the name cannot be stored the numbers still are; the line shows what was kept.
+    store_.SetSprite(i, &record, name.c_str());
+    spriteModel_->recordChanged(i, fieldValue(groupEdit), fieldValue(imageEdit));
+}
+
+void SffTab::showSprite(int i) {
+    SpriteRecord record;
+    if (store_.GetSprite(i, &record) != 1) return;
+    setFieldValue(groupEdit, record.group);
+    setFieldValue(imageEdit, record.image);
+    setFieldValue(axisXEdit, record.axisX);
+    setFieldValue(axisYEdit, record.axisY);
+    if (record.palGroup == -1) {
+        paletteGroupEdit->setText(QStringLiteral("0"));
+        paletteNumberEdit->setText(QStringLiteral("0"));
+        ownPaletteCheck->setChecked(true);
+    } else {
+        setFieldValue(paletteGroupEdit, record.palGroup);
+        setFieldValue(paletteNumberEdit, record.palNumber);
+        ownPaletteCheck->setChecked(false);
+    }
+    if (record.removeFirst == 32 && record.removeLast == 255) {
+        colorModeCombo->setCurrentIndex(0);
+    } else if (record.removeFirst == 0 && record.removeLast == 223) {
+        colorModeCombo->setCurrentIndex(1);
+    } else {
+        if (record.removeFirst != 255)
+            prompts_.Information(QStringLiteral("Unknown RemoveColor. Set to 8bit."));
+        colorModeCombo->setCurrentIndex(2);
+    }
+    char name[256];
+    std::memset(name, 0, sizeof name);
+    if (store_.GetName(i, 0, name, sizeof name) != 1) {
+        prompts_.Information(QStringLiteral("Couldn't get filename."));
+        fileEdit->clear();
+    } else {
+        SetFieldBytes(fileEdit, name);
+    }
+    // A sprite whose file cannot be shown shows no picture, not the last sprite's.
+    preview_.loadImage(FieldBytes(fileEdit), true);
+    redrawPreview();
+    fileEditedSince_ = false;
+    editedSpriteIndex_ = i;
+}
+
+void SffTab::selectSprite(int p) {
+    if (p < 0 || p >= spriteModel_->rowCount()) return;
+    spriteList->selectRow(p);
+    if (editedSpriteIndex_ >= 0) commitSpriteFields(editedSpriteIndex_);
+    showSprite(p);
+}
+
+void SffTab::commitEditedSprite() {
+    if (editedSpriteIndex_ >= 0 && editedSpriteIndex_ < store_.GetSpriteCount())
+        commitSpriteFields(editedSpriteIndex_);
+}
+
+void SffTab::userSelectedLine(int row) { spriteScrollBar->setValue(row); }
+
+void SffTab::scrollBarMoved(int position) { selectSprite(position); }
+
+void SffTab::resetScrollBar(int count, int position) {
+    const QSignalBlocker quiet(spriteScrollBar);
+    spriteScrollBar->setRange(0, count > 0 ? count - 1 : 0);
+    spriteScrollBar->setValue(count > 0 ? position : 0);
+    spriteScrollBar->setEnabled(count > 0);
+}
+
+bool SffTab::addSpriteFromFields() { return addSprite(true); }
+
+bool SffTab::addSprite(bool warnMissingFile) {
+    const int selected = spriteList->selectedRow();
+    if (selected >= 0) commitSpriteFields(selected);
+
+    SpriteRecord record;
+    std::memset(&record, 0, sizeof record);
+    fieldsToRecord(&record, true);
+    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    if (warnMissingFile && !IsRegularFile(name.c_str()))
+        prompts_.Information(QStringLiteral("PNG File is not exist."));
+    if (store_.AddSprite(&record, name.c_str()) != 1) {
+        prompts_.Information(QStringLiteral("Error Occured on Adding"));
+        return false;
+    }
+    const int row = store_.GetSpriteCount() - 1;
+    spriteModel_->recordInserted(row);
+    spriteModel_->recordChanged(row, fieldValue(groupEdit), fieldValue(imageEdit));
+    spriteList->selectRow(row);
+    fileEdit->setFocus(Qt::OtherFocusReason);
+
+    if (spriteScrollBar->isEnabled()) {
+        spriteScrollBar->setMaximum(spriteScrollBar->maximum() + 1);
+    } else {
+        spriteScrollBar->setEnabled(true);
+        spriteScrollBar->setRange(0, 0);
+    }
+    const int before = spriteScrollBar->value();
+    spriteScrollBar->setValue(spriteScrollBar->maximum());
+    if (spriteScrollBar->value() == before) editedSpriteIndex_ = row;
+
+    if (store_.GetSpriteCount() >= 2) {
+        // Here the Image text must be an integer: the error box says so otherwise.
+        const std::string text = imageEdit->text().toStdString();
+        int32_t image = 0;
+        if (!ParseStrictInt(text, &image)) throw std::runtime_error(NotAnIntegerMessage(text));
+        setFieldValue(imageEdit, Wrap32(int64_t{image} + 1));
+    }
+    return true;
+}
+
+void SffTab::runListButton(ListButton button) {
+    const int count = store_.GetSpriteCount();
+    if (count == 0) return;
+    const int i = spriteList->selectedRow();
+    if (i >= 0) commitSpriteFields(i);
+    auto cannot = [this, i] {
+        prompts_.Information(QStringLiteral("ItemIndex : %1").arg(i));
+    };
+    switch (button) {
+        case ListButton::MoveUp:
+        case ListButton::MoveDown: {
+            const bool up = button == ListButton::MoveUp;
+            if (i < 0 || (up && i == 0) || (!up && i >= count - 1)) return cannot();
+            const int to = up ? i - 1 : i + 1;
+            if (store_.MoveSprite(i, to) != 1) return;
+            spriteModel_->recordMoved(i, to);
+            spriteList->selectRow(to);
+            editedSpriteIndex_ += up ? -1 : 1;
+            spriteScrollBar->setValue(to);
+            return;
+        }
+        case ListButton::Delete: {
+            if (i < 0) return cannot();
+            if (store_.DeleteSprite(i) != 1) {
+                prompts_.Information(QStringLiteral("The sprite could not be deleted."));
+                return;
+            }
+            spriteModel_->recordRemoved(i);
+            const int left = store_.GetSpriteCount();
+            if (left > 0) {
+                const int next = i < left ? i : i - 1;
+                spriteList->selectRow(next);
+                showSprite(next);
+                spriteScrollBar->setMaximum(spriteScrollBar->maximum() - 1);
+            } else {
+                editedSpriteIndex_ = -1;
+                resetScrollBar(0, 0);
+            }
+            return;
+        }
+        case ListButton::Duplicate: {
+            if (i < 0) return cannot();
+            SpriteRecord copy;
+            char name[256];
+            std::memset(name, 0, sizeof name);
+            if (store_.GetSprite(i, &copy) != 1 || store_.GetName(i, 0, name, sizeof name) != 1 ||
+                store_.AddSprite(&copy, name) != 1) {
+                prompts_.Information(QStringLiteral("Error Occured on Adding"));
+                return;
+            }
+            // Right behind the sprite it copies (already there when i was the last).
+            store_.MoveSprite(store_.GetSpriteCount() - 1, i + 1);
+            spriteModel_->recordInserted(i + 1);
+            spriteList->selectRow(i);
+            spriteScrollBar->setMaximum(spriteScrollBar->maximum() + 1);
+            spriteScrollBar->setValue(spriteScrollBar->value() + 1);
+            return;
+        }
+        case ListButton::MoveFirst:
+        case ListButton::MoveLast:
+            return cannot();
+    }
+}
+
+void SffTab::fillPngFileList(const std::string& folder) {
+    listedFolder_ = folder;
+    pngModel_->setNames(ListMatching(folder + "*.png"));
+}
+
+void SffTab::pngFileChosen(int row) {
+    const auto& names = pngModel_->names();
+    if (row < 0 || row >= static_cast<int>(names.size())) return;
+    const std::string path = listedFolder_ + names[static_cast<std::size_t>(row)];
+    const bool adds = addsOnDoubleClick_ && addsOnDoubleClick_();
+    // The new sprite takes the double-clicked file: no warning about the File field's
+    // previous text, and nothing more when the store refuses it.
+    if (adds && !addSprite(false)) return;
+    SetFieldBytes(fileEdit, path);
+    if (adds) commitSpriteFields(spriteList->selectedRow());
+}

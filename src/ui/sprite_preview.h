@@ -1,0 +1,95 @@
+#pragma once
+// The sprite preview right of the tabs: the edited sprite drawn at its natural size with
+// its axis pixel on the axis origin, the crosshair through the origin, and dragging the
+// sprite with the left button to set the axis. The pixels are composed by PreviewCanvas
+// and shown through a QImage over the canvas's own buffer.
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "imaging/preview_bitmap.h"
+#include "preview/preview_composer.h"
+
+class SpritePreview : public QWidget {
+    Q_OBJECT
+public:
+    // Where the axis origin lies in the preview.
+    enum class Origin { Centre, UpperLeft, BottomCentre };
+
+    explicit SpritePreview(QWidget* parent = nullptr);
+
+    // The axis values the sprite is drawn and hit-tested with (the X Axis and Y Axis
+    // fields); set by the SFF tab.
+    void setAxisSource(std::function<void(int32_t* ax, int32_t* ay)> source) {
+        axisSource_ = std::move(source);
+    }
+    // Whether "(SFF) 1/8 Axis" is on: read at every layout.
+    void setEighthAxisSource(std::function<bool()> source) { eighthAxis_ = std::move(source); }
+
+    // Places the axis origin for the preview's size and the chosen origin, then redraws.
+    void setOrigin(Origin origin);
+    void layoutPreview();
+
+    // Loads a PNG file as the sprite. false when there is no such regular file or it does
+    // not decode; the sprite shown then stays, unless forgetOnFailure, which shows none.
+    // The file last decoded is kept: the same path naming the same unchanged file is not
+    // decoded again.
+    bool loadImage(const std::string& path, bool forgetOnFailure = false);
+    // Composes with the given axis values and repaints.
+    void draw(int32_t ax, int32_t ay);
+
+    int originX() const { return originX_; }
+    int originY() const { return originY_; }
+    Origin origin() const { return origin_; }
+    const PreviewBitmap* sprite() const { return sprite_.get(); }
+    const PreviewCanvas& canvas() const { return canvas_; }
+    bool dragging() const { return dragActive_; }
+    // How many files were decoded since the start (for tests and benchmarks).
+    int decodeCount() const { return decodes_; }
+
+signals:
+    // The user dragged the sprite: the axis values that keep the grabbed pixel under the
+    // pointer.
+    void axisDragged(int32_t ax, int32_t ay);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void currentAxis(int32_t* ax, int32_t* ay) const;
+    // True when (x, y) lies over the sprite drawn with the given axis: strictly right of
+    // its left column and below its top row, up to and including its last ones.
+    bool overSprite(int x, int y, int32_t ax, int32_t ay) const;
+    void endDrag();
+
+    std::function<void(int32_t*, int32_t*)> axisSource_;
+    std::function<bool()> eighthAxis_;
+    Origin origin_ = Origin::Centre;
+    int originX_ = 0;
+    int originY_ = 0;
+    PreviewCanvas canvas_;
+    QImage image_;  // wraps canvas_'s pixels
+    std::unique_ptr<PreviewBitmap> sprite_;
+    // The file sprite_ came from, and what it was when decoded.
+    struct FileIdentity {
+        std::string path;
+        unsigned long long device = 0, inode = 0;
+        long long size = -1, modifiedNs = 0;
+        bool operator==(const FileIdentity& o) const {
+            return path == o.path && device == o.device && inode == o.inode && size == o.size &&
+                   modifiedNs == o.modifiedNs;
+        }
+    } loaded_;
+    bool dragActive_ = false;
+    int64_t grabX_ = 0;
+    int64_t grabY_ = 0;
+    int decodes_ = 0;
+};
