@@ -15,20 +15,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QLineEdit>
+#include <QToolButton>
+#include "platform/path_split.h"
 #include "ui/air_tab.h"
+#include "ui/field_bytes.h"
 #include "ui/options_tab.h"
 #include "ui/palette_tab.h"
 #include "ui/project_tab.h"
 #include "ui/prompts.h"
+#include "ui/radio_group.h"
 #include "ui/sff_tab.h"
 #include "ui/splash_screen.h"
 #include "ui/sprite_preview.h"
-#include "ui/field_bytes.h"
 #include "ui/text_codec.h"
-#include "platform/path_split.h"
-#include "ui/radio_group.h"
-#include <QToolButton>
-#include <QLineEdit>
 
 namespace {
 
@@ -100,6 +100,8 @@ void MainWindow::createTabs() {
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     previewArea = new QScrollArea(splitter);
     previewArea->setObjectName(QStringLiteral("previewArea"));
+    // A click on the preview leaves the focus in the field it was in.
+    previewArea->setFocusPolicy(Qt::NoFocus);
     // The preview fills the area's client part and follows its size.
     preview_ = new SpritePreview;
     previewArea->setWidget(preview_);

@@ -31,7 +31,17 @@ namespace {
 // The light blue of the field panel.
 const QColor kPanelColour(204, 204, 255);
 
-enum class Glyph { Cross, TwoFigures, First, Up, Down, Last, OriginCentre, OriginUpperLeft, OriginBottom };
+enum class Glyph {
+    Cross,
+    TwoFigures,
+    First,
+    Up,
+    Down,
+    Last,
+    OriginCentre,
+    OriginUpperLeft,
+    OriginBottom
+};
 
 // The small pictures of the list and origin buttons, drawn at 16 x 16.
 QIcon GlyphIcon(Glyph glyph) {
@@ -140,7 +150,8 @@ SffTab::SffTab(Velmora_Data& store, Prompts& prompts, FileDialog& spriteFileDial
     panel->setAutoFillBackground(true);
     createFields(panel);
 
-    centreOriginButton = GlyphButton(this, Glyph::OriginCentre, QStringLiteral("Axis in the centre"));
+    centreOriginButton =
+        GlyphButton(this, Glyph::OriginCentre, QStringLiteral("Axis in the centre"));
     upperLeftOriginButton =
         GlyphButton(this, Glyph::OriginUpperLeft, QStringLiteral("Axis at the upper left"));
     bottomOriginButton =
@@ -330,13 +341,12 @@ void SffTab::createPngList(QGroupBox* group) {
 }
 
 void SffTab::setTabOrder() {
-    QWidget* order[] = {fileEdit,         groupEdit,          imageEdit,       axisXEdit,
-                        axisYEdit,        paletteGroupEdit,   paletteNumberEdit, ownPaletteCheck,
-                        colorModeCombo,   addSpriteButton,    fileButton,      colorModeLockCheck,
-                        pngList,          commonPngList,      characterListButton, commonListButton,
-                        spriteScrollBar,  spriteList,         deleteButton,    duplicateButton,
-                        moveFirstButton,  moveUpButton,       moveDownButton,  moveLastButton,
-                        paletteLockCheck};
+    QWidget* order[] = {
+        fileEdit,         groupEdit,          imageEdit,       axisXEdit,      axisYEdit,
+        paletteGroupEdit, paletteNumberEdit,  ownPaletteCheck, colorModeCombo, addSpriteButton,
+        fileButton,       colorModeLockCheck, pngList,         commonPngList,  characterListButton,
+        commonListButton, spriteScrollBar,    spriteList,      deleteButton,   duplicateButton,
+        moveFirstButton,  moveUpButton,       moveDownButton,  moveLastButton, paletteLockCheck};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }

@@ -60,16 +60,15 @@ void SffTab::bindEvents() {
     connect(addSpriteButton, &QPushButton::clicked, this,
             guarded([this] { addSpriteFromFields(); }));
     const std::pair<QToolButton*, ListButton> buttons[] = {
-        {deleteButton, ListButton::Delete},     {duplicateButton, ListButton::Duplicate},
+        {deleteButton, ListButton::Delete},       {duplicateButton, ListButton::Duplicate},
         {moveFirstButton, ListButton::MoveFirst}, {moveUpButton, ListButton::MoveUp},
-        {moveDownButton, ListButton::MoveDown}, {moveLastButton, ListButton::MoveLast}};
+        {moveDownButton, ListButton::MoveDown},   {moveLastButton, ListButton::MoveLast}};
     for (const auto& [button, which] : buttons) {
         const ListButton b = which;
         connect(button, &QToolButton::clicked, this, guarded([this, b] { runListButton(b); }));
     }
-    connect(spriteList, &RecordListView::userSelected, this, [this](int row) {
-        RunGuarded(prompts_, [this, row] { userSelectedLine(row); });
-    });
+    connect(spriteList, &RecordListView::userSelected, this,
+            [this](int row) { RunGuarded(prompts_, [this, row] { userSelectedLine(row); }); });
     connect(spriteScrollBar, &QScrollBar::valueChanged, this, [this](int position) {
         if (!scrollBarSilent_) RunGuarded(prompts_, [this, position] { scrollBarMoved(position); });
     });
@@ -104,7 +103,8 @@ bool SffTab::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             bool used = false;
-            RunGuarded(prompts_, [&] { used = handleKey(control, static_cast<QKeyEvent*>(event)); });
+            RunGuarded(prompts_,
+                       [&] { used = handleKey(control, static_cast<QKeyEvent*>(event)); });
             if (used) return true;
             break;
         }
@@ -177,7 +177,8 @@ void SffTab::setFieldValue(QLineEdit* field, int32_t value) {
 void SffTab::redrawPreview() { preview_.draw(fieldValue(axisXEdit), fieldValue(axisYEdit)); }
 
 void SffTab::checkNumberField(QLineEdit* field) {
-    if (StrictIntOr(field->text().toStdString(), -9999) == -9999) field->setText(QStringLiteral("0"));
+    if (StrictIntOr(field->text().toStdString(), -9999) == -9999)
+        field->setText(QStringLiteral("0"));
 }
 
 void SffTab::ownPaletteChanged() {
@@ -206,7 +207,9 @@ void SffTab::paletteLockChanged() {
     }
 }
 
-void SffTab::colorModeLockChanged() { colorModeCombo->setEnabled(!colorModeLockCheck->isChecked()); }
+void SffTab::colorModeLockChanged() {
+    colorModeCombo->setEnabled(!colorModeLockCheck->isChecked());
+}
 
 void SffTab::chooseSpriteFile() {
     const QString chosen = spriteFileDialog_.Run(prompts_);
@@ -352,9 +355,7 @@ void SffTab::runListButton(ListButton button) {
     if (count == 0) return;
     const int i = spriteList->selectedRow();
     if (i >= 0) commitSpriteFields(i);
-    auto cannot = [this, i] {
-        prompts_.Information(QStringLiteral("ItemIndex : %1").arg(i));
-    };
+    auto cannot = [this, i] { prompts_.Information(QStringLiteral("ItemIndex : %1").arg(i)); };
     switch (button) {
         case ListButton::MoveUp:
         case ListButton::MoveDown: {

@@ -35,9 +35,9 @@ void SpritePreview::setOrigin(Origin origin) {
 void SpritePreview::layoutPreview() {
     const int w = width(), h = height();
     canvas_.Resize(w, h);
-    image_ = QImage(reinterpret_cast<const uchar*>(canvas_.pixels()), canvas_.width(),
-                    canvas_.height(), static_cast<qsizetype>(canvas_.stride()),
-                    QImage::Format_RGB32);
+    image_ =
+        QImage(reinterpret_cast<const uchar*>(canvas_.pixels()), canvas_.width(), canvas_.height(),
+               static_cast<qsizetype>(canvas_.stride()), QImage::Format_RGB32);
     const int shift = eighthAxis_ && eighthAxis_() ? 3 : 2;
     switch (origin_) {
         case Origin::Centre:
