@@ -7,11 +7,22 @@
 #include <QTimer>
 #include <filesystem>
 
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
 #include "export/definition_text.h"
+#include "imaging/png_writer.h"
+#include "model/velmora_data.h"
 #include "ui/main_window.h"
+#include "ui/name_list_model.h"
 #include "ui/options_tab.h"
 #include "ui/output_dialog.h"
 #include "ui/project_tab.h"
+#include "ui/radio_group.h"
+#include "ui/sff_tab.h"
+#include "ui/sprite_preview.h"
 #include "ui/ui_test_support.h"
 
 namespace {
@@ -120,4 +131,69 @@ TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->text.contains(QString::fromStdString(dir.File("taken.def"))))
         << error->text.toStdString();
+}
+
+// A project made only through the window: the folder chosen, sprites added from the PNG
+// list, axes set by dragging, saved and exported.
+TEST_F(ExportTest, AProjectMadeThroughTheWindowExportsWhatItShows) {
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const std::string chars = dir.File("chars/");
+    std::filesystem::create_directories(chars);
+    for (const char* name : {"idle.png", "walk.png"}) {
+        PngContent c;
+        c.width = 30;
+        c.height = 50;
+        c.colorType = 2;  // RGB
+        c.samples.assign(30 * 50 * 3, 90);
+        WritePng(chars + name, c);
+    }
+    prompts.files = {QString::fromStdString(chars + "idle.png")};
+    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
+    form->optionsTab()->pngListDoubleClickGroup->setItemIndex(1);  // "Add sprite"
+    SffTab* tab = form->sffTab();
+    form->tabWidget->setCurrentWidget(tab);
+    SpritePreview* preview = form->preview();
+
+    auto doubleClick = [&](int row) {
+        const QRect r = tab->pngList->visualRect(tab->pngModel()->index(row, 0));
+        QTest::mouseClick(tab->pngList->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(tab->pngList->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    // Drags the sprite by (dx, dy) from a point inside it.
+    auto drag = [&](int dx, int dy) {
+        const int left = preview->originX() - tab->axisXEdit->text().toInt();
+        const int top = preview->originY() - tab->axisYEdit->text().toInt();
+        const QPoint from(left + 10, top + 10), to(left + 10 + dx, top + 10 + dy);
+        QTest::mousePress(preview, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(preview, &move);
+        QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+    };
+    doubleClick(0);
+    drag(-15, -40);  // axis (15, 40)
+    doubleClick(1);
+    drag(3, 2);  // axis (12, 38)
+    EXPECT_TRUE(prompts.Kinds().filter("information").isEmpty())
+        << prompts.Kinds().join("|").toStdString();
+
+    prompts.files = {QString::fromStdString(dir.File("hero.velmp"))};
+    form->saveProjectAction->trigger();
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    prompts.files = {QString::fromStdString(dir.File("hero.def"))};
+    Export();
+    ASSERT_TRUE(dialogSeen);
+
+    const std::string def = ReadBytes(dir.File("hero.def"));
+    EXPECT_NE(def.find("\r\n0,0,idle.png,15,40\r\n"), std::string::npos) << def;
+    EXPECT_NE(def.find("\r\n0,1,walk.png,12,38\r\n"), std::string::npos) << def;
+    Velmora_Data saved;
+    ASSERT_EQ(saved.ReadProject(dir.File("hero.velmp").c_str()), 1);
+    ASSERT_EQ(saved.GetSpriteCount(), 2);
+    SpriteRecord r;
+    saved.GetSprite(1, &r);
+    EXPECT_EQ(r.axisX, 12);
+    EXPECT_EQ(r.axisY, 38);
+    EXPECT_EQ(r.image, 1);
 }
