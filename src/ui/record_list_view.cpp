@@ -62,3 +62,12 @@ void RecordListView::keyPressEvent(QKeyEvent* event) {
     QScopedValueRollback<bool> user(userInput_, true);
     QListView::keyPressEvent(event);
 }
+
+void RecordListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles) {
+    if (topLeft.isValid() && topLeft == bottomRight) {
+        viewport()->update(visualRect(topLeft));
+        return;
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
+}

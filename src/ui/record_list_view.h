@@ -28,6 +28,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Lines have one height: a line whose text changed needs a repaint, nothing more. (Qt's
+    // own handling of a change to the current line walks every row: milliseconds at 65,000.)
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     void currentRowChanged(const QModelIndex& current);

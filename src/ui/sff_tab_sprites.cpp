@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -48,7 +49,9 @@ void SffTab::bindEvents() {
         return [this, command] { RunGuarded(prompts_, command); };
     };
     connect(fileEdit, &QLineEdit::textChanged, this, [this] {
-        // Every change of the name, typed or set, brings the preview along.
+        // Every change of the name, typed or set, brings the preview along (showing a
+        // sprite loads and draws once, at its end).
+        if (showingSprite_) return;
         preview_.loadImage(FieldBytes(fileEdit));
         redrawPreview();
     });
@@ -272,11 +275,14 @@ void SffTab::showSprite(int i) {
     }
     char name[256];
     std::memset(name, 0, sizeof name);
-    if (store_.GetName(i, 0, name, sizeof name) != 1) {
-        prompts_.Information(QStringLiteral("Couldn't get filename."));
-        fileEdit->clear();
-    } else {
-        SetFieldBytes(fileEdit, name);
+    {
+        QScopedValueRollback<bool> showing(showingSprite_, true);
+        if (store_.GetName(i, 0, name, sizeof name) != 1) {
+            prompts_.Information(QStringLiteral("Couldn't get filename."));
+            fileEdit->clear();
+        } else {
+            SetFieldBytes(fileEdit, name);
+        }
     }
     // A sprite whose file cannot be shown shows no picture, not the last sprite's.
     preview_.loadImage(FieldBytes(fileEdit), true);

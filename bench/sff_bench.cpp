@@ -1,0 +1,342 @@
+// The SFF tab in the real window, offscreen, with 65,530 sprites named like real paths:
+// selecting sprites, dragging the preview, filling the list, "&Add Sprite" and listing a
+// folder, each against an anchor doing the bare work in the same run.
+//
+//   sff_bench [benchmark flags]
+//   sff_bench --peak        peak memory of a 4096 x 4096 sprite in a 1920 x 1080 preview
+
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "imaging/png_decoder.h"
+#include "imaging/png_writer.h"
+#include "model/velmora_data.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+#include "ui/record_list_view.h"
+#include "ui/sff_tab.h"
+#include "ui/sprite_list_model.h"
+#include "ui/sprite_preview.h"
+
+namespace {
+
+const std::string kFolder = "/tmp/velmora-sff-bench";
+constexpr int kSprites = 65530;
+
+// Prompts that answer nothing: the benchmarks never ask.
+class SilentPrompts : public Prompts {
+public:
+    void Information(const QString&) override {}
+    Answer Question(const QString&) override { return Answer::No; }
+    Answer QuestionYesNo(const QString&) override { return Answer::No; }
+    void Error(const QString&) override {}
+    QString RunFileDialog(const FileDialogSetup&, const QString&) override { return QString(); }
+};
+
+struct Picture {
+    const char* name;
+    int size;
+    int colorType;
+};
+const Picture kPictures[] = {{"pal256", 256, PNG_COLOR_TYPE_PALETTE},
+                             {"rgb1024", 1024, PNG_COLOR_TYPE_RGB},
+                             {"rgba4096", 4096, PNG_COLOR_TYPE_RGB_ALPHA}};
+
+std::string PicturePath(const Picture& p, char copy) {
+    return kFolder + "/" + p.name + "_" + copy + ".png";
+}
+
+// Two different files of each size, with some structure for the compressor.
+void MakePictures() {
+    std::filesystem::create_directories(kFolder);
+    for (const Picture& p : kPictures) {
+        for (char copy : {'a', 'b'}) {
+            if (std::filesystem::exists(PicturePath(p, copy))) continue;
+            PngContent c;
+            c.width = c.height = p.size;
+            c.colorType = p.colorType;
+            const int channels = Channels(p.colorType);
+            if (p.colorType == PNG_COLOR_TYPE_PALETTE)
+                for (int i = 0; i < 256; ++i)
+                    c.palette.insert(c.palette.end(),
+                                     {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+            c.samples.resize(std::size_t(p.size) * p.size * channels);
+            for (int y = 0; y < p.size; ++y)
+                for (int x = 0; x < p.size; ++x)
+                    for (int k = 0; k < channels; ++k)
+                        c.samples[(std::size_t(y) * p.size + x) * channels + k] =
+                            uint16_t((x / 7 + y / 5 + k * 40 + (copy == 'b' ? 17 : 0)) & 0xFF);
+            WritePng(PicturePath(p, copy), c);
+        }
+    }
+}
+
+std::string SpriteName(int i) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "/home/artist/projects/fighters/hero/sprites/%s_%05d.png",
+                  i % 3 == 0   ? "stand"
+                  : i % 3 == 1 ? "walk_forward"
+                               : "hit",
+                  i);
+    return buf;
+}
+
+// One window for the whole run, over a store of kSprites sprites whose first few name the
+// bench pictures.
+struct Editor {
+    Velmora_Data store;
+    SilentPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+    SffTab* tab = nullptr;
+
+    Editor() {
+        MakePictures();
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.removeLast = 223;
+        for (int i = 0; i < kSprites; ++i) {
+            std::string name = SpriteName(i);
+            if (i < 6) name = PicturePath(kPictures[i / 2], 'a');  // two a copies a size
+            if (i >= 6 && i < 9) name = PicturePath(kPictures[i - 6], 'b');
+            store.AddSprite(&r, name.c_str());
+        }
+        window = std::make_unique<MainWindow>(store, prompts);
+        window->resize(1200, 800);
+        window->show();
+        tab = window->sffTab();
+        tab->spriteModel()->reload();
+        tab->spriteScrollBar->setEnabled(true);
+        {
+            const QSignalBlocker quiet(tab->spriteScrollBar);
+            tab->spriteScrollBar->setRange(0, kSprites - 1);
+        }
+        tab->showSprite(0);
+        tab->spriteList->selectRow(0);
+        QCoreApplication::processEvents();
+    }
+    // Selects sprite i as the scroll bar does.
+    void Select(int i) { tab->spriteScrollBar->setValue(i); }
+};
+
+Editor& TheEditor() {
+    static Editor* e = new Editor;
+    return *e;
+}
+
+void BM_SelectSameFile(benchmark::State& state) {
+    Editor& e = TheEditor();
+    const int size = static_cast<int>(state.range(0));  // picture index
+    int which = 0;
+    e.Select(size * 2);
+    for (auto _ : state) {
+        e.Select(size * 2 + (which ^= 1));  // two sprites naming one file
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SelectSameFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_SelectOtherFile(benchmark::State& state) {
+    Editor& e = TheEditor();
+    const int size = static_cast<int>(state.range(0));
+    int which = 0;
+    for (auto _ : state) {
+        // The a copy and the b copy of one size, in turn: every selection decodes.
+        e.Select((which ^= 1) ? size * 2 : 6 + size);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SelectOtherFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_BareDecode_Anchor(benchmark::State& state) {
+    MakePictures();
+    const Picture& p = kPictures[state.range(0)];
+    int which = 0;
+    for (auto _ : state) {
+        auto b = LoadPngBitmap(PicturePath(p, (which ^= 1) ? 'a' : 'b').c_str());
+        benchmark::DoNotOptimize(b.get());
+    }
+}
+BENCHMARK(BM_BareDecode_Anchor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The preview on its own, 1920 x 1080, with the 4096 x 4096 sprite, dragged.
+struct DragSetup {
+    QWidget holder;
+    SpritePreview* preview;
+    QLineEdit x, y;
+    DragSetup() {
+        MakePictures();
+        preview = new SpritePreview(&holder);
+        preview->setAxisSource([this](int32_t* ax, int32_t* ay) {
+            *ax = x.text().toInt();
+            *ay = y.text().toInt();
+        });
+        QObject::connect(preview, &SpritePreview::axisDragged, [this](int32_t ax, int32_t ay) {
+            x.setText(QString::number(ax));
+            y.setText(QString::number(ay));
+        });
+        preview->resize(1920, 1080);
+        holder.resize(1920, 1080);
+        holder.show();
+        preview->loadImage(PicturePath(kPictures[2], 'a'));
+        x.setText("2048");
+        y.setText("2048");
+        preview->layoutPreview();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_DragFrame(benchmark::State& state) {
+    static DragSetup* d = new DragSetup;
+    SpritePreview* p = d->preview;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(960, 540), QPointF(960, 540),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &press);
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at(960 + (step % 200), 540 + (step % 100));
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p, &move);
+        p->repaint();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(960, 540), QPointF(960, 540),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &release);
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
+
+// One fill and one copy of a buffer of the preview's size.
+void BM_FillAndCopy_Anchor(benchmark::State& state) {
+    std::vector<uint32_t> a(1920 * 1080), b(1920 * 1080);
+    uint32_t v = 0;
+    for (auto _ : state) {
+        std::fill(a.begin(), a.end(), ++v);
+        std::memcpy(b.data(), a.data(), a.size() * 4);
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+BENCHMARK(BM_FillAndCopy_Anchor)->Unit(benchmark::kMillisecond);
+
+void BM_FillAndPaintList(benchmark::State& state) {
+    Editor& e = TheEditor();
+    for (auto _ : state) {
+        e.tab->spriteModel()->reload();
+        e.tab->spriteList->selectRow(0);
+        e.tab->spriteList->repaint();
+    }
+}
+BENCHMARK(BM_FillAndPaintList)->Unit(benchmark::kMillisecond);
+
+// What a list of one widget item per line costs for the same lines.
+void BM_ListWidgetItems_Reference(benchmark::State& state) {
+    Editor& e = TheEditor();
+    QListWidget list;
+    list.resize(200, 400);
+    list.show();
+    QStringList lines;
+    for (int i = 0; i < kSprites; ++i) lines << e.tab->spriteModel()->line(i);
+    for (auto _ : state) {
+        list.clear();
+        list.addItems(lines);
+        list.setCurrentRow(0);
+        list.repaint();
+    }
+}
+BENCHMARK(BM_ListWidgetItems_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddSpriteAt65000(benchmark::State& state) {
+    Editor& e = TheEditor();
+    // 65,000 sprites: the store still has room to add.
+    while (e.store.GetSpriteCount() > 65000) {
+        e.Select(e.store.GetSpriteCount() - 1);
+        e.tab->runListButton(SffTab::ListButton::Delete);
+    }
+    e.Select(e.store.GetSpriteCount() - 1);
+    for (auto _ : state) {
+        e.tab->addSpriteFromFields();
+        state.PauseTiming();
+        e.tab->runListButton(SffTab::ListButton::Delete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddSpriteAt65000)->Unit(benchmark::kMillisecond);
+
+const std::string kListFolder = kFolder + "/many/";
+
+void MakeManyFiles() {
+    if (std::filesystem::exists(kListFolder + "sprite_09999.png")) return;
+    std::filesystem::create_directories(kListFolder);
+    for (int i = 0; i < 10000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%05d.%s", i % 2 ? "sprite" : "Sprite", i,
+                      i % 10 == 0 ? "txt" : "png");
+        std::FILE* f = std::fopen((kListFolder + name).c_str(), "w");
+        if (f) std::fclose(f);
+    }
+}
+
+void BM_PngList10000(benchmark::State& state) {
+    Editor& e = TheEditor();
+    MakeManyFiles();
+    for (auto _ : state) {
+        e.tab->fillPngFileList(kListFolder);
+        e.tab->pngList->repaint();
+    }
+}
+BENCHMARK(BM_PngList10000)->Unit(benchmark::kMillisecond);
+
+// The bare listing of the same folder: every name read, none kept apart or sorted.
+void BM_BareListing_Anchor(benchmark::State& state) {
+    MakeManyFiles();
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        DIR* d = ::opendir(kListFolder.c_str());
+        while (const dirent* entry = ::readdir(d)) names.emplace_back(entry->d_name);
+        ::closedir(d);
+        benchmark::DoNotOptimize(names.data());
+    }
+}
+BENCHMARK(BM_BareListing_Anchor)->Unit(benchmark::kMillisecond);
+
+int PeakPreview() {
+    MakePictures();
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    {
+        DragSetup d;
+        getrusage(RUSAGE_SELF, &after);
+        const double bitmap = double(d.preview->sprite()->sizeBytes());
+        const double buffer = 1920.0 * 1080 * 4;
+        const double grown = (after.ru_maxrss - before.ru_maxrss) * 1024.0;
+        std::printf("bitmap %.0f + preview buffer %.0f bytes; peak grew by %.0f: %.4fx\n", bitmap,
+                    buffer, grown, grown / (bitmap + buffer));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--peak") == 0) return PeakPreview();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
