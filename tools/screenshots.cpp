@@ -4,14 +4,24 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+
+#include "ui/record_list_view.h"
+#include "ui/sff_tab.h"
+#include "ui/sprite_list_model.h"
+#include "ui/sprite_preview.h"
 
 #include "model/velmora_data.h"
 #include "ui/main_window.h"
@@ -63,6 +73,64 @@ int main(int argc, char** argv) {
     for (int i = 0; i < form.tabWidget->count(); ++i) {
         form.tabWidget->setCurrentIndex(i);
         Grab(&form, out + "/main-" + names[i] + ".png");
+    }
+
+    // A project of a few sprites drawn here: the list, the fields, the preview's cross at
+    // each origin and in the middle of a drag.
+    {
+        const QString chars = out + "/chars/";
+        QDir().mkpath(chars);
+        const char* poses[] = {"stand", "walk", "jump", "hit"};
+        for (int i = 0; i < 4; ++i) {
+            QImage sprite(60 + i * 8, 90, QImage::Format_ARGB32);
+            sprite.fill(Qt::transparent);
+            QPainter p(&sprite);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(70 + i * 40, 90, 200 - i * 30));
+            p.setPen(QPen(QColor(20, 20, 40), 2));
+            p.drawEllipse(QRectF(18 + i * 2, 4, 24, 24));             // head
+            p.drawRoundedRect(QRectF(14 + i * 3, 28, 32, 36), 6, 6);  // body
+            p.drawRect(QRectF(16 + i * 4, 64, 10, 24));               // legs
+            p.drawRect(QRectF(34 + i * 4, 64, 10, 24));
+            p.end();
+            sprite.save(chars + poses[i] + ".png");
+        }
+        prompts.SetParent(&form);
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.removeLast = 223;
+        r.palGroup = 1;
+        r.palNumber = 1;
+        for (int i = 0; i < 4; ++i) {
+            r.image = static_cast<int16_t>(i);
+            r.axisX = static_cast<int16_t>(30 + i * 4);
+            r.axisY = 88;
+            store.AddSprite(&r, (chars + poses[i] + ".png").toLocal8Bit().constData());
+        }
+        SffTab* tab = form.sffTab();
+        tab->spriteModel()->reload();
+        tab->fillPngFileList(chars.toStdString());
+        tab->spriteScrollBar->setEnabled(true);
+        tab->spriteScrollBar->setRange(0, 3);
+        tab->showSprite(0);
+        tab->spriteList->selectRow(0);
+        tab->spriteScrollBar->setValue(1);
+        form.tabWidget->setCurrentWidget(tab);
+        Grab(&form, out + "/sff-centre.png");
+        tab->upperLeftOriginButton->click();
+        Grab(&form, out + "/sff-upper-left.png");
+        tab->bottomOriginButton->click();
+        Grab(&form, out + "/sff-bottom.png");
+        tab->centreOriginButton->click();
+        SpritePreview* preview = form.preview();
+        const QPoint grab(preview->originX() - 5, preview->originY() - 40);
+        QTest::mousePress(preview, Qt::LeftButton, {}, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, 25)),
+                         QPointF(grab + QPoint(40, 25)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(preview, &move);
+        Grab(&form, out + "/sff-dragging.png");
+        QTest::mouseRelease(preview, Qt::LeftButton, {}, grab + QPoint(40, 25));
     }
     form.tabWidget->setCurrentIndex(0);
 
