@@ -112,7 +112,7 @@ void MainWindow::createTabs() {
 
     projectTab_ = new ProjectTab(store_);
     sffTab_ = new SffTab(store_, prompts_, spriteFileDialog, *preview_);
-    paletteTab_ = new PaletteTab;
+    paletteTab_ = new PaletteTab(store_, prompts_, paletteFileDialog);
     airTab_ = new AirTab;
     optionsTab_ = new OptionsTab(prompts_, toolDialog);
     tabWidget->addTab(projectTab_, QStringLiteral("Project"));
@@ -153,9 +153,10 @@ void MainWindow::buildMenu() {
         }
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, newAction, "&New", QKeySequence(Qt::CTRL | Qt::Key_N), nullptr);
+    add(file, newAction, "&New", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newProject);
     file->addSeparator();
-    add(file, openProjectAction, "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+    add(file, openProjectAction, "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O),
+        &MainWindow::openProject);
     add(file, saveProjectAction, "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S),
         &MainWindow::saveProject);
     add(file, saveProjectAsAction, "Save Project &As...", QKeySequence(),

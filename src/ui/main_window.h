@@ -1,7 +1,7 @@
 #pragma once
 // The main window: frame, menu, splitter and tabs, and the file dialogs. What it does for
-// saving, settings and export lives beside it in main_window_saving.cpp,
-// main_window_settings.cpp and main_window_export.cpp.
+// saving, settings, export and Open/New lives beside it in main_window_saving.cpp,
+// main_window_settings.cpp, main_window_export.cpp and main_window_project.cpp.
 
 #include <QMainWindow>
 #include <memory>
@@ -48,6 +48,12 @@ public:
     void saveProjectAs();
     // "&Export to SFF": writes the definition file and runs sprmake2 on it.
     void exportDefinition();
+    // "&Open Project...": loads a project file into the store and every tab.
+    void openProject();
+    // "&New": an empty project, every field at its default; the next Save asks for a name.
+    void newProject();
+    // The save question of Open and New: false when the command is to stop.
+    bool offerToSave();
 
     // 1 when the project was written; 0 when the dialog was cancelled or the file could
     // not be written (the user is told why, the old file and the current path stay).

@@ -97,6 +97,14 @@ void ProjectTab::setStartChoices() {
     compress24Combo->setCurrentIndex(0);
 }
 
+void ProjectTab::resetForNew() {
+    setStartChoices();
+    for (QCheckBox* box : {decompressOnLoadCheck, spriteDetectDuplicateCheck,
+                           paletteDiscardDuplicateCheck, autocropCheck, reverseActPaletteCheck,
+                           reversePngPaletteCheck, paletteDetectDuplicateCheck})
+        box->setChecked(false);
+}
+
 int ProjectTab::commitToHeader() {
     ProjectHeader image;
     std::memset(&image, 0, sizeof image);

@@ -25,6 +25,8 @@ public:
 
     // Start choices set by the main window's construction.
     void setStartChoices();
+    // New: the compression choices of the start, every option unchecked; the folder stays.
+    void resetForNew();
 
     QLabel* characterFolderLabel;
     QLineEdit* characterFolderEdit;

@@ -60,6 +60,13 @@ public:
     // Whether a double-click in the PNG list adds a sprite (the Options tab's choice).
     void setAddsOnDoubleClick(std::function<bool()> adds) { addsOnDoubleClick_ = std::move(adds); }
 
+    // Open: the list rebuilt from the store, sprite 0 shown once (the scroll bar set up
+    // without running its change handling).
+    void reloadFromStore();
+    // New: the list emptied, the check boxes off, the fields at their defaults. The store
+    // is emptied after.
+    void clearForNew();
+
     int editedSpriteIndex() const { return editedSpriteIndex_; }
     SpriteListModel* spriteModel() const { return spriteModel_; }
     NameListModel* pngModel() const { return pngModel_; }

@@ -434,3 +434,31 @@ void SffTab::pngFileChosen(int row) {
     SetFieldBytes(fileEdit, path);
     if (adds) commitSpriteFields(spriteList->selectedRow());
 }
+
+void SffTab::reloadFromStore() {
+    editedSpriteIndex_ = -1;
+    spriteModel_->reload();
+    const int count = store_.GetSpriteCount();
+    resetScrollBar(count, 0);
+    if (count > 0) {
+        showSprite(0);
+        spriteList->selectRow(0);
+    }
+}
+
+void SffTab::clearForNew() {
+    spriteModel_->clear();
+    ownPaletteCheck->setChecked(false);
+    colorModeLockCheck->setChecked(false);
+    paletteLockCheck->setChecked(false);
+    editedSpriteIndex_ = -1;
+    spriteScrollBar->setRange(0, 0);  // its change handling meets an empty list
+    spriteScrollBar->setEnabled(false);
+    fileEdit->clear();
+    for (QLineEdit* field : {groupEdit, imageEdit, axisXEdit, axisYEdit})
+        field->setText(QStringLiteral("0"));
+    paletteGroupEdit->setText(QStringLiteral("1"));
+    paletteNumberEdit->setText(QStringLiteral("1"));
+    colorModeCombo->setCurrentIndex(1);
+    fileEditedSince_ = false;
+}

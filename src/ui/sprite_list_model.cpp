@@ -10,16 +10,16 @@ SpriteListModel::SpriteListModel(Velmora_Data& store, QObject* parent)
     : QAbstractListModel(parent), store_(store) {}
 
 int SpriteListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : store_.GetSpriteCount();
+    return parent.isValid() || cleared_ ? 0 : store_.GetSpriteCount();
 }
 
 QString SpriteListModel::line(int row) const {
     SpriteRecord record;
     if (store_.GetSprite(row, &record) != 1) return QString();
     int32_t group = record.group, image = record.image;
-    if (auto it = typed_.find(row); it != typed_.end()) {
-        group = it->second.first;
-        image = it->second.second;
+    if (const auto* typed = typed_.find(row)) {
+        group = typed->first;
+        image = typed->second;
     }
     char name[256];
     std::memset(name, 0, sizeof name);
@@ -35,41 +35,33 @@ QVariant SpriteListModel::data(const QModelIndex& index, int role) const {
 void SpriteListModel::reload() {
     beginResetModel();
     typed_.clear();
+    cleared_ = false;
+    endResetModel();
+}
+
+void SpriteListModel::clear() {
+    beginResetModel();
+    typed_.clear();
+    cleared_ = true;
     endResetModel();
 }
 
 void SpriteListModel::recordInserted(int row) {
     // The store already holds the record: rows from here on move one down.
-    std::map<int, std::pair<int32_t, int32_t>> shifted;
-    for (const auto& [r, numbers] : typed_) shifted[r >= row ? r + 1 : r] = numbers;
-    typed_.swap(shifted);
+    typed_.inserted(row);
     beginInsertRows(QModelIndex(), row, row);
     endInsertRows();
 }
 
 void SpriteListModel::recordRemoved(int row) {
-    std::map<int, std::pair<int32_t, int32_t>> shifted;
-    for (const auto& [r, numbers] : typed_)
-        if (r != row) shifted[r > row ? r - 1 : r] = numbers;
-    typed_.swap(shifted);
+    typed_.removed(row);
     beginRemoveRows(QModelIndex(), row, row);
     endRemoveRows();
 }
 
 void SpriteListModel::recordMoved(int from, int to) {
     if (from == to) return;
-    std::map<int, std::pair<int32_t, int32_t>> shifted;
-    for (const auto& [r, numbers] : typed_) {
-        int n = r;
-        if (r == from)
-            n = to;
-        else if (from < to && r > from && r <= to)
-            n = r - 1;
-        else if (to < from && r >= to && r < from)
-            n = r + 1;
-        shifted[n] = numbers;
-    }
-    typed_.swap(shifted);
+    typed_.moved(from, to);
     // Qt counts the destination before the move: one further when moving down.
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
     endMoveRows();
@@ -81,7 +73,7 @@ void SpriteListModel::recordChanged(int row, int32_t typedGroup, int32_t typedIm
     if (record.group == typedGroup && record.image == typedImage)
         typed_.erase(row);
     else
-        typed_[row] = {typedGroup, typedImage};
+        typed_.set(row, {typedGroup, typedImage});
     const QModelIndex at = index(row, 0);
     emit dataChanged(at, at, {Qt::DisplayRole});
 }

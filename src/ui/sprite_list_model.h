@@ -5,8 +5,9 @@
 // those lines are remembered here until the sprite is next shown from the store.
 
 #include <QAbstractListModel>
-#include <map>
 #include <utility>
+
+#include "ui/row_overrides.h"
 
 class Velmora_Data;
 
@@ -20,6 +21,9 @@ public:
 
     // The store's records changed wholesale (a project opened, a new one).
     void reload();
+    // Shows no lines until the next reload, whatever the store holds (New empties the
+    // lists before it empties the store).
+    void clear();
     // The store has one record more at row (appended or inserted), one fewer, one moved.
     void recordInserted(int row);
     void recordRemoved(int row);
@@ -32,6 +36,7 @@ public:
 
 private:
     Velmora_Data& store_;
+    bool cleared_ = false;
     // Rows whose numbers as typed differ from the stored ones.
-    std::map<int, std::pair<int32_t, int32_t>> typed_;
+    RowOverrides<std::pair<int32_t, int32_t>> typed_;
 };
