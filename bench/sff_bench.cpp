@@ -44,7 +44,8 @@ public:
     Answer Question(const QString&) override { return Answer::No; }
     Answer QuestionYesNo(const QString&) override { return Answer::No; }
     void Error(const QString&) override {}
-    QString RunFileDialog(const FileDialogSetup&, const QString&) override { return QString(); }
+    QString RunFileDialog(const FileDialogSetup&, const QString&) override { return file; }
+    QString file;  // what every file dialog answers
 };
 
 struct Picture {
@@ -312,6 +313,60 @@ void BM_BareListing_Anchor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareListing_Anchor)->Unit(benchmark::kMillisecond);
+
+// A project of 65,530 sprites and 1,000 palettes, opened in the window and painted.
+const std::string kProjectFile = kFolder + "/big.velmp";
+
+void MakeBigProject() {
+    if (std::filesystem::exists(kProjectFile)) return;
+    MakePictures();
+    Velmora_Data d;
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    for (int i = 0; i < kSprites; ++i)
+        d.AddSprite(&r, (i == 0 ? PicturePath(kPictures[1], 'a') : SpriteName(i)).c_str());
+    PaletteRecord p;
+    std::memset(&p, 0, sizeof p);
+    p.lastColor = 255;
+    for (int i = 0; i < 1000; ++i)
+        d.AddPalette(
+            &p, ("/home/artist/projects/fighters/hero/pal/p" + std::to_string(i) + ".act").c_str());
+    d.WriteProject(kProjectFile.c_str());
+}
+
+void BM_OpenProject(benchmark::State& state) {
+    MakeBigProject();
+    Editor& e = TheEditor();
+    e.prompts.file = QString::fromStdString(kProjectFile);
+    for (auto _ : state) {
+        e.window->openProject();
+        e.window->repaint();
+    }
+}
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProjectAlone_Anchor(benchmark::State& state) {
+    MakeBigProject();
+    Velmora_Data d;
+    for (auto _ : state) d.ReadProject(kProjectFile.c_str());
+}
+BENCHMARK(BM_ReadProjectAlone_Anchor)->Unit(benchmark::kMillisecond);
+
+void BM_NewAfterOpen(benchmark::State& state) {
+    MakeBigProject();
+    Editor& e = TheEditor();
+    e.prompts.file = QString::fromStdString(kProjectFile);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.window->openProject();
+        e.window->repaint();
+        state.ResumeTiming();
+        e.window->newProject();
+        e.window->repaint();
+    }
+}
+BENCHMARK(BM_NewAfterOpen)->Unit(benchmark::kMillisecond);
 
 int PeakPreview() {
     MakePictures();
