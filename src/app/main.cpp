@@ -1,16 +1,22 @@
-// Start-up: the store first, then the application, the main window (shown at once), the
-// hidden output dialog and the event loop; the windows go before the store.
+// Start-up: the command line first (an export or a question needs no window); then the
+// store, the application, the main window (shown at once), the hidden output dialog, a
+// project named on the command line, and the event loop; the windows go before the store.
 
 #include <QApplication>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
 #include "model/velmora_data.h"
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/output_dialog.h"
 #include "ui/qt_prompts.h"
 
 int main(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (line.action != CommandLine::Action::Window) return RunWithoutWindow(line);
+
     Velmora_Data store;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
@@ -21,6 +27,12 @@ int main(int argc, char** argv) {
         mainWindow.show();
         OutputDialog outputDialog(prompts, &mainWindow);
         mainWindow.setOutputDialog(&outputDialog);
+        if (!line.project.empty()) {
+            // Once the window is up, as "&Open Project..." does after its dialog.
+            QTimer::singleShot(0, &mainWindow, [&] {
+                RunGuarded(prompts, [&] { mainWindow.openProjectFile(line.project); });
+            });
+        }
         app.exec();
     } catch (const std::exception& e) {
         prompts.SetParent(nullptr);

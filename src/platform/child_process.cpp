@@ -100,6 +100,25 @@ void ToolProcess::Stop(int graceMs) {
     ::killpg(group, SIGKILL);
 }
 
+int RunToolAndWait(const std::string& program, const std::string& argument) {
+    if (program.empty()) return -1;
+    std::string prog = program;
+    std::string arg = argument;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = program.find('/') == std::string::npos
+                       ? ::posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ)
+                       : ::posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
 void ToolProcess::CloseWriteEnd() { CloseFd(writeFd_); }
 
 void ToolProcess::CloseReadEnd() { CloseFd(readFd_); }

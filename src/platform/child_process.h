@@ -49,6 +49,11 @@ private:
     pid_t group_ = 0;
 };
 
+// Runs program with argument as its one argument (no shell), its standard output and
+// error those of this process, and waits for it. Its exit status (0-255; 128 + the signal
+// for a tool ended by a signal), or -1 when it could not be started.
+int RunToolAndWait(const std::string& program, const std::string& argument);
+
 // Fault injection for tests: the next CreatePipe fails as if the system had no
 // descriptors left.
 void FailNextPipeCreation();

@@ -50,6 +50,9 @@ public:
     void exportDefinition();
     // "&Open Project...": loads a project file into the store and every tab.
     void openProject();
+    // Open after the dialog: the save question, then the file read into every tab (a
+    // project named on the command line opens this way).
+    void openProjectFile(const std::string& path);
     // "&New": an empty project, every field at its default; the next Save asks for a name.
     void newProject();
     // The save question of Open and New: false when the command is to stop.

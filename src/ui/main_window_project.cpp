@@ -26,8 +26,11 @@ bool MainWindow::offerToSave() {
 void MainWindow::openProject() {
     const QString chosen = projectOpenDialog.Run(prompts_);
     if (chosen.isEmpty()) return;
+    openProjectFile(ToStdBytes(chosen));
+}
+
+void MainWindow::openProjectFile(const std::string& path) {
     if ((store_.GetSpriteCount() > 0 || store_.GetPaletteCount() > 0) && !offerToSave()) return;
-    const std::string path = ToStdBytes(chosen);
     // The tabs let go of their records only once the file has been read: a refused file
     // leaves the project, the fields and what they belong to as they were.
     switch (store_.ReadProject(path.c_str())) {

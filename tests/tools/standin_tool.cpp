@@ -5,7 +5,7 @@
 //   zero         a zero byte to standard output
 //   sleep MS     pause                        args        the argument count and arguments
 //   cwd          the working directory        close       close both outputs, keep running
-//   pid PATH     its process id into PATH
+//   pid PATH     its process id into PATH      exit N      end at once with status N
 //   linger MS PATH  a child that keeps both outputs open for MS, its id into PATH
 // In TEXT, "\n" stands for a line feed and "\0" for a zero byte. Any other file (a real definition
 // file) makes it print its argument count, argument, working directory and the file's size.
@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
             Put(1, out + "\n");
         } else if (cmd == "cwd") {
             Put(1, Cwd());
+        } else if (cmd == "exit") {
+            return std::stoi(rest);
         } else if (cmd == "pid") {
             std::ofstream(rest) << ::getpid();
         } else if (cmd == "linger") {

@@ -1,0 +1,25 @@
+#pragma once
+// The command line:
+//   velmora [PROJECT.velmp]                                 the editor, opening the project
+//   velmora --export PROJECT.velmp DEFINITION [--run TOOL]  the export alone, no window
+//   velmora --help | --version
+
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    enum class Action { Window, Export, Help, Version, UsageError };
+    Action action = Action::Window;
+    std::string project;     // the project file, as the system's bytes; empty for none
+    std::string definition;  // --export: the definition file
+    std::string tool;        // --run: the tool to run on it; empty for none
+    std::string usage;       // the help text
+    std::string error;       // what is wrong with a usage error
+};
+
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// Runs an action that needs no window (everything but Window) and returns the exit
+// status: 0 done, 1 a failure (project unreadable or refused, definition not written, tool
+// not started), 2 a usage error, or the tool's own exit status after --run.
+int RunWithoutWindow(const CommandLine& line);
