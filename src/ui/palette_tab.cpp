@@ -25,6 +25,7 @@
 #include "ui/layout_constants.h"
 #include "ui/palette_list_model.h"
 #include "ui/prompts.h"
+#include "ui/record_editor_parts.h"
 #include "ui/record_list_view.h"
 
 namespace {
@@ -34,24 +35,13 @@ const QColor kPanelColour(211, 243, 214);
 
 int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-QIcon CrossIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+void DrawCross(QPainter& p) {
     p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(4, 4), QPointF(12, 12));
     p.drawLine(QPointF(12, 4), QPointF(4, 12));
-    return QIcon(pixmap);
 }
 
-QIcon MagnifierIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+void DrawMagnifier(QPainter& p) {
     p.setPen(QPen(QColor(60, 60, 60), 1.6));
     p.setBrush(QColor(200, 230, 255));
     p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
@@ -60,7 +50,6 @@ QIcon MagnifierIcon() {
     p.setPen(QPen(QColor(0, 120, 0), 1.4));
     p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
     p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
-    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -87,14 +76,8 @@ PaletteTab::PaletteTab(Velmora_Data& store, Prompts& prompts, FileDialog& palett
     left->addWidget(paletteGroup, 1);
     left->addWidget(colourGridLabel, 0, Qt::AlignHCenter);
 
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("paletteFieldPanel"));
-    panel->setFrameShape(QFrame::Box);
-    QPalette colours = panel->palette();
-    colours.setColor(QPalette::Window, kPanelColour);
-    colours.setColor(QPalette::WindowText, Qt::black);
-    panel->setPalette(colours);
-    panel->setAutoFillBackground(true);
+    QFrame* panel =
+        MakeFieldPanel(this, QStringLiteral("paletteFieldPanel"), kPanelColour, Qt::black);
     createFields(panel);
     auto* right = new QVBoxLayout;
     right->addWidget(panel);
@@ -112,39 +95,21 @@ PaletteTab::PaletteTab(Velmora_Data& store, Prompts& prompts, FileDialog& palett
 }
 
 void PaletteTab::createFields(QWidget* panel) {
-    auto* grid = new QGridLayout(panel);
-    grid->setHorizontalSpacing(layout::kColumnSpacing);
-    grid->setVerticalSpacing(layout::kCheckSpacing);
-    int row = 0;
-    auto addRow = [&](const char* caption, QWidget* field, QWidget* extra = nullptr) {
-        auto* label = new QLabel(QString::fromLatin1(caption), panel);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setBuddy(field);
-        grid->addWidget(label, row, 0);
-        if (extra) {
-            auto* pair = new QHBoxLayout;
-            pair->setSpacing(2);
-            pair->addWidget(field, 1);
-            pair->addWidget(extra, 0);
-            grid->addLayout(pair, row, 1);
-        } else {
-            grid->addWidget(field, row, 1);
-        }
-        ++row;
-    };
+    FieldRows rows(panel, Qt::AlignRight);
+    QGridLayout* grid = rows.grid();
     fileEdit = new QLineEdit(panel);
     fileButton = new QToolButton(panel);
     fileButton->setText(QStringLiteral("..."));
     fileButton->setFocusPolicy(Qt::StrongFocus);
-    addRow("File", fileEdit, fileButton);
+    rows.add("File", fileEdit, fileButton);
     groupEdit = new QLineEdit(QStringLiteral("1"), panel);
-    addRow("Group", groupEdit);
+    rows.add("Group", groupEdit);
     numberEdit = new QLineEdit(QStringLiteral("1"), panel);
-    addRow("Palette", numberEdit);
+    rows.add("Palette", numberEdit);
     startColorEdit = new QLineEdit(QStringLiteral("0"), panel);
-    addRow("StartColor", startColorEdit);
+    rows.add("StartColor", startColorEdit);
     endColorEdit = new QLineEdit(QStringLiteral("255"), panel);
-    addRow("EndColor", endColorEdit);
+    rows.add("EndColor", endColorEdit);
 
     // Small buttons: a push button's minimum width would not leave the fields room.
     fiveBitButton = new QToolButton(panel);
@@ -158,36 +123,30 @@ void PaletteTab::createFields(QWidget* panel) {
     auto* presets = new QHBoxLayout;
     presets->addWidget(fiveBitButton);
     presets->addWidget(eightBitButton);
-    grid->addLayout(presets, row++, 1);
-    grid->setRowMinimumHeight(row++, layout::kRowSpacing * 4);
+    grid->addLayout(presets, rows.next(), 1);
+    grid->setRowMinimumHeight(rows.next(), layout::kRowSpacing * 4);
     addPaletteButton = new QPushButton(QStringLiteral("&Add palette"), panel);
     auto* addRowLayout = new QHBoxLayout;
     addRowLayout->addWidget(addPaletteButton);
     addRowLayout->addStretch(1);
-    grid->addLayout(addRowLayout, row++, 1);
+    grid->addLayout(addRowLayout, rows.next(), 1);
     // Never shown: it only reports the selected record's numbers and name.
     infoButton = new QPushButton(QStringLiteral("ShowPalInfo"), panel);
     infoButton->hide();
-    grid->addWidget(infoButton, row++, 1);
-    grid->setRowStretch(row, 1);
+    grid->addWidget(infoButton, rows.next(), 1);
+    grid->setRowStretch(rows.next(), 1);
 }
 
 void PaletteTab::createList(QGroupBox* group) {
-    paletteScrollBar = new QScrollBar(Qt::Horizontal, group);
-    paletteScrollBar->setObjectName(QStringLiteral("paletteScrollBar"));
-    paletteScrollBar->setFocusPolicy(Qt::StrongFocus);
-    paletteScrollBar->setRange(0, 0);
-    paletteScrollBar->setSingleStep(1);
-    paletteScrollBar->setPageStep(1);
-    paletteScrollBar->setEnabled(false);
+    paletteScrollBar = MakeRecordScrollBar(group, QStringLiteral("paletteScrollBar"));
     paletteList = new RecordListView(group);
     paletteList->setObjectName(QStringLiteral("paletteList"));
     paletteList->setModel(paletteModel_);
     deleteButton = new QToolButton(group);
-    deleteButton->setIcon(CrossIcon());
+    deleteButton->setIcon(DrawnIcon(DrawCross));
     deleteButton->setToolTip(QStringLiteral("Delete the palette"));
     showColoursButton = new QToolButton(group);
-    showColoursButton->setIcon(MagnifierIcon());
+    showColoursButton->setIcon(DrawnIcon(DrawMagnifier));
     showColoursButton->setToolTip(QStringLiteral("Show the palette's colours"));
     for (QToolButton* b : {deleteButton, showColoursButton}) {
         b->setIconSize(QSize(16, 16));
@@ -432,10 +391,7 @@ void PaletteTab::showPaletteInfo() {
 }
 
 void PaletteTab::resetScrollBar(int count, int position) {
-    const QSignalBlocker quiet(paletteScrollBar);
-    paletteScrollBar->setRange(0, count > 0 ? count - 1 : 0);
-    paletteScrollBar->setValue(count > 0 ? position : 0);
-    paletteScrollBar->setEnabled(count > 0);
+    SetRecordScrollBarQuietly(paletteScrollBar, count, position);
 }
 
 void PaletteTab::reloadFromStore() {

@@ -22,6 +22,7 @@
 #include "ui/file_dialog.h"
 #include "ui/layout_constants.h"
 #include "ui/name_list_model.h"
+#include "ui/record_editor_parts.h"
 #include "ui/record_list_view.h"
 #include "ui/sprite_list_model.h"
 #include "ui/sprite_preview.h"
@@ -43,13 +44,14 @@ enum class Glyph {
     OriginBottom
 };
 
+void DrawGlyph(QPainter& p, Glyph glyph);
+
 // The small pictures of the list and origin buttons, drawn at 16 x 16.
 QIcon GlyphIcon(Glyph glyph) {
-    QPixmap pixmap(32, 32);  // drawn at twice the size: sharp at a scale of 2 too
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+    return DrawnIcon([glyph](QPainter& p) { DrawGlyph(p, glyph); });
+}
+
+void DrawGlyph(QPainter& p, Glyph glyph) {
     p.setPen(QPen(QColor(40, 40, 120), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(QColor(40, 40, 120));
     auto arrow = [&p](double tipY, double dir) {
@@ -101,7 +103,6 @@ QIcon GlyphIcon(Glyph glyph) {
             break;
         }
     }
-    return QIcon(pixmap);
 }
 
 QToolButton* GlyphButton(QWidget* parent, Glyph glyph, const QString& tip) {
@@ -140,14 +141,8 @@ SffTab::SffTab(Velmora_Data& store, Prompts& prompts, FileDialog& spriteFileDial
     leftSplitter->setSizes({3, 2});
 
     // Right: the light blue field panel, the origin buttons below it.
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("spriteFieldPanel"));
-    panel->setFrameShape(QFrame::Box);
-    QPalette colours = panel->palette();
-    colours.setColor(QPalette::Window, kPanelColour);
-    colours.setColor(QPalette::WindowText, QColor(0, 0, 160));
-    panel->setPalette(colours);
-    panel->setAutoFillBackground(true);
+    QFrame* panel =
+        MakeFieldPanel(this, QStringLiteral("spriteFieldPanel"), kPanelColour, QColor(0, 0, 160));
     createFields(panel);
 
     centreOriginButton =
@@ -193,48 +188,28 @@ SffTab::SffTab(Velmora_Data& store, Prompts& prompts, FileDialog& spriteFileDial
 }
 
 void SffTab::createFields(QWidget* panel) {
-    auto* grid = new QGridLayout(panel);
-    grid->setHorizontalSpacing(layout::kColumnSpacing);
-    grid->setVerticalSpacing(layout::kCheckSpacing);
-    int row = 0;
-    auto addRow = [&](const char* caption, QWidget* field, QWidget* extra = nullptr) {
-        if (caption) {
-            auto* label = new QLabel(QString::fromLatin1(caption), panel);
-            label->setBuddy(field);
-            grid->addWidget(label, row, 0);
-        }
-        if (extra) {
-            auto* pair = new QHBoxLayout;
-            pair->setSpacing(2);
-            pair->addWidget(field, 1);
-            pair->addWidget(extra, 0);
-            grid->addLayout(pair, row, 1);
-        } else {
-            grid->addWidget(field, row, 1);
-        }
-        ++row;
-    };
+    FieldRows rows(panel, Qt::AlignLeft);
+    QGridLayout* grid = rows.grid();
     auto number = [panel](const char* start) {
-        auto* field = new QLineEdit(QString::fromLatin1(start), panel);
-        return field;
+        return new QLineEdit(QString::fromLatin1(start), panel);
     };
     fileEdit = new QLineEdit(panel);
     fileButton = new QToolButton(panel);
     fileButton->setText(QStringLiteral("..."));
     fileButton->setFocusPolicy(Qt::StrongFocus);
-    addRow("File", fileEdit, fileButton);
+    rows.add("File", fileEdit, fileButton);
     groupEdit = number("0");
-    addRow("Group", groupEdit);
+    rows.add("Group", groupEdit);
     imageEdit = number("0");
-    addRow("Image", imageEdit);
+    rows.add("Image", imageEdit);
     axisXEdit = number("0");
-    addRow("X Axis", axisXEdit);
+    rows.add("X Axis", axisXEdit);
     axisYEdit = number("0");
-    addRow("Y Axis", axisYEdit);
+    rows.add("Y Axis", axisYEdit);
     paletteGroupEdit = number("1");
-    addRow("Pal Gr.", paletteGroupEdit);
+    rows.add("Pal Gr.", paletteGroupEdit);
     paletteNumberEdit = number("1");
-    addRow("Pal No.", paletteNumberEdit);
+    rows.add("Pal No.", paletteNumberEdit);
 
     ownPaletteCheck = new QCheckBox(QStringLiteral("Use own's"), panel);
     paletteLockCheck = new QCheckBox(QStringLiteral("Lock"), panel);
@@ -242,7 +217,7 @@ void SffTab::createFields(QWidget* panel) {
     checks->addWidget(ownPaletteCheck);
     checks->addWidget(paletteLockCheck);
     checks->addStretch(1);
-    grid->addLayout(checks, row++, 1);
+    grid->addLayout(checks, rows.next(), 1);
 
     colorModeCombo = new QComboBox(panel);
     colorModeCombo->addItems({QStringLiteral("5bit (use 0-31)"),
@@ -250,26 +225,19 @@ void SffTab::createFields(QWidget* panel) {
                               QStringLiteral("8bit (use 0-255)")});
     colorModeCombo->setEditable(false);
     colorModeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    addRow("Colors", colorModeCombo);
+    rows.add("Colors", colorModeCombo);
     colorModeLockCheck = new QCheckBox(QStringLiteral("Lock"), panel);
-    grid->addWidget(colorModeLockCheck, row++, 1);
+    grid->addWidget(colorModeLockCheck, rows.next(), 1);
     addSpriteButton = new QPushButton(QStringLiteral("&Add Sprite"), panel);
     auto* addRowLayout = new QHBoxLayout;
     addRowLayout->addWidget(addSpriteButton);
     addRowLayout->addStretch(1);
-    grid->addLayout(addRowLayout, row++, 1);
-    grid->setRowStretch(row, 1);
+    grid->addLayout(addRowLayout, rows.next(), 1);
+    grid->setRowStretch(rows.next(), 1);
 }
 
 void SffTab::createSpriteList(QGroupBox* group) {
-    spriteScrollBar = new QScrollBar(Qt::Horizontal, group);
-    spriteScrollBar->setObjectName(QStringLiteral("spriteScrollBar"));
-    // In the tab order, and one record per click in the trough as on the arrows.
-    spriteScrollBar->setFocusPolicy(Qt::StrongFocus);
-    spriteScrollBar->setRange(0, 0);
-    spriteScrollBar->setSingleStep(1);
-    spriteScrollBar->setPageStep(1);
-    spriteScrollBar->setEnabled(false);
+    spriteScrollBar = MakeRecordScrollBar(group, QStringLiteral("spriteScrollBar"));
     spriteList = new RecordListView(group);
     spriteList->setObjectName(QStringLiteral("spriteList"));
     spriteList->setModel(spriteModel_);

@@ -25,6 +25,7 @@
 #include "ui/file_dialog.h"
 #include "ui/name_list_model.h"
 #include "ui/prompts.h"
+#include "ui/record_editor_parts.h"
 #include "ui/record_list_view.h"
 #include "ui/sff_tab.h"
 #include "ui/sprite_list_model.h"
@@ -191,23 +192,14 @@ void SffTab::ownPaletteChanged() {
     caption.setColor(QPalette::WindowText, colour);
     caption.setColor(QPalette::ButtonText, colour);
     ownPaletteCheck->setPalette(caption);
-    if (own) {
-        paletteGroupEdit->setEnabled(false);
-        paletteNumberEdit->setEnabled(false);
-    } else if (!paletteLockCheck->isChecked()) {
-        paletteGroupEdit->setEnabled(true);
-        paletteNumberEdit->setEnabled(true);
-    }
+    paletteLockChanged();
 }
 
 void SffTab::paletteLockChanged() {
-    if (paletteLockCheck->isChecked()) {
-        paletteGroupEdit->setEnabled(false);
-        paletteNumberEdit->setEnabled(false);
-    } else if (!ownPaletteCheck->isChecked()) {
-        paletteGroupEdit->setEnabled(true);
-        paletteNumberEdit->setEnabled(true);
-    }
+    // Either check box keeps the palette fields from the user; with both off they are free.
+    const bool editable = !ownPaletteCheck->isChecked() && !paletteLockCheck->isChecked();
+    paletteGroupEdit->setEnabled(editable);
+    paletteNumberEdit->setEnabled(editable);
 }
 
 void SffTab::colorModeLockChanged() {
@@ -308,10 +300,7 @@ void SffTab::userSelectedLine(int row) { spriteScrollBar->setValue(row); }
 void SffTab::scrollBarMoved(int position) { selectSprite(position); }
 
 void SffTab::resetScrollBar(int count, int position) {
-    const QSignalBlocker quiet(spriteScrollBar);
-    spriteScrollBar->setRange(0, count > 0 ? count - 1 : 0);
-    spriteScrollBar->setValue(count > 0 ? position : 0);
-    spriteScrollBar->setEnabled(count > 0);
+    SetRecordScrollBarQuietly(spriteScrollBar, count, position);
 }
 
 bool SffTab::addSpriteFromFields() { return addSprite(true); }
