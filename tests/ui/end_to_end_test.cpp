@@ -58,20 +58,11 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     SffTab* sff = form->sffTab();
     form->tabWidget->setCurrentWidget(sff);
     SpritePreview* preview = form->preview();
-    auto doubleClick = [&](int row) {
-        const QRect r = sff->pngList->visualRect(sff->pngModel()->index(row, 0));
-        QTest::mouseClick(sff->pngList->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(sff->pngList->viewport(), Qt::LeftButton, {}, r.center());
-    };
+    auto doubleClick = [&](int row) { DoubleClickRow(sff->pngList, row); };
     auto drag = [&](int dx, int dy) {
         const QPoint from(preview->originX() - sff->axisXEdit->text().toInt() + 10,
                           preview->originY() - sff->axisYEdit->text().toInt() + 10);
-        const QPoint to = from + QPoint(dx, dy);
-        QTest::mousePress(preview, Qt::LeftButton, {}, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(preview, &move);
-        QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+        DragSprite(preview, from, from + QPoint(dx, dy));
     };
     ASSERT_EQ(sff->pngModel()->names(), (std::vector<std::string>{"idle.png", "walk.png"}));
     doubleClick(0);

@@ -155,21 +155,12 @@ TEST_F(ExportTest, AProjectMadeThroughTheWindowExportsWhatItShows) {
     form->tabWidget->setCurrentWidget(tab);
     SpritePreview* preview = form->preview();
 
-    auto doubleClick = [&](int row) {
-        const QRect r = tab->pngList->visualRect(tab->pngModel()->index(row, 0));
-        QTest::mouseClick(tab->pngList->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(tab->pngList->viewport(), Qt::LeftButton, {}, r.center());
-    };
+    auto doubleClick = [&](int row) { DoubleClickRow(tab->pngList, row); };
     // Drags the sprite by (dx, dy) from a point inside it.
     auto drag = [&](int dx, int dy) {
-        const int left = preview->originX() - tab->axisXEdit->text().toInt();
-        const int top = preview->originY() - tab->axisYEdit->text().toInt();
-        const QPoint from(left + 10, top + 10), to(left + 10 + dx, top + 10 + dy);
-        QTest::mousePress(preview, Qt::LeftButton, {}, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(preview, &move);
-        QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+        const QPoint from(preview->originX() - tab->axisXEdit->text().toInt() + 10,
+                          preview->originY() - tab->axisYEdit->text().toInt() + 10);
+        DragSprite(preview, from, from + QPoint(dx, dy));
     };
     doubleClick(0);
     drag(-15, -40);  // axis (15, 40)

@@ -51,10 +51,7 @@ protected:
         }
     }
 
-    void ClickLine(int row) {
-        const QRect r = tab->paletteList->visualRect(tab->paletteModel()->index(row, 0));
-        QTest::mouseClick(tab->paletteList->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void ClickLine(int row) { ClickRow(tab->paletteList, row); }
 
     void Add() { QTest::mouseClick(tab->addPaletteButton, Qt::LeftButton); }
 

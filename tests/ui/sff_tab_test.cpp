@@ -119,10 +119,7 @@ protected:
         prompts.shown.clear();
     }
 
-    void ClickLine(int row) {
-        const QRect r = tab->spriteList->visualRect(tab->spriteModel()->index(row, 0));
-        QTest::mouseClick(tab->spriteList->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void ClickLine(int row) { ClickRow(tab->spriteList, row); }
 
     int16_t StoredGroup(int i) {
         SpriteRecord r;
@@ -674,11 +671,7 @@ TEST_F(SffTabTest, DoubleClickInEachMode) {
     WriteSpritePng(chars + "walk.png", 4, 4);
     WriteSpritePng(chars + "run.png", 6, 6);
     tab->fillPngFileList(chars);
-    auto doubleClick = [this](int row) {
-        const QRect r = tab->pngList->visualRect(tab->pngModel()->index(row, 0));
-        QTest::mouseClick(tab->pngList->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(tab->pngList->viewport(), Qt::LeftButton, {}, r.center());
-    };
+    auto doubleClick = [this](int row) { DoubleClickRow(tab->pngList, row); };
     // Only fill the File box: the preview loads, the list stays.
     doubleClick(1);
     EXPECT_EQ(tab->fileEdit->text().toStdString(), chars + "walk.png");

@@ -1,12 +1,16 @@
 #include "ui/ui_test_support.h"
 
 #include <unistd.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QTest>
 #include <cstring>
 
 #include "ui/main_window.h"
 #include "ui/output_dialog.h"
+#include "ui/sprite_preview.h"
 
 void ScriptedPrompts::Information(const QString& text) {
     shown.push_back({"information", text, {}, {}});
@@ -78,6 +82,26 @@ void MainWindowTest::Start(bool show) {
 }
 
 bool MainWindowTest::RequestClose() { return form->close(); }
+
+void ClickRow(QAbstractItemView* view, int row) {
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void DoubleClickRow(QAbstractItemView* view, int row) {
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void DragSprite(SpritePreview* preview, QPoint from, QPoint to) {
+    QTest::mousePress(preview, Qt::LeftButton, {}, from);
+    // QTest moves without buttons; a drag needs the button held.
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(preview, &move);
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+}
 
 void AddSpriteTo(Velmora_Data& store, const char* name) {
     SpriteRecord r;

@@ -3,6 +3,7 @@
 // fixture that starts the main window in a temporary working directory.
 
 #include <gtest/gtest.h>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -68,6 +69,17 @@ protected:
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<OutputDialog> outputDialog;
 };
+
+class QAbstractItemView;
+class QWidget;
+class SpritePreview;
+
+// A click on line row of a list, as the user gives it.
+void ClickRow(QAbstractItemView* view, int row);
+// A double-click on line row (the click before it included, as a mouse gives them).
+void DoubleClickRow(QAbstractItemView* view, int row);
+// Presses the left button at from on the preview, moves to to with it held, releases.
+void DragSprite(SpritePreview* preview, QPoint from, QPoint to);
 
 // Adds a sprite named name to the store.
 void AddSpriteTo(Velmora_Data& store, const char* name);
