@@ -24,6 +24,7 @@
 
 #include "imaging/png_decoder.h"
 #include "imaging/png_writer.h"
+#include "platform/file_read.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ void EnsureFiles() {
 
 // The method of decoding into separate row buffers and copying each row after.
 std::unique_ptr<PreviewBitmap> RowCopyDecode(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = OpenRegularFileStream(path);
     if (!f) return nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -207,11 +208,19 @@ bool HasAlpha(const char* path) {
     return alpha;
 }
 
-// libpng's simplified API, writing bottom-up through a negative row stride.
+// libpng's simplified API, writing bottom-up through a negative row stride. Every peer
+// opens its file as LoadPngBitmap does (a regular file only), so that the check is on
+// both sides.
 std::unique_ptr<PreviewBitmap> SimplifiedDecode(const char* path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path)) return nullptr;
+    std::FILE* f = OpenRegularFileStream(path);
+    if (!f) return nullptr;
+    struct Closer {
+        std::FILE* f;
+        ~Closer() { std::fclose(f); }
+    } closer{f};
+    if (!png_image_begin_read_from_stdio(&image, f)) return nullptr;
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
     auto out = PreviewBitmap::Create(static_cast<int32_t>(image.width),
@@ -227,7 +236,7 @@ std::unique_ptr<PreviewBitmap> SimplifiedDecode(const char* path) {
 
 // libspng to RGB(A)8, then swapped to BGR(A) into the bottom-up rows.
 std::unique_ptr<PreviewBitmap> SpngDecode(const char* path, bool alpha) {
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = OpenRegularFileStream(path);
     if (!f) return nullptr;
     spng_ctx* ctx = spng_ctx_new(0);
     spng_set_png_file(ctx, f);
