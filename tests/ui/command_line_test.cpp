@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, CommandLineExportWritesWhatTheMenusExportWrites) {
     Start();
     form->openProjectFile(project);
     prompts.files = {QString::fromStdString(dir.File("menu.def"))};
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, outputDialog.get(), [this] {
         QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000);
         outputDialog->closeButton->click();
     });

@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     // Export with the stand-in tool; the dialog is closed once the tool has ended.
     form->optionsTab()->toolPathEdit->setText(StandinToolPath());
     prompts.files = {QString::fromStdString(dir.File("hero.def"))};
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, outputDialog.get(), [this] {
         QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000);
         outputDialog->closeButton->click();
     });

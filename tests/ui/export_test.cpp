@@ -34,7 +34,8 @@ protected:
     void Export() {
         outputShown = QString();
         dialogSeen = false;
-        QTimer::singleShot(0, [this] { Watch(); });
+        // Tied to the dialog: a watch still pending when the test ends goes with it.
+        QTimer::singleShot(0, outputDialog.get(), [this] { Watch(); });
         form->exportAction->trigger();
     }
 
@@ -47,7 +48,7 @@ protected:
             return;
         }
         if (!outputDialog->isVisible() && ++ticks < 200)
-            QTimer::singleShot(20, [this] { Watch(); });
+            QTimer::singleShot(20, outputDialog.get(), [this] { Watch(); });
     }
 
     QString outputShown;
