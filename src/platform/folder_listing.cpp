@@ -10,17 +10,6 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(Lower(a[i]));
-        const auto cb = static_cast<unsigned char>(Lower(b[i]));
-        if (ca != cb) return ca < cb;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
-}
-
 }  // namespace
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
@@ -57,6 +46,20 @@ std::vector<std::string> ListMatching(const std::string& pattern) {
         if (WildcardMatch(namePattern, name)) names.emplace_back(name);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), LessIgnoringCase);
-    return names;
+    // Sorted once by keys lowered in advance, then by bytes.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string key = names[i];
+        for (char& c : key) c = Lower(c);
+        keys.emplace_back(std::move(key), i);
+    }
+    std::sort(keys.begin(), keys.end(), [&names](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return names[a.second] < names[b.second];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const auto& k : keys) sorted.push_back(std::move(names[k.second]));
+    return sorted;
 }

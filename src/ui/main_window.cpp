@@ -4,19 +4,18 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include <QLineEdit>
-#include <QToolButton>
 #include "platform/path_split.h"
 #include "ui/air_tab.h"
 #include "ui/field_bytes.h"

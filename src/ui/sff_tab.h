@@ -149,7 +149,6 @@ private:
     int editedSpriteIndex_ = -1;
     // The user typed into File since the last time the preview followed it.
     bool fileEditedSince_ = false;
-    bool scrollBarSilent_ = false;
     // showSprite is filling the fields: the File field's change waits for its end.
     bool showingSprite_ = false;
 };

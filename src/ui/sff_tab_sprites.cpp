@@ -74,7 +74,7 @@ void SffTab::bindEvents() {
     connect(spriteList, &RecordListView::userSelected, this,
             [this](int row) { RunGuarded(prompts_, [this, row] { userSelectedLine(row); }); });
     connect(spriteScrollBar, &QScrollBar::valueChanged, this, [this](int position) {
-        if (!scrollBarSilent_) RunGuarded(prompts_, [this, position] { scrollBarMoved(position); });
+        RunGuarded(prompts_, [this, position] { scrollBarMoved(position); });
     });
     connect(centreOriginButton, &QToolButton::clicked, this,
             [this] { preview_.setOrigin(SpritePreview::Origin::Centre); });
