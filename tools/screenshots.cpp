@@ -18,6 +18,9 @@
 #include <cstring>
 #include <fstream>
 
+#include <QFile>
+#include <QLineEdit>
+#include "ui/palette_tab.h"
 #include "ui/record_list_view.h"
 #include "ui/sff_tab.h"
 #include "ui/sprite_list_model.h"
@@ -131,6 +134,26 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(preview, &move);
         Grab(&form, out + "/sff-dragging.png");
         QTest::mouseRelease(preview, Qt::LeftButton, {}, grab + QPoint(40, 25));
+    }
+    // A palette from an ACT file, its colours shown.
+    {
+        const QString act = out + "/chars/hero.act";
+        QByteArray table(768, '\0');
+        for (int i = 0; i < 256; ++i) {
+            const int t = (255 - i) * 3;  // the file's last triplet is colour 0
+            table[t] = char(i < 128 ? i * 2 : 255);
+            table[t + 1] = char(i < 128 ? 40 + i : 300 - i);
+            table[t + 2] = char(255 - i);
+        }
+        QFile file(act);
+        if (file.open(QIODevice::WriteOnly)) file.write(table);
+        file.close();
+        PaletteTab* pal = form.paletteTab();
+        pal->fileEdit->setText(act);
+        pal->addPaletteFromFields();
+        pal->showSelectedColours();
+        form.tabWidget->setCurrentWidget(pal);
+        Grab(&form, out + "/palette-colours.png");
     }
     form.tabWidget->setCurrentIndex(0);
 

@@ -70,7 +70,10 @@ PaletteTab::PaletteTab(Velmora_Data& store, Prompts& prompts, FileDialog& palett
                         kPaletteGridSize, kPaletteGridSize * 4, QImage::Format_RGB32);
     colourGridLabel = new QLabel(this);
     colourGridLabel->setObjectName(QStringLiteral("colourGrid"));
-    colourGridLabel->setFixedSize(kPaletteGridSize, kPaletteGridSize);
+    // A thin frame marks where the colours go before any are shown.
+    colourGridLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    colourGridLabel->setLineWidth(1);
+    colourGridLabel->setFixedSize(kPaletteGridSize + 2, kPaletteGridSize + 2);
     auto* left = new QVBoxLayout;
     left->setSpacing(layout::kRowSpacing);
     left->addWidget(paletteGroup, 1);
