@@ -28,10 +28,7 @@ protected:
         MainWindowTest::SetUp();
         Start();
         tab = form->paletteTab();
-        form->tabWidget->setCurrentWidget(tab);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ShowTabActive(tab);
     }
 
     void CheckInvariants(const std::string& where) {

@@ -51,10 +51,7 @@ protected:
         MainWindowTest::SetUp();
         Start();
         tab = form->sffTab();
-        form->tabWidget->setCurrentWidget(tab);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ShowTabActive(tab);
     }
 
     // The tab's invariants against the store.

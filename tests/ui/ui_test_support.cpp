@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTest>
 #include <cstring>
 
@@ -79,6 +80,13 @@ void MainWindowTest::Start(bool show) {
     if (show) form->show();
     outputDialog = std::make_unique<OutputDialog>(prompts, form.get());
     form->setOutputDialog(outputDialog.get());
+}
+
+void MainWindowTest::ShowTabActive(QWidget* tab) {
+    form->tabWidget->setCurrentWidget(tab);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }
 
 bool MainWindowTest::RequestClose() { return form->close(); }

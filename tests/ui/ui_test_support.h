@@ -59,6 +59,9 @@ protected:
     void TearDown() override;
     // Creates the window (and shows it, running the settings load, when show is true).
     void Start(bool show = true);
+    // Brings tab to the front of the shown window and waits until the window is active
+    // (keys and focus then behave as for a user).
+    void ShowTabActive(QWidget* tab);
     // Asks the window to close as the window system would; true when it closed.
     bool RequestClose();
 
