@@ -1,7 +1,9 @@
 #include "ui/command_line.h"
 
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +13,20 @@
 namespace {
 
 constexpr const char* kVersionLine = "Harvend Velmora 0.5.0";
+
+std::string CurrentFolder() {
+    std::string folder(4096, '\0');
+    while (!::getcwd(folder.data(), folder.size())) {
+        if (errno != ERANGE) return ".";
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
+
+std::string Absolute(const std::string& from, const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : from + "/" + path;
+}
 
 }  // namespace
 
@@ -134,8 +150,20 @@ int RunWithoutWindow(const CommandLine& line) {
             return 1;
     }
     if (line.tool.empty()) return 0;
+    // As in the window, the tool runs in the definition file's folder and is given that
+    // file's full path; a tool named by a relative path is found from where we were.
+    const std::string here = CurrentFolder();
+    const std::string definition = Absolute(here, line.definition);
+    const std::string tool =
+        line.tool.find('/') == std::string::npos ? line.tool : Absolute(here, line.tool);
+    const std::size_t slash = definition.rfind('/');
+    const std::string folder = slash == 0 ? "/" : definition.substr(0, slash);
+    if (::chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "velmora: cannot enter %s\n", folder.c_str());
+        return 1;
+    }
     std::fflush(stdout);
-    const int status = RunToolAndWait(line.tool, line.definition);
+    const int status = RunToolAndWait(tool, definition);
     if (status < 0) {
         std::fprintf(stderr, "velmora: cannot run %s\n", line.tool.c_str());
         return 1;

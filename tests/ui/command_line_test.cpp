@@ -24,10 +24,12 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// Runs the program with these arguments, no display in its environment.
-ProgramRun RunVelmora(const TempDir& dir, const std::vector<std::string>& args) {
+// Runs the program with these arguments from folder, no display in its environment.
+ProgramRun RunVelmoraIn(const TempDir& dir, const std::string& folder,
+                        const std::vector<std::string>& args) {
     std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" VELMORA_BINARY "'";
+        "cd '" + folder +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" VELMORA_BINARY "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " >'" + dir.File("stdout") + "' 2>'" + dir.File("stderr") + "'";
     ProgramRun r;
@@ -36,6 +38,10 @@ ProgramRun RunVelmora(const TempDir& dir, const std::vector<std::string>& args) 
     r.out = ReadBytes(dir.File("stdout"));
     r.err = ReadBytes(dir.File("stderr"));
     return r;
+}
+
+ProgramRun RunVelmora(const TempDir& dir, const std::vector<std::string>& args) {
+    return RunVelmoraIn(dir, dir.path(), args);
 }
 
 // A project whose sprite 0, palette 0 and header hold values the window changes when it
@@ -152,7 +158,9 @@ TEST(CommandLine, RunPassesTheToolsOutputAndStatus) {
     ProgramRun r =
         RunVelmora(dir, {"--export", good, dir.File("out.def"), "--run", StandinToolPath()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("argc=2\narg=" + dir.File("out.def") + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("argc=2\narg=" + dir.File("out.def") + "\ncwd=" + dir.path() + "\n"),
+              std::string::npos)
+        << r.out << " (the tool runs in the definition file's folder, as in the window)";
     EXPECT_NE(r.out.find("size=" + std::to_string(ReadBytes(dir.File("out.def")).size())),
               std::string::npos);
     // A tool that fails: its status comes back. A wrapper script stands in for it.
@@ -163,6 +171,12 @@ TEST(CommandLine, RunPassesTheToolsOutputAndStatus) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "checked " + dir.File("out.def") + "\n");
     EXPECT_EQ(r.err, "broken\n");
+    // Relative paths: the definition file is given in full, the tool found from here.
+    std::filesystem::create_directories(dir.File("defs"));
+    r = RunVelmoraIn(dir, dir.path(),
+                     {"--export", good, "defs/rel.def", "--run", "./failing-tool"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "checked " + dir.File("defs/rel.def") + "\n");
     r = RunVelmora(dir, {"--export", good, dir.File("out.def"), "--run", dir.File("no-tool")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot run"), std::string::npos);
