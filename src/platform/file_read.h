@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 #include <cstdio>
+#include <string>
 
 // A descriptor open for reading on a regular file, in blocking mode; -1 when the path
 // cannot be opened or names anything but a regular file (folder, FIFO, device, socket).
@@ -15,3 +16,7 @@ std::FILE* OpenRegularFileStream(const char* path, off_t* size = nullptr);
 
 // true when the path names a regular file (after following links); never opens it.
 bool IsRegularFile(const char* path);
+
+// The working folder as the system names it (its bytes need not be valid UTF-8); "." when
+// it cannot be read.
+std::string CurrentFolder();

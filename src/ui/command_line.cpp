@@ -9,20 +9,11 @@
 
 #include "export/project_export.h"
 #include "platform/child_process.h"
+#include "platform/file_read.h"
 
 namespace {
 
 constexpr const char* kVersionLine = "Harvend Velmora 0.5.0";
-
-std::string CurrentFolder() {
-    std::string folder(4096, '\0');
-    while (!::getcwd(folder.data(), folder.size())) {
-        if (errno != ERANGE) return ".";
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(std::strlen(folder.c_str()));
-    return folder;
-}
 
 std::string Absolute(const std::string& from, const std::string& path) {
     return !path.empty() && path[0] == '/' ? path : from + "/" + path;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_read.h"
 #include "platform/path_split.h"
 #include "ui/air_tab.h"
 #include "ui/field_bytes.h"
@@ -50,17 +51,6 @@ constexpr auto kSave = FileDialogSetup::Kind::Save;
 // The window's usual size and the tab side's usual width; larger when the layout needs it.
 constexpr QSize kDefaultSize(696, 480);
 constexpr int kTabsWidth = 385;
-
-// The working folder as the system names it: its bytes need not be valid UTF-8.
-std::string CurrentFolder() {
-    std::string folder(4096, '\0');
-    while (!::getcwd(folder.data(), folder.size())) {
-        if (errno != ERANGE) return ".";
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(std::strlen(folder.c_str()));
-    return folder;
-}
 
 }  // namespace
 
