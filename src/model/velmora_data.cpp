@@ -49,10 +49,23 @@ template <typename Record>
 int AddRecord(Velmora_Data& store, Record*& buffer, uint32_t& slots, uint16_t& capacity,
               uint32_t& bytes, uint16_t& count, Record* rec, const char* name) {
     if (count >= capacity && !GrowRecords(buffer, slots, capacity, bytes)) return 0;
-    rec->nameOffset = std::strlen(name) > kMaxNameLength ? -1 : store.AppendString(name);
+    rec->nameOffset = store.AppendString(name);
     if (rec->nameOffset == -1) return 0;
     std::memcpy(&buffer[count], rec, sizeof(Record));
     ++count;
+    return 1;
+}
+
+template <typename Record>
+int MoveRecord(Record* buffer, uint16_t count, int f, int t) {
+    if (f == t || f < 0 || t < 0 || f >= count || t >= count) return 0;
+    Record kept = buffer[f];
+    if (f < t) {
+        for (int k = f + 1; k <= t; ++k) buffer[k - 1] = buffer[k];
+    } else {
+        for (int k = f - 1; k >= t; --k) buffer[k + 1] = buffer[k];
+    }
+    buffer[t] = kept;
     return 1;
 }
 
@@ -171,7 +184,6 @@ int Velmora_Data::SetSprite(int i, const SpriteRecord* src, const char* name) {
     r.palNumber = src->palNumber;
     r.removeFirst = src->removeFirst;
     r.removeLast = src->removeLast;
-    if (std::strlen(name) > kMaxNameLength) return 0;
     return ReplaceString(r.nameOffset, name);
 }
 
@@ -182,7 +194,6 @@ int Velmora_Data::SetPalette(int i, const PaletteRecord* src, const char* name) 
     r.number = src->number;
     r.firstColor = src->firstColor;
     r.lastColor = src->lastColor;
-    if (std::strlen(name) > kMaxNameLength) return 0;
     return ReplaceString(r.nameOffset, name);
 }
 
@@ -196,6 +207,28 @@ int Velmora_Data::AddPalette(PaletteRecord* rec, const char* name) {
                      header_.paletteCount, rec, name);
 }
 
+int Velmora_Data::ReserveSprite(std::size_t nameLength) {
+    if (header_.spriteCount >= header_.spriteCapacity &&
+        !GrowRecords(sprites_, spriteSlots_, header_.spriteCapacity, header_.spriteBytes))
+        return 0;
+    return ReservePool(nameLength) ? 1 : 0;
+}
+
+int Velmora_Data::ReservePalette(std::size_t nameLength) {
+    if (header_.paletteCount >= header_.paletteCapacity &&
+        !GrowRecords(palettes_, paletteSlots_, header_.paletteCapacity, header_.paletteBytes))
+        return 0;
+    return ReservePool(nameLength) ? 1 : 0;
+}
+
+bool Velmora_Data::ReservePool(std::size_t nameLength) {
+    // The same test and the same growth as AppendString's, made beforehand.
+    const uint64_t start = header_.poolLength;
+    if (start + nameLength + kPoolGrowSlack > INT32_MAX) return false;
+    if (start + nameLength + 1 <= header_.poolCapacity) return true;
+    return GrowPool(static_cast<uint32_t>(start + nameLength + kPoolGrowSlack));
+}
+
 int Velmora_Data::DeleteSprite(int i) {
     return DeleteRecord(*this, sprites_, header_.spriteCount, i);
 }
@@ -205,16 +238,11 @@ int Velmora_Data::DeletePalette(int i) {
 }
 
 int Velmora_Data::MoveSprite(int f, int t) {
-    int count = header_.spriteCount;
-    if (f == t || f < 0 || t < 0 || f >= count || t >= count) return 0;
-    SpriteRecord kept = sprites_[f];
-    if (f < t) {
-        for (int k = f + 1; k <= t; ++k) sprites_[k - 1] = sprites_[k];
-    } else {
-        for (int k = f - 1; k >= t; --k) sprites_[k + 1] = sprites_[k];
-    }
-    sprites_[t] = kept;
-    return 1;
+    return MoveRecord(sprites_, header_.spriteCount, f, t);
+}
+
+int Velmora_Data::MovePalette(int f, int t) {
+    return MoveRecord(palettes_, header_.paletteCount, f, t);
 }
 
 int Velmora_Data::GetName(int i, int kind, char* dst, int size, int* length) const {
@@ -234,6 +262,30 @@ int Velmora_Data::GetName(int i, int kind, char* dst, int size, int* length) con
     std::size_t n = CopyText(pool_ + o, header_.poolLength - o, dst, size);
     if (length) *length = static_cast<int>(n);
     return 1;
+}
+
+int Velmora_Data::GetNameLength(int i, int kind) const {
+    int32_t offset;
+    if (kind == 0) {
+        if (i < 0 || i >= header_.spriteCount) return -1;
+        offset = sprites_[i].nameOffset;
+    } else if (kind == 1) {
+        if (i < 0 || i >= header_.paletteCount) return -1;
+        offset = palettes_[i].nameOffset;
+    } else {
+        return -1;
+    }
+    return static_cast<int>(NameLengthAt(offset));
+}
+
+void Velmora_Data::Swap(Velmora_Data& other) noexcept {
+    std::swap(header_, other.header_);
+    std::swap(sprites_, other.sprites_);
+    std::swap(palettes_, other.palettes_);
+    std::swap(pool_, other.pool_);
+    std::swap(spriteSlots_, other.spriteSlots_);
+    std::swap(paletteSlots_, other.paletteSlots_);
+    std::swap(poolSlots_, other.poolSlots_);
 }
 
 int Velmora_Data::GetHeaderPath(int slot, char* dst, int size) const {

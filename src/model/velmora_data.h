@@ -35,16 +35,25 @@ public:
     int GetSpriteFields(int i, SpriteRecord* dst) const;
 
     // Copies the numeric fields into record i, then replaces its name. 0 when the name
-    // cannot be stored (no memory, longer than 255 bytes) or i is outside the list; the
-    // numeric fields are changed all the same when i is valid.
+    // cannot be stored (no memory) or i is outside the list; the numeric fields are changed
+    // all the same when i is valid. A name of any length is kept whole (a file written
+    // elsewhere may hold names longer than the window's 255 bytes).
     int SetSprite(int i, const SpriteRecord* src, const char* name);
     int SetPalette(int i, const PaletteRecord* src, const char* name);
 
     // Appends a copy of the record with its name; rec->nameOffset receives the stored
     // offset (-1 when the name could not be stored). 0 when the list is full (65,535
-    // records, or no memory to grow) or the name is refused; the list is then unchanged.
+    // records, or no memory to grow) or the name cannot be stored; the list is then
+    // unchanged.
     int AddSprite(SpriteRecord* rec, const char* name);
     int AddPalette(PaletteRecord* rec, const char* name);
+
+    // Grows the record array and the pool as AddSprite (AddPalette) would grow them, so
+    // that the next add of one record with a name of nameLength bytes needs no memory and
+    // cannot fail. 0 at the record limit or without memory (what had grown stays grown, as
+    // after a failed add).
+    int ReserveSprite(std::size_t nameLength);
+    int ReservePalette(std::size_t nameLength);
 
     // 0 for an index outside the list or a name that cannot be removed.
     int DeleteSprite(int i);
@@ -52,12 +61,17 @@ public:
 
     // Moves record f to index t. 0 when f equals t or either is outside the list.
     int MoveSprite(int f, int t);
+    int MovePalette(int f, int t);
 
     // kind 0: sprite i's name, kind 1: palette i's, cut to size - 1 bytes and terminated.
     // 0 (destination untouched) for another kind, an index outside the list, size < 1 or
     // an offset beyond the pool's used part.
     // *length, when given, receives the length of the copied text.
     int GetName(int i, int kind, char* dst, int size, int* length = nullptr) const;
+
+    // Length of record i's name (kind 0 sprite, 1 palette); -1 for another kind, an index
+    // outside the list or an offset that is not the start of a name in the pool.
+    int GetNameLength(int i, int kind) const;
 
     // Text of path slot 0..5, cut to size - 1 bytes (at most 255) and terminated.
     // 0 for another slot or size < 1.
@@ -88,9 +102,14 @@ public:
     // On -1 and -2 the store is exactly as before.
     int ReadProject(const char* path);
 
+    // Exchanges the whole projects of two stores: headers and buffers.
+    void Swap(Velmora_Data& other) noexcept;
+
 private:
     void ReleaseBuffers();
     bool GrowPool(uint32_t newCapacity);
+    // Room for a name of nameLength bytes at the pool's end, grown as AppendString grows it.
+    bool ReservePool(std::size_t nameLength);
     // Length of the name starting at offset, or -1 when offset is not the start of a
     // terminated name in the used part of the pool.
     long NameLengthAt(int offset) const;

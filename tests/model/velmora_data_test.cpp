@@ -401,26 +401,95 @@ TEST(VelmoraData, CopyOptionsTakesOptionsAndFolderOnly) {
     EXPECT_EQ(d.GetHeaderPath(-1, small, sizeof small), 0);
 }
 
-TEST(VelmoraData, NamesLongerThan255BytesAreRefused) {
+TEST(VelmoraData, NamesLongerThan255BytesAreKeptWhole) {
+    // A file written elsewhere may hold them; the window cuts only what the user typed.
     Velmora_Data d;
-    std::string ok(255, 'n');
-    std::string tooLong(256, 'n');
+    const std::string longName(300, 'n');
     SpriteRecord r = Sprite(1);
-    ASSERT_EQ(d.AddSprite(&r, ok.c_str()), 1);
-    SpriteRecord refused = Sprite(2);
-    EXPECT_EQ(d.AddSprite(&refused, tooLong.c_str()), 0);
-    EXPECT_EQ(refused.nameOffset, -1);
-    EXPECT_EQ(d.GetSpriteCount(), 1);
-    EXPECT_EQ(HeaderOf(d).poolLength, 256u);
+    ASSERT_EQ(d.AddSprite(&r, longName.c_str()), 1);
+    EXPECT_EQ(d.GetNameLength(0, 0), 300);
+    EXPECT_EQ(HeaderOf(d).poolLength, 301u);
+    EXPECT_EQ(NameOf(d, 0), std::string(255, 'n')) << "a 256-byte area gets the first 255";
 
     SpriteRecord changed = Sprite(9);
-    EXPECT_EQ(d.SetSprite(0, &changed, tooLong.c_str()), 0);
-    EXPECT_EQ(NameOf(d, 0), ok) << "the old name stays";
-    EXPECT_EQ(Groups(d), std::vector<int16_t>{9}) << "the numbers were taken";
-
+    const std::string longer(400, 'm');
+    EXPECT_EQ(d.SetSprite(0, &changed, longer.c_str()), 1);
+    EXPECT_EQ(d.GetNameLength(0, 0), 400);
     PaletteRecord p = Palette(1);
-    EXPECT_EQ(d.AddPalette(&p, tooLong.c_str()), 0);
-    EXPECT_EQ(d.GetPaletteCount(), 0);
+    EXPECT_EQ(d.AddPalette(&p, longName.c_str()), 1);
+    EXPECT_EQ(d.GetNameLength(0, 1), 300);
+}
+
+TEST(VelmoraData, MovePaletteReordersAsMoveSpriteDoes) {
+    Velmora_Data d;
+    for (int16_t g = 0; g < 4; ++g) {
+        PaletteRecord p = Palette(g);
+        ASSERT_EQ(d.AddPalette(&p, std::string(1, char('A' + g)).c_str()), 1);
+    }
+    EXPECT_EQ(d.MovePalette(3, 1), 1);  // A B C D -> A D B C
+    EXPECT_EQ(d.MovePalette(1, 1), 0);
+    EXPECT_EQ(d.MovePalette(4, 0), 0);
+    const char* expected = "ADBC";
+    for (int i = 0; i < 4; ++i) {
+        PaletteRecord p;
+        d.GetPalette(i, &p);
+        EXPECT_EQ(p.group, expected[i] - 'A');
+        EXPECT_EQ(NameOf(d, i, 1), std::string(1, expected[i]));
+    }
+}
+
+TEST(VelmoraData, ReserveGrowsAsTheAddWouldAndTheAddThenNeedsNoMemory) {
+    // Ten sprites fill the first array; a name of 1500 bytes passes the first pool.
+    const std::string name(1500, 'x');
+    Velmora_Data reserved, plain;
+    AddSprites(reserved, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    AddSprites(plain, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    ASSERT_EQ(reserved.ReserveSprite(name.size()), 1);
+    InjectPageAllocFailure(0);
+    SpriteRecord r = Sprite(10);
+    EXPECT_EQ(reserved.AddSprite(&r, name.c_str()), 1) << "no allocation left to fail";
+    InjectPageAllocFailure(-1);
+    SpriteRecord q = Sprite(10);
+    ASSERT_EQ(plain.AddSprite(&q, name.c_str()), 1);
+    const ProjectHeader a = HeaderOf(reserved), b = HeaderOf(plain);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "capacities and sizes as an add alone";
+    EXPECT_EQ(Pool(reserved), Pool(plain));
+
+    Velmora_Data palettes;
+    ASSERT_EQ(palettes.ReservePalette(0), 1);
+    EXPECT_EQ(HeaderOf(palettes).paletteCapacity, 10) << "room already: nothing grows";
+
+    // At the record limit the reserve fails as the add would.
+    Velmora_Data full;
+    SpriteRecord e = Sprite(0);
+    for (int i = 0; i < 65530; ++i) ASSERT_EQ(full.AddSprite(&e, ""), 1);
+    EXPECT_EQ(full.ReserveSprite(0), 0);
+    Velmora_Data starved;
+    InjectPageAllocFailure(0);
+    EXPECT_EQ(starved.ReserveSprite(5000), 0) << "no memory for the pool";
+    InjectPageAllocFailure(-1);
+    EXPECT_EQ(HeaderOf(starved).poolCapacity, 1024u);
+}
+
+TEST(VelmoraData, NameLengthAndSwap) {
+    Velmora_Data a, b;
+    AddSprites(a, {"one.png", ""});
+    EXPECT_EQ(a.GetNameLength(0, 0), 7);
+    EXPECT_EQ(a.GetNameLength(1, 0), 0);
+    EXPECT_EQ(a.GetNameLength(2, 0), -1);
+    EXPECT_EQ(a.GetNameLength(0, 1), -1);
+    EXPECT_EQ(a.GetNameLength(0, 2), -1);
+    PaletteRecord p = Palette(5);
+    ASSERT_EQ(b.AddPalette(&p, "b.act"), 1);
+    a.Swap(b);
+    EXPECT_EQ(a.GetSpriteCount(), 0);
+    EXPECT_EQ(a.GetPaletteCount(), 1);
+    EXPECT_EQ(NameOf(a, 0, 1), "b.act");
+    EXPECT_EQ(b.GetSpriteCount(), 2);
+    EXPECT_EQ(NameOf(b, 0), "one.png");
+    // Each goes on working with the buffers it took.
+    AddSprites(a, {"x"});
+    EXPECT_EQ(NameOf(a, 0), "x");
 }
 
 TEST(VelmoraData, StringOperationsRefuseOffsetsThatAreNotNameStarts) {
