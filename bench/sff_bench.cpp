@@ -25,6 +25,7 @@
 #include "imaging/png_decoder.h"
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 #include "ui/record_list_view.h"
@@ -96,37 +97,36 @@ std::string SpriteName(int i) {
     return buf;
 }
 
-// One window for the whole run, over a store of kSprites sprites whose first few name the
-// bench pictures.
+// A project of kSprites sprites whose first few name the bench pictures.
+std::unique_ptr<Velmora_Data> MakeProject() {
+    auto project = std::make_unique<Velmora_Data>();
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    for (int i = 0; i < kSprites; ++i) {
+        std::string name = SpriteName(i);
+        if (i < 6) name = PicturePath(kPictures[i / 2], 'a');  // two a copies a size
+        if (i >= 6 && i < 9) name = PicturePath(kPictures[i - 6], 'b');
+        project->AddSprite(&r, name.c_str());
+    }
+    return project;
+}
+
+// One window for the whole run, over that project, opened as a file is.
 struct Editor {
-    Velmora_Data store;
+    ProjectDocument document;
+    const Velmora_Data& store = document.store();
     SilentPrompts prompts;
     std::unique_ptr<MainWindow> window;
     SffTab* tab = nullptr;
 
     Editor() {
         MakePictures();
-        SpriteRecord r;
-        std::memset(&r, 0, sizeof r);
-        r.removeLast = 223;
-        for (int i = 0; i < kSprites; ++i) {
-            std::string name = SpriteName(i);
-            if (i < 6) name = PicturePath(kPictures[i / 2], 'a');  // two a copies a size
-            if (i >= 6 && i < 9) name = PicturePath(kPictures[i - 6], 'b');
-            store.AddSprite(&r, name.c_str());
-        }
-        window = std::make_unique<MainWindow>(store, prompts);
+        window = std::make_unique<MainWindow>(document, prompts);
         window->resize(1200, 800);
         window->show();
         tab = window->sffTab();
-        tab->spriteModel()->reload();
-        tab->spriteScrollBar->setEnabled(true);
-        {
-            const QSignalBlocker quiet(tab->spriteScrollBar);
-            tab->spriteScrollBar->setRange(0, kSprites - 1);
-        }
-        tab->showSprite(0);
-        tab->spriteList->selectRow(0);
+        document.adoptProject(MakeProject(), "");
         QCoreApplication::processEvents();
     }
     // Selects sprite i as the scroll bar does.
@@ -232,15 +232,18 @@ void BM_FillAndCopy_Anchor(benchmark::State& state) {
 }
 BENCHMARK(BM_FillAndCopy_Anchor)->Unit(benchmark::kMillisecond);
 
+// A project opened: the list reset and painted, sprite 0 shown.
 void BM_FillAndPaintList(benchmark::State& state) {
     Editor& e = TheEditor();
     for (auto _ : state) {
-        e.tab->spriteModel()->reload();
-        e.tab->spriteList->selectRow(0);
+        state.PauseTiming();
+        std::unique_ptr<Velmora_Data> project = MakeProject();
+        state.ResumeTiming();
+        e.document.adoptProject(std::move(project), "");
         e.tab->spriteList->repaint();
     }
 }
-BENCHMARK(BM_FillAndPaintList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAndPaintList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What a list of one widget item per line costs for the same lines.
 void BM_ListWidgetItems_Reference(benchmark::State& state) {

@@ -27,6 +27,7 @@
 #include "ui/sprite_preview.h"
 
 #include "model/velmora_data.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window.h"
 #include "ui/options_tab.h"
 #include "ui/output_dialog.h"
@@ -45,9 +46,9 @@ void Grab(QWidget* w, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Velmora_Data store;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
+    ProjectDocument document;
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString tool = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     // A third argument makes the desktop font that many times larger.
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
         Grab(&splash, out + "/splash.png");
     }
 
-    MainWindow form(store, prompts);
+    MainWindow form(document, prompts);
     form.show();
     OutputDialog outputDialog(prompts, &form);
     form.setOutputDialog(&outputDialog);
@@ -104,19 +105,17 @@ int main(int argc, char** argv) {
         r.removeLast = 223;
         r.palGroup = 1;
         r.palNumber = 1;
+        // Opened as a project file is.
+        auto project = std::make_unique<Velmora_Data>();
         for (int i = 0; i < 4; ++i) {
             r.image = static_cast<int16_t>(i);
             r.axisX = static_cast<int16_t>(30 + i * 4);
             r.axisY = 88;
-            store.AddSprite(&r, (chars + poses[i] + ".png").toLocal8Bit().constData());
+            project->AddSprite(&r, (chars + poses[i] + ".png").toLocal8Bit().constData());
         }
+        document.adoptProject(std::move(project), "");
         SffTab* tab = form.sffTab();
-        tab->spriteModel()->reload();
         tab->fillPngFileList(chars.toStdString());
-        tab->spriteScrollBar->setEnabled(true);
-        tab->spriteScrollBar->setRange(0, 3);
-        tab->showSprite(0);
-        tab->spriteList->selectRow(0);
         tab->spriteScrollBar->setValue(1);
         form.tabWidget->setCurrentWidget(tab);
         Grab(&form, out + "/sff-centre.png");

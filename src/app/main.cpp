@@ -1,14 +1,15 @@
 // Start-up: the command line first (an export or a question needs no window); then the
-// store, the application, the main window (shown at once), the hidden output dialog, a
-// project named on the command line, and the event loop; the windows go before the store.
+// application, the project document with its store, the main window (shown at once), the
+// hidden output dialog, a project named on the command line, and the event loop; the
+// windows go before the document.
 
 #include <QApplication>
 #include <QTimer>
 #include <exception>
 #include <memory>
 
-#include "model/velmora_data.h"
 #include "ui/command_line.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window.h"
 #include "ui/output_dialog.h"
 #include "ui/qt_prompts.h"
@@ -17,12 +18,13 @@ int main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.action != CommandLine::Action::Window) return RunWithoutWindow(line);
 
-    Velmora_Data store;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
+    // The project (its store and history) outlives the windows.
+    ProjectDocument document;
     QtPrompts prompts;
     try {
-        MainWindow mainWindow(store, prompts);
+        MainWindow mainWindow(document, prompts);
         prompts.SetParent(&mainWindow);
         mainWindow.show();
         OutputDialog outputDialog(prompts, &mainWindow);

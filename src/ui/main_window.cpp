@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QToolButton>
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "platform/file_read.h"
 #include "platform/path_split.h"
 #include "ui/air_tab.h"
+#include "ui/document/project_document.h"
 #include "ui/field_bytes.h"
 #include "ui/options_tab.h"
 #include "ui/palette_tab.h"
@@ -54,7 +56,7 @@ constexpr int kTabsWidth = 385;
 
 }  // namespace
 
-MainWindow::MainWindow(Velmora_Data& store, Prompts& prompts, QWidget* parent)
+MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent),
       spriteFileDialog(
           Setup(kOpen, "spriteFileDialog", "png file (*.png)|*.png|all files (*.*)|*.*")),
@@ -69,7 +71,7 @@ MainWindow::MainWindow(Velmora_Data& store, Prompts& prompts, QWidget* parent)
                                  "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
       toolDialog(
           Setup(kOpen, "toolDialog", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
-      store_(store),
+      document_(document),
       prompts_(prompts),
       startupFolder_(CurrentFolder()) {
     setWindowTitle(QStringLiteral("Harvend Velmora"));
@@ -99,9 +101,9 @@ void MainWindow::createTabs() {
     splitter->addWidget(previewArea);
     setCentralWidget(splitter);
 
-    projectTab_ = new ProjectTab(store_);
-    sffTab_ = new SffTab(store_, prompts_, spriteFileDialog, *preview_);
-    paletteTab_ = new PaletteTab(store_, prompts_, paletteFileDialog);
+    projectTab_ = new ProjectTab(document_);
+    sffTab_ = new SffTab(document_, prompts_, spriteFileDialog, *preview_);
+    paletteTab_ = new PaletteTab(document_, prompts_, paletteFileDialog);
     airTab_ = new AirTab;
     optionsTab_ = new OptionsTab(prompts_, toolDialog);
     tabWidget->addTab(projectTab_, QStringLiteral("Project"));
@@ -154,6 +156,25 @@ void MainWindow::buildMenu() {
     add(file, exportAction, "&Export to SFF", QKeySequence(), &MainWindow::exportDefinition);
     file->addSeparator();
     add(file, exitAction, "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), &MainWindow::exitProgram);
+
+    // The history's own actions keep their texts ("&Undo Delete Sprite") and enabled states;
+    // triggering them goes through undo() and redo(), which commit the fields first.
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    undoAction = document_.history()->createUndoAction(this, QStringLiteral("&Undo"));
+    redoAction = document_.history()->createRedoAction(this, QStringLiteral("&Redo"));
+    disconnect(undoAction, &QAction::triggered, document_.history(), &QUndoStack::undo);
+    disconnect(redoAction, &QAction::triggered, document_.history(), &QUndoStack::redo);
+    undoAction->setShortcuts(QKeySequence::Undo);
+    redoAction->setShortcuts(QKeySequence::Redo);
+    connect(undoAction, &QAction::triggered, this,
+            [this] { RunGuarded(prompts_, [this] { undo(); }); });
+    connect(redoAction, &QAction::triggered, this,
+            [this] { RunGuarded(prompts_, [this] { redo(); }); });
+    edit->addAction(undoAction);
+    edit->addAction(redoAction);
+    connect(&document_, &ProjectDocument::stepApplied, this,
+            [this](RecordKind kind, int) { showStepTab(kind); });
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     add(help, versionInfoAction, "&Version Info...", QKeySequence(), &MainWindow::showVersionInfo);
 }
@@ -227,4 +248,33 @@ void MainWindow::chooseCommonFolder() {
 void MainWindow::commitPendingEdits() {
     sffTab_->commitEditedSprite();
     paletteTab_->commitEditedPalette();
+}
+
+const std::string& MainWindow::currentProjectPath() const { return document_.filePath(); }
+
+void MainWindow::commitTypedEdits() {
+    if (tabWidget->currentWidget() == paletteTab_) {
+        sffTab_->commitTypedEdits();
+        paletteTab_->commitTypedEdits();
+    } else {
+        paletteTab_->commitTypedEdits();
+        sffTab_->commitTypedEdits();
+    }
+}
+
+void MainWindow::undo() {
+    commitTypedEdits();
+    document_.undo();
+}
+
+void MainWindow::redo() {
+    // Edits committed here are a new step: as after any change, nothing is left to redo.
+    commitTypedEdits();
+    document_.redo();
+}
+
+void MainWindow::showStepTab(RecordKind kind) {
+    tabWidget->setCurrentWidget(kind == RecordKind::Sprite
+                                    ? static_cast<QWidget*>(sffTab_)
+                                    : static_cast<QWidget*>(paletteTab_));
 }

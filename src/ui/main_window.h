@@ -13,6 +13,8 @@ class AirTab;
 class OptionsTab;
 class OutputDialog;
 class PaletteTab;
+class ProjectDocument;
+enum class RecordKind;
 class ProjectTab;
 class Prompts;
 class QAction;
@@ -22,13 +24,12 @@ class QTabWidget;
 class SffTab;
 class SplashScreen;
 class SpritePreview;
-class Velmora_Data;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Records the working directory as the startup folder and sets the start choices.
-    MainWindow(Velmora_Data& store, Prompts& prompts, QWidget* parent = nullptr);
+    MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The output dialog, created hidden after the main window has come up.
@@ -57,6 +58,10 @@ public:
     void newProject();
     // The save question of Open and New: false when the command is to stop.
     bool offerToSave();
+    // "&Undo" and "&Redo": the fields the user changed are committed first (a step of
+    // their own), then one step is taken back or made again and its record shown.
+    void undo();
+    void redo();
 
     // 1 when the project was written; 0 when the dialog was cancelled or the file could
     // not be written (the user is told why, the old file and the current path stay).
@@ -64,7 +69,8 @@ public:
 
     // The working folder at start, as the system's bytes.
     const std::string& startupFolder() const { return startupFolder_; }
-    const std::string& currentProjectPath() const { return currentProjectPath_; }
+    const std::string& currentProjectPath() const;
+    ProjectDocument& document() const { return document_; }
     // Where "Velmora.ini" lies: the startup folder, a separator, the name.
     std::string settingsPath() const;
 
@@ -91,6 +97,8 @@ public:
     QAction* saveProjectAsAction;
     QAction* exportAction;
     QAction* exitAction;
+    QAction* undoAction;
+    QAction* redoAction;
     QAction* versionInfoAction;
 
     FileDialog spriteFileDialog;
@@ -111,6 +119,11 @@ private:
     // Before anything is saved or exported, the fields being edited on the SFF and
     // Palette tabs reach the store, so that what is written is what the user sees.
     void commitPendingEdits();
+    // Undo and Redo start here: the other tab's edits first, so that those of the tab in
+    // front are the step taken back.
+    void commitTypedEdits();
+    // The tab that holds the record a step of the history concerns comes to the front.
+    void showStepTab(RecordKind kind);
     void storeSettings();
     // A window size from the settings made usable: no smaller than the layout needs, no
     // larger than the screen's available area (the layout's minimum wins on a tiny screen).
@@ -118,10 +131,9 @@ private:
     // Centred on the screen, its top-left corner (and so the menu) on the screen.
     void placeOnScreen();
 
-    Velmora_Data& store_;
+    ProjectDocument& document_;
     Prompts& prompts_;
     std::string startupFolder_;
-    std::string currentProjectPath_;
     bool shown_ = false;
 
     ProjectTab* projectTab_;

@@ -5,6 +5,7 @@
 
 #include "export/definition_text.h"
 #include "model/velmora_data.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window.h"
 #include "ui/options_tab.h"
 #include "ui/output_dialog.h"
@@ -17,7 +18,7 @@ void MainWindow::exportDefinition() {
     const QString chosen = definitionSaveDialog.Run(prompts_);
     if (chosen.isEmpty()) return;
     const std::string path = ToStdBytes(chosen);
-    const DefinitionText text = BuildDefinitionText(store_, currentProjectPath_);
+    const DefinitionText text = BuildDefinitionText(document_.store(), document_.filePath());
     std::string error;
     // Shown in the error box; the tool does not run on a file that was not written whole.
     if (!WriteDefinitionFile(path, text, &error)) throw std::runtime_error(error);

@@ -1,14 +1,9 @@
 // "&Open Project..." and "&New": a project file loaded into every tab, or an empty project.
 
-#include <QLineEdit>
-
 #include "model/velmora_data.h"
-#include "ui/field_bytes.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window.h"
-#include "ui/palette_tab.h"
-#include "ui/project_tab.h"
 #include "ui/prompts.h"
-#include "ui/sff_tab.h"
 #include "ui/text_codec.h"
 
 bool MainWindow::offerToSave() {
@@ -30,10 +25,13 @@ void MainWindow::openProject() {
 }
 
 void MainWindow::openProjectFile(const std::string& path) {
-    if ((store_.GetSpriteCount() > 0 || store_.GetPaletteCount() > 0) && !offerToSave()) return;
-    // The tabs let go of their records only once the file has been read: a refused file
-    // leaves the project, the fields and what they belong to as they were.
-    switch (store_.ReadProject(path.c_str())) {
+    const Velmora_Data& store = document_.store();
+    if ((store.GetSpriteCount() > 0 || store.GetPaletteCount() > 0) && !offerToSave()) return;
+    // The file is read beside the project: a refused file leaves the project, the fields
+    // and what they belong to as they were.
+    int result = 0;
+    std::unique_ptr<Velmora_Data> read = ProjectDocument::readProjectFile(path, &result);
+    switch (result) {
         case -2:
             prompts_.Information(
                 QStringLiteral("This velmp file is newer format and not is readable on this "
@@ -50,21 +48,14 @@ void MainWindow::openProjectFile(const std::string& path) {
             prompts_.Information(QStringLiteral("velmp file is broken."));
             return;
     }
-    currentProjectPath_ = path;
-    projectTab_->showFromHeader();
-    sffTab_->reloadFromStore();
-    paletteTab_->reloadFromStore();
-    sffTab_->fillPngFileList(FieldBytes(projectTab_->characterFolderEdit));
+    // Every tab follows: the Project tab shows the header, the lists and fields show the
+    // first records, the PNG list shows the project's folder.
+    document_.adoptProject(std::move(read), path);
 }
 
 void MainWindow::newProject() {
     if (!offerToSave()) return;
-    sffTab_->clearForNew();
-    projectTab_->resetForNew();
-    paletteTab_->clearForNew();
-    store_.Reset();
-    sffTab_->reloadFromStore();
-    paletteTab_->reloadFromStore();
-    // The next save asks for a name rather than overwriting the file last opened.
-    currentProjectPath_.clear();
+    // Every tab follows: fields and options at their defaults, the lists empty. The next
+    // save asks for a name rather than overwriting the file last opened.
+    document_.emptyProject();
 }

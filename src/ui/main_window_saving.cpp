@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "model/velmora_data.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window.h"
 #include "ui/project_tab.h"
 #include "ui/prompts.h"
@@ -13,20 +13,19 @@
 int MainWindow::saveCurrentProject(bool askForName) {
     commitPendingEdits();
     projectTab_->commitToHeader();
-    std::string target = currentProjectPath_;
+    std::string target = document_.filePath();
     if (askForName || target.empty()) {
         const QString chosen = projectSaveDialog.Run(prompts_);
         if (chosen.isEmpty()) return 0;
         target = ToStdBytes(chosen);
     }
     std::string reason;
-    if (store_.WriteProject(target.c_str(), &reason) != 1) {
+    if (document_.writeProject(target, &reason) != 1) {
         // The old file is untouched; the user learns why and nothing goes on as if saved.
         prompts_.Information(QStringLiteral("The project could not be saved to\n%1\n\n%2")
                                  .arg(FromBytes(target), FromBytes(reason)));
         return 0;
     }
-    currentProjectPath_ = target;
     return 1;
 }
 

@@ -9,6 +9,7 @@
 
 #include "model/velmora_data.h"
 #include "platform/profile_file.h"
+#include "ui/document/project_document.h"
 #include "platform/utf8_cut.h"
 #include "ui/field_bytes.h"
 #include "ui/main_window.h"
@@ -67,7 +68,8 @@ void MainWindow::loadSettingsAndSplash() {
 }
 
 bool MainWindow::confirmClose() {
-    if (store_.GetSpriteCount() > 0 || store_.GetPaletteCount() > 0) {
+    const Velmora_Data& store = document_.store();
+    if (store.GetSpriteCount() > 0 || store.GetPaletteCount() > 0) {
         switch (prompts_.Question(QStringLiteral("Save Project?"))) {
             case Prompts::Answer::Cancel:
                 return false;

@@ -6,19 +6,15 @@
 #include "platform/path_split.h"
 #include "ui/text_codec.h"
 
-PaletteListModel::PaletteListModel(Velmora_Data& store, QObject* parent)
-    : QAbstractListModel(parent), store_(store) {}
-
-int PaletteListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || cleared_ ? 0 : store_.GetPaletteCount();
-}
+PaletteListModel::PaletteListModel(const ProjectDocument& document, QObject* parent)
+    : RecordListModel(document, RecordKind::Palette, parent) {}
 
 QString PaletteListModel::line(int row) const {
     PaletteRecord record;
-    if (store_.GetPalette(row, &record) != 1) return QString();
+    if (store().GetPalette(row, &record) != 1) return QString();
     char name[256];
     std::memset(name, 0, sizeof name);
-    store_.GetName(row, 1, name, sizeof name);
+    store().GetName(row, 1, name, sizeof name);
     const QString file = FromBytes(FileNamePart(name));
     const Written* written = written_.find(row);
     if (!written)
@@ -28,40 +24,18 @@ QString PaletteListModel::line(int row) const {
     return QStringLiteral("[%1, %2] %3").arg(group).arg(number).arg(file);
 }
 
-QVariant PaletteListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
-    return line(index.row());
-}
-
-void PaletteListModel::reload() {
-    beginResetModel();
-    written_.clear();
-    cleared_ = false;
-    endResetModel();
-}
-
-void PaletteListModel::clear() {
-    beginResetModel();
-    written_.clear();
-    cleared_ = true;
-    endResetModel();
-}
-
-void PaletteListModel::recordAdded(int32_t typedGroup, int32_t typedNumber) {
-    const int row = store_.GetPaletteCount() - 1;
-    written_.set(row, {true, typedGroup, typedNumber});
-    beginInsertRows(QModelIndex(), row, row);
-    endInsertRows();
-}
-
-void PaletteListModel::recordRemoved(int row) {
-    written_.removed(row);
-    beginRemoveRows(QModelIndex(), row, row);
-    endRemoveRows();
-}
-
-void PaletteListModel::recordCommitted(int row) {
+void PaletteListModel::rowInserted(int row) {
+    // A line the tab (or the history) puts in is in the tab's form.
+    written_.inserted(row);
     written_.set(row, {false, 0, 0});
-    const QModelIndex at = index(row, 0);
-    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void PaletteListModel::showTypedNumbers(int row, int32_t typedGroup, int32_t typedNumber) {
+    written_.set(row, {true, typedGroup, typedNumber});
+    lineChanged(row);
+}
+
+void PaletteListModel::showCommitted(int row) {
+    written_.set(row, {false, 0, 0});
+    lineChanged(row);
 }

@@ -1,39 +1,32 @@
 #pragma once
-// The lines of the palette list, read from the store when they are drawn. A project just
-// opened shows "[group,number] name"; a line the tab wrote shows "[group, number] name",
-// with the numbers as typed when it was added, as stored when it was committed.
+// The lines of the palette list. A project just opened shows "[group,number] name"; a line
+// the tab wrote shows "[group, number] name", with the numbers as typed when it was added,
+// as stored when it was committed or changed by Undo or Redo.
 
-#include <QAbstractListModel>
-
+#include "ui/record_list_model.h"
 #include "ui/row_overrides.h"
 
-class Velmora_Data;
-
-class PaletteListModel : public QAbstractListModel {
-    Q_OBJECT
+class PaletteListModel : public RecordListModel {
 public:
-    explicit PaletteListModel(Velmora_Data& store, QObject* parent = nullptr);
+    explicit PaletteListModel(const ProjectDocument& document, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    QString line(int row) const override;
+    // Row was added from these typed numbers.
+    void showTypedNumbers(int row, int32_t typedGroup, int32_t typedNumber);
+    // Row was committed: its line shows the stored numbers, in the tab's form.
+    void showCommitted(int row);
 
-    void reload();
-    // Shows no lines until the next reload.
-    void clear();
-    // The store has one record more at its end, added from these typed numbers.
-    void recordAdded(int32_t typedGroup, int32_t typedNumber);
-    void recordRemoved(int row);
-    // Row was committed: its line now shows the stored numbers, in the tab's form.
-    void recordCommitted(int row);
-
-    QString line(int row) const;
+protected:
+    void rowsReset() override { written_.clear(); }
+    void rowInserted(int row) override;
+    void rowRemoved(int row) override { written_.removed(row); }
+    void rowMoved(int from, int to) override { written_.moved(from, to); }
+    void rowChanged(int row) override { written_.set(row, {false, 0, 0}); }
 
 private:
     struct Written {
         bool typed = false;  // the numbers below, not the stored ones
         int32_t group = 0, number = 0;
     };
-    Velmora_Data& store_;
     RowOverrides<Written> written_;
-    bool cleared_ = false;
 };

@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,6 +22,7 @@
 #include "platform/file_read.h"
 #include "platform/strict_int.h"
 #include "preview/palette_grid.h"
+#include "ui/document/project_document.h"
 #include "ui/field_bytes.h"
 #include "ui/file_dialog.h"
 #include "ui/layout_constants.h"
@@ -54,14 +57,14 @@ void DrawMagnifier(QPainter& p) {
 
 }  // namespace
 
-PaletteTab::PaletteTab(Velmora_Data& store, Prompts& prompts, FileDialog& paletteFileDialog,
-                       QWidget* parent)
+PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts,
+                       FileDialog& paletteFileDialog, QWidget* parent)
     : QWidget(parent),
-      store_(store),
+      document_(document),
       prompts_(prompts),
       paletteFileDialog_(paletteFileDialog),
       gridPixels_(kPaletteGridSize * kPaletteGridSize, 0xFFFFFFFFu) {
-    paletteModel_ = new PaletteListModel(store_, this);
+    paletteModel_ = new PaletteListModel(document_, this);
 
     paletteGroup = new QGroupBox(QStringLiteral("Palette"), this);
     createList(paletteGroup);
@@ -195,6 +198,16 @@ void PaletteTab::bindEvents() {
     connect(paletteScrollBar, &QScrollBar::valueChanged, this, [this](int position) {
         RunGuarded(prompts_, [this, position] { selectPalette(position); });
     });
+    connect(&document_, &ProjectDocument::projectReplaced, this,
+            [this](ProjectDocument::Replacement how) {
+                if (how == ProjectDocument::Replacement::Opened)
+                    reloadFromStore();
+                else
+                    clearForNew();
+            });
+    connect(&document_, &ProjectDocument::stepApplied, this, [this](RecordKind kind, int row) {
+        if (kind == RecordKind::Palette) showStepRecord(row);
+    });
     for (QWidget* w : {static_cast<QWidget*>(fileEdit), static_cast<QWidget*>(groupEdit),
                        static_cast<QWidget*>(numberEdit), static_cast<QWidget*>(startColorEdit),
                        static_cast<QWidget*>(endColorEdit)})
@@ -202,6 +215,10 @@ void PaletteTab::bindEvents() {
 }
 
 bool PaletteTab::eventFilter(QObject* watched, QEvent* event) {
+    // Undo and Redo are the project's, not the text field's own.
+    if (event->type() == QEvent::ShortcutOverride &&
+        IsHistoryShortcut(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool shift = key->modifiers() & Qt::ShiftModifier;
@@ -225,6 +242,8 @@ bool PaletteTab::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+const Velmora_Data& PaletteTab::store() const { return document_.store(); }
 
 int32_t PaletteTab::fieldValue(const QLineEdit* field) const {
     return StrictIntOr(field->text().toStdString(), 0);
@@ -251,33 +270,56 @@ void PaletteTab::presetEightBit() {
     endColorEdit->setText(QStringLiteral("255"));
 }
 
+void PaletteTab::fieldsToRecord(PaletteRecord* record) const {
+    record->group = static_cast<int16_t>(fieldValue(groupEdit));
+    record->number = static_cast<int16_t>(fieldValue(numberEdit));
+    record->firstColor = static_cast<uint8_t>(fieldValue(startColorEdit));
+    record->lastColor = static_cast<uint8_t>(fieldValue(endColorEdit));
+}
+
 void PaletteTab::commitPaletteFields(int i) {
     PaletteRecord record;
-    if (i < 0 || store_.GetPalette(i, &record) != 1) return;
-    record.group = static_cast<int16_t>(fieldValue(groupEdit));
-    record.number = static_cast<int16_t>(fieldValue(numberEdit));
-    record.firstColor = static_cast<uint8_t>(fieldValue(startColorEdit));
-    record.lastColor = static_cast<uint8_t>(fieldValue(endColorEdit));
+    if (i < 0 || store().GetPalette(i, &record) != 1) return;
+    fieldsToRecord(&record);
     const std::string name = FieldBytes(fileEdit, kMaxNameLength);
     // When the name cannot be stored the numbers still are; the line shows what was kept.
-    store_.SetPalette(i, &record, name.c_str());
-    paletteModel_->recordCommitted(i);
+    document_.replacePalette(i, record, name);
+    paletteModel_->showCommitted(i);
+    if (i == editedPaletteIndex_) rememberShownFields();
 }
 
 void PaletteTab::commitEditedPalette() { commitPaletteFields(editedPaletteIndex_); }
 
+void PaletteTab::rememberShownFields() {
+    fieldsToRecord(&shownFields_);
+    shownName_ = FieldBytes(fileEdit, kMaxNameLength);
+}
+
+bool PaletteTab::fieldsEditedSinceShown() const {
+    PaletteRecord now{};
+    fieldsToRecord(&now);
+    return std::memcmp(&now, &shownFields_, offsetof(PaletteRecord, nameOffset)) != 0 ||
+           FieldBytes(fileEdit, kMaxNameLength) != shownName_;
+}
+
+void PaletteTab::commitTypedEdits() {
+    if (editedPaletteIndex_ < 0 || editedPaletteIndex_ >= store().GetPaletteCount()) return;
+    if (fieldsEditedSinceShown()) commitPaletteFields(editedPaletteIndex_);
+}
+
 void PaletteTab::showPalette(int i) {
     PaletteRecord record;
-    if (store_.GetPalette(i, &record) != 1) return;
+    if (store().GetPalette(i, &record) != 1) return;
     groupEdit->setText(QString::number(record.group));
     numberEdit->setText(QString::number(record.number));
     startColorEdit->setText(QString::number(record.firstColor));
     endColorEdit->setText(QString::number(record.lastColor));
     char name[256];
     std::memset(name, 0, sizeof name);
-    store_.GetName(i, 1, name, sizeof name);
+    store().GetName(i, 1, name, sizeof name);
     SetFieldBytes(fileEdit, name);
     editedPaletteIndex_ = i;
+    rememberShownFields();
 }
 
 void PaletteTab::selectPalette(int p) {
@@ -290,19 +332,19 @@ void PaletteTab::selectPalette(int p) {
 }
 
 bool PaletteTab::addPaletteFromFields() {
+    ProjectDocument::Step step(document_, tr("Add Palette"), RecordKind::Palette,
+                               [this] { return editedPaletteIndex_; });
     PaletteRecord record;
     std::memset(&record, 0, sizeof record);
-    record.group = static_cast<int16_t>(fieldValue(groupEdit));
-    record.number = static_cast<int16_t>(fieldValue(numberEdit));
-    record.firstColor = static_cast<uint8_t>(fieldValue(startColorEdit));
-    record.lastColor = static_cast<uint8_t>(fieldValue(endColorEdit));
+    fieldsToRecord(&record);
     // At most 255 bytes, cut before a character that would not fit, as a commit does.
     const std::string name = FieldBytes(fileEdit, kMaxNameLength);
-    if (store_.AddPalette(&record, name.c_str()) != 1) {
+    if (!document_.addPalette(record, name)) {
         prompts_.Information(QStringLiteral("Error Occured on Adding"));
         return false;
     }
-    paletteModel_->recordAdded(fieldValue(groupEdit), fieldValue(numberEdit));
+    paletteModel_->showTypedNumbers(store().GetPaletteCount() - 1, fieldValue(groupEdit),
+                                    fieldValue(numberEdit));
     // The new palette becomes the selected one, as a new sprite does; the fields go into
     // the palette they were showing on the way.
     if (paletteScrollBar->isEnabled()) {
@@ -313,12 +355,15 @@ bool PaletteTab::addPaletteFromFields() {
         editedPaletteIndex_ = 0;
     }
     paletteList->selectRow(paletteScrollBar->value());
-    if (store_.GetPaletteCount() >= 2) {
+    rememberShownFields();
+    if (store().GetPaletteCount() >= 2) {
         // Here the Palette text must be an integer: the error box says so otherwise.
         const std::string text = numberEdit->text().toStdString();
         int32_t number = 0;
         if (!ParseStrictInt(text, &number)) throw std::runtime_error(NotAnIntegerMessage(text));
         numberEdit->setText(QString::number(Wrap32(int64_t{number} + 1)));
+        // The tab's advance, not the user's edit (see the sprite tab's add).
+        rememberShownFields();
     }
     return true;
 }
@@ -326,12 +371,13 @@ bool PaletteTab::addPaletteFromFields() {
 void PaletteTab::deleteSelectedPalette() {
     const int i = paletteList->selectedRow();
     if (i < 0) return;
-    if (store_.DeletePalette(i) != 1) {
+    ProjectDocument::Step step(document_, tr("Delete Palette"), RecordKind::Palette,
+                               [this] { return editedPaletteIndex_; });
+    if (!document_.deletePalette(i)) {
         prompts_.Information(QStringLiteral("The palette could not be deleted."));
         return;
     }
-    paletteModel_->recordRemoved(i);
-    const int left = store_.GetPaletteCount();
+    const int left = store().GetPaletteCount();
     if (left > 0) {
         const int next = i < left ? i : i - 1;
         paletteList->selectRow(next);
@@ -348,7 +394,7 @@ void PaletteTab::showSelectedColours() {
     if (i < 0) return;
     char name[256];
     std::memset(name, 0, sizeof name);
-    if (store_.GetName(i, 1, name, sizeof name) != 1 || !IsRegularFile(name)) return;
+    if (store().GetName(i, 1, name, sizeof name) != 1 || !IsRegularFile(name)) return;
     PaletteImage scratch;
     switch (ReadPaletteFile(name, &scratch)) {
         case 1:
@@ -378,10 +424,10 @@ void PaletteTab::drawColourGrid() {
 void PaletteTab::showPaletteInfo() {
     const int i = paletteList->selectedRow();
     PaletteRecord record;
-    if (i < 0 || store_.GetPalette(i, &record) != 1) return;
+    if (i < 0 || store().GetPalette(i, &record) != 1) return;
     char name[256];
     std::memset(name, 0, sizeof name);
-    store_.GetName(i, 1, name, sizeof name);
+    store().GetName(i, 1, name, sizeof name);
     prompts_.Information(QStringLiteral("Pal. No : %1\nGroup : %2\nPalette : %3\nStart : %4\n"
                                         "End : %5\nTextIndex : %6\n(%7)")
                              .arg(i)
@@ -399,8 +445,7 @@ void PaletteTab::resetScrollBar(int count, int position) {
 
 void PaletteTab::reloadFromStore() {
     editedPaletteIndex_ = -1;
-    paletteModel_->reload();
-    const int count = store_.GetPaletteCount();
+    const int count = store().GetPaletteCount();
     resetScrollBar(count, 0);
     if (count > 0) {
         showPalette(0);
@@ -408,8 +453,21 @@ void PaletteTab::reloadFromStore() {
     }
 }
 
+void PaletteTab::showStepRecord(int row) {
+    const int count = store().GetPaletteCount();
+    if (count == 0) {
+        // As after deleting the last line: the fields keep what they showed.
+        editedPaletteIndex_ = -1;
+        resetScrollBar(0, 0);
+        return;
+    }
+    row = std::clamp(row, 0, count - 1);
+    resetScrollBar(count, row);
+    paletteList->selectRow(row);
+    showPalette(row);
+}
+
 void PaletteTab::clearForNew() {
-    paletteModel_->clear();
     editedPaletteIndex_ = -1;
     paletteScrollBar->setRange(0, 0);  // its change handling meets an empty list
     paletteScrollBar->setEnabled(false);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "imaging/palette_files.h"
+#include "model/project_layout.h"
 
 class FileDialog;
 class PaletteListModel;
+class ProjectDocument;
 class Prompts;
 class QGroupBox;
 class QLabel;
@@ -26,11 +28,14 @@ class Velmora_Data;
 class PaletteTab : public QWidget {
     Q_OBJECT
 public:
-    PaletteTab(Velmora_Data& store, Prompts& prompts, FileDialog& paletteFileDialog,
+    PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& paletteFileDialog,
                QWidget* parent = nullptr);
 
     // Commits the edited palette's fields to the store before a save or an export.
     void commitEditedPalette();
+    // Before Undo and Redo: commits the edited palette's fields when the user changed them
+    // since the tab last filled them, so that the change is a step of its own.
+    void commitTypedEdits();
 
     void showPalette(int i);
     void commitPaletteFields(int i);
@@ -47,8 +52,10 @@ public:
     // Open: the list rebuilt from the store, palette 0 shown once (the scroll bar set up
     // without running its change handling).
     void reloadFromStore();
-    // New: the list emptied, the fields at their defaults. The store is emptied after.
+    // New: the fields at their defaults; the list is empty already.
     void clearForNew();
+    // After Undo or Redo: palette row selected and shown (none when the list is empty).
+    void showStepRecord(int row);
 
     int editedPaletteIndex() const { return editedPaletteIndex_; }
     PaletteListModel* paletteModel() const { return paletteModel_; }
@@ -81,12 +88,18 @@ private:
     void createList(QGroupBox* group);
     void bindEvents();
     void setTabOrder();
+    const Velmora_Data& store() const;
     int32_t fieldValue(const QLineEdit* field) const;
+    // The record the fields describe (numbers narrowed as the store keeps them).
+    void fieldsToRecord(PaletteRecord* record) const;
+    // What the fields hold now becomes what the tab filled them with.
+    void rememberShownFields();
+    bool fieldsEditedSinceShown() const;
     void chooseFile();
     void drawColourGrid();
     void resetScrollBar(int count, int position);
 
-    Velmora_Data& store_;
+    ProjectDocument& document_;
     Prompts& prompts_;
     FileDialog& paletteFileDialog_;
     PaletteListModel* paletteModel_;
@@ -95,4 +108,7 @@ private:
     std::vector<uint32_t> gridPixels_;
     QImage gridImage_;  // wraps gridPixels_
     int gridCompositions_ = 0;
+    // The fields as the tab last filled them (shown, added, committed).
+    PaletteRecord shownFields_{};
+    std::string shownName_;
 };

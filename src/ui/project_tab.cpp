@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "model/velmora_data.h"
+#include "ui/document/project_document.h"
 #include "ui/browse_row.h"
 #include "ui/field_bytes.h"
 #include "ui/layout_constants.h"
@@ -30,7 +31,16 @@ uint8_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 }  // namespace
 
-ProjectTab::ProjectTab(Velmora_Data& store, QWidget* parent) : QWidget(parent), store_(store) {
+ProjectTab::ProjectTab(ProjectDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document) {
+    connect(&document_, &ProjectDocument::projectReplaced, this,
+            [this](ProjectDocument::Replacement how) {
+                if (how == ProjectDocument::Replacement::Opened)
+                    showFromHeader();
+                else
+                    resetForNew();
+            });
+
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(layout::kTabMargin, layout::kTabMargin * 2, layout::kTabMargin,
                              layout::kTabMargin);
@@ -140,15 +150,16 @@ int ProjectTab::commitToHeader() {
     image.palDetectDuplicates = Flag(paletteDetectDuplicateCheck);
     const std::string folder = FieldBytes(characterFolderEdit, kMaxNameLength);
     std::memcpy(image.charFolder, folder.data(), folder.size());
-    return store_.CopyOptions(&image);
+    document_.setOptions(image);
+    return 1;
 }
 
 void ProjectTab::showFromHeader() {
     char folder[256];
-    store_.GetHeaderPath(0, folder, sizeof folder);
+    document_.store().GetHeaderPath(0, folder, sizeof folder);
     SetFieldBytes(characterFolderEdit, folder);
     ProjectHeader h;
-    store_.CopyHeader(&h);
+    document_.store().CopyHeader(&h);
     compress5Combo->setCurrentIndex(h.compress5 == 0 ? 0 : h.compress5 == 4 ? 1 : 2);
     compress8Combo->setCurrentIndex(h.compress8 == 0 ? 0 : 1);
     compress24Combo->setCurrentIndex(h.compress24 == 0 ? 0 : h.compress24 == 6 ? 1 : 2);

@@ -10,17 +10,17 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class Velmora_Data;
+class ProjectDocument;
 
 class ProjectTab : public QWidget {
     Q_OBJECT
 public:
-    ProjectTab(Velmora_Data& store, QWidget* parent = nullptr);
+    ProjectTab(ProjectDocument& document, QWidget* parent = nullptr);
 
     // Copies the tab into the header: compression codes, the seven flags and the folder
     // (first 255 bytes). The six reserved option bytes become zero. Returns 1.
     int commitToHeader();
-    // Shows the header's folder and options in the tab.
+    // Shows the header's folder and options in the tab (a project was opened).
     void showFromHeader();
 
     // Start choices set by the main window's construction.
@@ -47,5 +47,5 @@ public:
     QCheckBox* reversePngPaletteCheck;
 
 private:
-    Velmora_Data& store_;
+    ProjectDocument& document_;
 };

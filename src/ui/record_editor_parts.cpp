@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -74,4 +75,8 @@ QIcon DrawnIcon(const std::function<void(QPainter&)>& draw) {
     draw(p);
     p.end();
     return QIcon(pixmap);
+}
+
+bool IsHistoryShortcut(const QKeyEvent* key) {
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
 }

@@ -9,6 +9,7 @@
 
 class QFrame;
 class QGridLayout;
+class QKeyEvent;
 class QPainter;
 class QScrollBar;
 class QWidget;
@@ -42,3 +43,7 @@ private:
 
 // A 16 x 16 icon drawn at twice the size, sharp at a device scale of 2 too.
 QIcon DrawnIcon(const std::function<void(QPainter&)>& draw);
+
+// Undo or Redo: keys that a record field leaves to the window, so that they reach the
+// project's history (a field that accepts them would undo only its own typing).
+bool IsHistoryShortcut(const QKeyEvent* key);

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/document/project_document.h"
 #include "ui/file_dialog.h"
 #include "ui/layout_constants.h"
 #include "ui/name_list_model.h"
@@ -116,14 +117,14 @@ QToolButton* GlyphButton(QWidget* parent, Glyph glyph, const QString& tip) {
 
 }  // namespace
 
-SffTab::SffTab(Velmora_Data& store, Prompts& prompts, FileDialog& spriteFileDialog,
+SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFileDialog,
                SpritePreview& preview, QWidget* parent)
     : QWidget(parent),
-      store_(store),
+      document_(document),
       prompts_(prompts),
       spriteFileDialog_(spriteFileDialog),
       preview_(preview) {
-    spriteModel_ = new SpriteListModel(store_, this);
+    spriteModel_ = new SpriteListModel(document_, this);
     pngModel_ = new NameListModel(this);
 
     // Left: the sprite list above the PNG file list, a splitter between them.

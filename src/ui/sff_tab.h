@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "model/project_layout.h"
+
 class FileDialog;
 class NameListModel;
 class Prompts;
@@ -23,21 +25,24 @@ class QPushButton;
 class QScrollBar;
 class QToolButton;
 class RecordListView;
+class ProjectDocument;
 class SpriteListModel;
 class SpritePreview;
 class Velmora_Data;
-struct SpriteRecord;
 
 class SffTab : public QWidget {
     Q_OBJECT
 public:
-    SffTab(Velmora_Data& store, Prompts& prompts, FileDialog& spriteFileDialog,
+    SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFileDialog,
            SpritePreview& preview, QWidget* parent = nullptr);
 
     // Start choice set by the main window's construction: "5bit (use 224-255)".
     void setStartChoices();
     // Commits the edited sprite's fields to the store before a save or an export.
     void commitEditedSprite();
+    // Before Undo and Redo: commits the edited sprite's fields when the user changed them
+    // since the tab last filled them, so that the change is a step of its own.
+    void commitTypedEdits();
 
     // Loads sprite i into the fields and the preview; it becomes the edited sprite.
     void showSprite(int i);
@@ -61,11 +66,12 @@ public:
     void setAddsOnDoubleClick(std::function<bool()> adds) { addsOnDoubleClick_ = std::move(adds); }
 
     // Open: the list rebuilt from the store, sprite 0 shown once (the scroll bar set up
-    // without running its change handling).
+    // without running its change handling), and the PNG files of the project's folder.
     void reloadFromStore();
-    // New: the list emptied, the check boxes off, the fields at their defaults. The store
-    // is emptied after.
+    // New: the check boxes off, the fields at their defaults; the list is empty already.
     void clearForNew();
+    // After Undo or Redo: sprite row selected and shown (none when the list is empty).
+    void showStepRecord(int row);
 
     int editedSpriteIndex() const { return editedSpriteIndex_; }
     SpriteListModel* spriteModel() const { return spriteModel_; }
@@ -116,8 +122,14 @@ private:
     void bindEvents();
     void setTabOrder();
 
-    // The record the fields describe; ownPaletteForAdd: "Use own's" leaves palNumber 0.
+    const Velmora_Data& store() const;
+    // The record the fields describe; forAdd: "Use own's" leaves palNumber 0.
     void fieldsToRecord(SpriteRecord* record, bool forAdd) const;
+    // What the fields hold now becomes what the tab filled them with (no edit of the user's).
+    void rememberShownFields();
+    bool fieldsEditedSinceShown() const;
+    // The drag of the sprite ended: the axis it left in the fields goes into the store.
+    void commitDraggedAxis();
     int32_t fieldValue(const QLineEdit* field) const;
     void setFieldValue(QLineEdit* field, int32_t value);
     void redrawPreview();
@@ -137,7 +149,7 @@ private:
     // The scroll bar's range and position set without running SelectSprite.
     void resetScrollBar(int count, int position);
 
-    Velmora_Data& store_;
+    ProjectDocument& document_;
     Prompts& prompts_;
     FileDialog& spriteFileDialog_;
     SpritePreview& preview_;
@@ -151,4 +163,8 @@ private:
     bool fileEditedSince_ = false;
     // showSprite is filling the fields: the File field's change waits for its end.
     bool showingSprite_ = false;
+    // The fields as the tab last filled them (shown, added, committed), to tell the
+    // user's own edits from the tab's.
+    SpriteRecord shownFields_{};
+    std::string shownName_;
 };

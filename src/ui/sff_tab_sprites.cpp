@@ -14,13 +14,17 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
 #include "platform/folder_listing.h"
 #include "platform/strict_int.h"
+#include "ui/document/project_document.h"
 #include "ui/field_bytes.h"
 #include "ui/file_dialog.h"
 #include "ui/name_list_model.h"
@@ -86,6 +90,18 @@ void SffTab::bindEvents() {
         setFieldValue(axisXEdit, ax);
         setFieldValue(axisYEdit, ay);
     });
+    connect(&preview_, &SpritePreview::dragEnded, this,
+            [this] { RunGuarded(prompts_, [this] { commitDraggedAxis(); }); });
+    connect(&document_, &ProjectDocument::projectReplaced, this,
+            [this](ProjectDocument::Replacement how) {
+                if (how == ProjectDocument::Replacement::Opened)
+                    reloadFromStore();
+                else
+                    clearForNew();
+            });
+    connect(&document_, &ProjectDocument::stepApplied, this, [this](RecordKind kind, int row) {
+        if (kind == RecordKind::Sprite) showStepRecord(row);
+    });
     connect(pngList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         const int row = index.row();
         RunGuarded(prompts_, [this, row] { pngFileChosen(row); });
@@ -127,6 +143,11 @@ bool SffTab::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         }
+        case QEvent::ShortcutOverride:
+            // Undo and Redo are the project's (the fields' edits are steps of it), not the
+            // text field's own.
+            if (IsHistoryShortcut(static_cast<QKeyEvent*>(event))) return true;
+            break;
         case QEvent::MouseButtonRelease:
             // A click in a field selects its whole text, after the field placed its cursor.
             if (auto* field = qobject_cast<QLineEdit*>(control))
@@ -169,6 +190,8 @@ bool SffTab::handleKey(QWidget* control, QKeyEvent* key) {
             return false;
     }
 }
+
+const Velmora_Data& SffTab::store() const { return document_.store(); }
 
 int32_t SffTab::fieldValue(const QLineEdit* field) const {
     return StrictIntOr(field->text().toStdString(), 0);
@@ -232,17 +255,51 @@ void SffTab::fieldsToRecord(SpriteRecord* record, bool forAdd) const {
 
 void SffTab::commitSpriteFields(int i) {
     SpriteRecord record;
-    if (store_.GetSprite(i, &record) != 1) return;
+    if (store().GetSprite(i, &record) != 1) return;
     fieldsToRecord(&record, false);
     const std::string name = FieldBytes(fileEdit, kMaxNameLength);
     // When the name cannot be stored the numbers still are; the line shows what was kept.
-    store_.SetSprite(i, &record, name.c_str());
-    spriteModel_->recordChanged(i, fieldValue(groupEdit), fieldValue(imageEdit));
+    document_.replaceSprite(i, record, name);
+    spriteModel_->showTypedNumbers(i, fieldValue(groupEdit), fieldValue(imageEdit));
+    if (i == editedSpriteIndex_) rememberShownFields();
+}
+
+void SffTab::rememberShownFields() {
+    fieldsToRecord(&shownFields_, false);
+    shownName_ = FieldBytes(fileEdit, kMaxNameLength);
+}
+
+bool SffTab::fieldsEditedSinceShown() const {
+    SpriteRecord now{};
+    fieldsToRecord(&now, false);
+    return std::memcmp(&now, &shownFields_, offsetof(SpriteRecord, nameOffset)) != 0 ||
+           FieldBytes(fileEdit, kMaxNameLength) != shownName_;
+}
+
+void SffTab::commitTypedEdits() {
+    if (editedSpriteIndex_ < 0 || editedSpriteIndex_ >= store().GetSpriteCount()) return;
+    if (fieldsEditedSinceShown()) commitSpriteFields(editedSpriteIndex_);
+}
+
+void SffTab::commitDraggedAxis() {
+    // Only the axis goes in: whatever else the user typed waits for its commit.
+    const int i = editedSpriteIndex_;
+    SpriteRecord record;
+    if (i < 0 || store().GetSprite(i, &record) != 1) return;
+    const int16_t ax = static_cast<int16_t>(fieldValue(axisXEdit));
+    const int16_t ay = static_cast<int16_t>(fieldValue(axisYEdit));
+    shownFields_.axisX = ax;
+    shownFields_.axisY = ay;
+    if (record.axisX == ax && record.axisY == ay) return;
+    record.axisX = ax;
+    record.axisY = ay;
+    document_.replaceSprite(i, record, document_.recordName(RecordKind::Sprite, i),
+                            tr("Move Axis"));
 }
 
 void SffTab::showSprite(int i) {
     SpriteRecord record;
-    if (store_.GetSprite(i, &record) != 1) return;
+    if (store().GetSprite(i, &record) != 1) return;
     setFieldValue(groupEdit, record.group);
     setFieldValue(imageEdit, record.image);
     setFieldValue(axisXEdit, record.axisX);
@@ -269,7 +326,7 @@ void SffTab::showSprite(int i) {
     std::memset(name, 0, sizeof name);
     {
         QScopedValueRollback<bool> showing(showingSprite_, true);
-        if (store_.GetName(i, 0, name, sizeof name) != 1) {
+        if (store().GetName(i, 0, name, sizeof name) != 1) {
             prompts_.Information(QStringLiteral("Couldn't get filename."));
             fileEdit->clear();
         } else {
@@ -281,6 +338,7 @@ void SffTab::showSprite(int i) {
     redrawPreview();
     fileEditedSince_ = false;
     editedSpriteIndex_ = i;
+    rememberShownFields();
 }
 
 void SffTab::selectSprite(int p) {
@@ -291,7 +349,7 @@ void SffTab::selectSprite(int p) {
 }
 
 void SffTab::commitEditedSprite() {
-    if (editedSpriteIndex_ >= 0 && editedSpriteIndex_ < store_.GetSpriteCount())
+    if (editedSpriteIndex_ >= 0 && editedSpriteIndex_ < store().GetSpriteCount())
         commitSpriteFields(editedSpriteIndex_);
 }
 
@@ -306,6 +364,8 @@ void SffTab::resetScrollBar(int count, int position) {
 bool SffTab::addSpriteFromFields() { return addSprite(true); }
 
 bool SffTab::addSprite(bool warnMissingFile) {
+    ProjectDocument::Step step(document_, tr("Add Sprite"), RecordKind::Sprite,
+                               [this] { return editedSpriteIndex_; });
     const int selected = spriteList->selectedRow();
     if (selected >= 0) commitSpriteFields(selected);
 
@@ -315,13 +375,12 @@ bool SffTab::addSprite(bool warnMissingFile) {
     const std::string name = FieldBytes(fileEdit, kMaxNameLength);
     if (warnMissingFile && !IsRegularFile(name.c_str()))
         prompts_.Information(QStringLiteral("PNG File is not exist."));
-    if (store_.AddSprite(&record, name.c_str()) != 1) {
+    if (!document_.addSprite(record, name)) {
         prompts_.Information(QStringLiteral("Error Occured on Adding"));
         return false;
     }
-    const int row = store_.GetSpriteCount() - 1;
-    spriteModel_->recordInserted(row);
-    spriteModel_->recordChanged(row, fieldValue(groupEdit), fieldValue(imageEdit));
+    const int row = store().GetSpriteCount() - 1;
+    spriteModel_->showTypedNumbers(row, fieldValue(groupEdit), fieldValue(imageEdit));
     spriteList->selectRow(row);
     fileEdit->setFocus(Qt::OtherFocusReason);
 
@@ -334,44 +393,72 @@ bool SffTab::addSprite(bool warnMissingFile) {
     const int before = spriteScrollBar->value();
     spriteScrollBar->setValue(spriteScrollBar->maximum());
     if (spriteScrollBar->value() == before) editedSpriteIndex_ = row;
+    rememberShownFields();
 
-    if (store_.GetSpriteCount() >= 2) {
+    if (store().GetSpriteCount() >= 2) {
         // Here the Image text must be an integer: the error box says so otherwise.
         const std::string text = imageEdit->text().toStdString();
         int32_t image = 0;
         if (!ParseStrictInt(text, &image)) throw std::runtime_error(NotAnIntegerMessage(text));
         setFieldValue(imageEdit, Wrap32(int64_t{image} + 1));
+        // The advanced number is the tab's, not the user's: it reaches the new sprite at its
+        // next commit, and Undo takes back the whole add.
+        rememberShownFields();
     }
     return true;
 }
 
 void SffTab::runListButton(ListButton button) {
-    const int count = store_.GetSpriteCount();
+    const int count = store().GetSpriteCount();
     if (count == 0) return;
     const int i = spriteList->selectedRow();
+    const bool up = button == ListButton::MoveUp;
+    bool applies = false;
+    QString step;
+    switch (button) {
+        case ListButton::MoveUp:
+        case ListButton::MoveDown:
+            applies = i >= 0 && (up ? i > 0 : i < count - 1);
+            step = up ? tr("Move Sprite Up") : tr("Move Sprite Down");
+            break;
+        case ListButton::Delete:
+            applies = i >= 0;
+            step = tr("Delete Sprite");
+            break;
+        case ListButton::Duplicate:
+            applies = i >= 0;
+            step = tr("Duplicate Sprite");
+            break;
+        case ListButton::MoveFirst:
+        case ListButton::MoveLast:
+            break;
+    }
+    // The commit of the fields belongs to the button's step; a button that cannot apply
+    // leaves the commit a step of its own.
+    std::optional<ProjectDocument::Step> gathered;
+    if (applies)
+        gathered.emplace(document_, step, RecordKind::Sprite, [this] { return editedSpriteIndex_; });
     if (i >= 0) commitSpriteFields(i);
-    auto cannot = [this, i] { prompts_.Information(QStringLiteral("ItemIndex : %1").arg(i)); };
+    if (!applies) {
+        prompts_.Information(QStringLiteral("ItemIndex : %1").arg(i));
+        return;
+    }
     switch (button) {
         case ListButton::MoveUp:
         case ListButton::MoveDown: {
-            const bool up = button == ListButton::MoveUp;
-            if (i < 0 || (up && i == 0) || (!up && i >= count - 1)) return cannot();
             const int to = up ? i - 1 : i + 1;
-            if (store_.MoveSprite(i, to) != 1) return;
-            spriteModel_->recordMoved(i, to);
+            if (!document_.moveSprite(i, to)) return;
             spriteList->selectRow(to);
             editedSpriteIndex_ += up ? -1 : 1;
             spriteScrollBar->setValue(to);
             return;
         }
         case ListButton::Delete: {
-            if (i < 0) return cannot();
-            if (store_.DeleteSprite(i) != 1) {
+            if (!document_.deleteSprite(i)) {
                 prompts_.Information(QStringLiteral("The sprite could not be deleted."));
                 return;
             }
-            spriteModel_->recordRemoved(i);
-            const int left = store_.GetSpriteCount();
+            const int left = store().GetSpriteCount();
             if (left > 0) {
                 const int next = i < left ? i : i - 1;
                 spriteList->selectRow(next);
@@ -384,18 +471,11 @@ void SffTab::runListButton(ListButton button) {
             return;
         }
         case ListButton::Duplicate: {
-            if (i < 0) return cannot();
-            SpriteRecord copy;
-            char name[256];
-            std::memset(name, 0, sizeof name);
-            if (store_.GetSprite(i, &copy) != 1 || store_.GetName(i, 0, name, sizeof name) != 1 ||
-                store_.AddSprite(&copy, name) != 1) {
+            // Right behind the sprite it copies.
+            if (!document_.duplicateSprite(i)) {
                 prompts_.Information(QStringLiteral("Error Occured on Adding"));
                 return;
             }
-            // Right behind the sprite it copies (already there when i was the last).
-            store_.MoveSprite(store_.GetSpriteCount() - 1, i + 1);
-            spriteModel_->recordInserted(i + 1);
             spriteList->selectRow(i);
             spriteScrollBar->setMaximum(spriteScrollBar->maximum() + 1);
             spriteScrollBar->setValue(spriteScrollBar->value() + 1);
@@ -403,7 +483,7 @@ void SffTab::runListButton(ListButton button) {
         }
         case ListButton::MoveFirst:
         case ListButton::MoveLast:
-            return cannot();
+            return;
     }
 }
 
@@ -417,6 +497,11 @@ void SffTab::pngFileChosen(int row) {
     if (row < 0 || row >= static_cast<int>(names.size())) return;
     const std::string path = listedFolder_ + names[static_cast<std::size_t>(row)];
     const bool adds = addsOnDoubleClick_ && addsOnDoubleClick_();
+    // The add and the commit of the file into the new sprite are one step.
+    std::optional<ProjectDocument::Step> gathered;
+    if (adds)
+        gathered.emplace(document_, tr("Add Sprite"), RecordKind::Sprite,
+                         [this] { return editedSpriteIndex_; });
     // The new sprite takes the double-clicked file: no warning about the File field's
     // previous text, and nothing more when the store refuses it.
     if (adds && !addSprite(false)) return;
@@ -426,17 +511,32 @@ void SffTab::pngFileChosen(int row) {
 
 void SffTab::reloadFromStore() {
     editedSpriteIndex_ = -1;
-    spriteModel_->reload();
-    const int count = store_.GetSpriteCount();
+    const int count = store().GetSpriteCount();
     resetScrollBar(count, 0);
     if (count > 0) {
         showSprite(0);
         spriteList->selectRow(0);
     }
+    char folder[256];
+    store().GetHeaderPath(0, folder, sizeof folder);
+    fillPngFileList(folder);
+}
+
+void SffTab::showStepRecord(int row) {
+    const int count = store().GetSpriteCount();
+    if (count == 0) {
+        // As after deleting the last line: the fields keep what they showed.
+        editedSpriteIndex_ = -1;
+        resetScrollBar(0, 0);
+        return;
+    }
+    row = std::clamp(row, 0, count - 1);
+    resetScrollBar(count, row);
+    spriteList->selectRow(row);
+    showSprite(row);
 }
 
 void SffTab::clearForNew() {
-    spriteModel_->clear();
     ownPaletteCheck->setChecked(false);
     colorModeLockCheck->setChecked(false);
     paletteLockCheck->setChecked(false);

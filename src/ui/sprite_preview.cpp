@@ -158,4 +158,5 @@ bool SpritePreview::event(QEvent* event) {
 void SpritePreview::endDrag() {
     dragActive_ = false;
     setCursor(Qt::ArrowCursor);
+    emit dragEnded();
 }

@@ -54,6 +54,8 @@ signals:
     // The user dragged the sprite: the axis values that keep the grabbed pixel under the
     // pointer.
     void axisDragged(int32_t ax, int32_t ay);
+    // The drag ended: released, or the pointer taken away.
+    void dragEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     const std::string saved = ReadBytes(dir.File("hero.velmp"));
     outputDialog.reset();
     form.reset();
-    store.Reset();
+    document.emptyProject();
     Start();
     ASSERT_EQ(store.GetSpriteCount(), 0);
 

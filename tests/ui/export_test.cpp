@@ -60,7 +60,7 @@ protected:
 
 TEST_F(ExportTest, WritesTheDefinitionAndRunsTheToolInItsFolder) {
     Start();
-    AddSpriteTo(store, (dir.path() + "/chars/stand0.png").c_str());
+    AddSpriteTo(document, (dir.path() + "/chars/stand0.png").c_str());
     form->projectTab()->characterFolderEdit->setText(
         QString::fromStdString(dir.path() + "/chars/"));
     form->optionsTab()->toolPathEdit->setText(StandinToolPath());

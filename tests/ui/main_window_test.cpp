@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, VersionBox) {
 
 TEST_F(MainWindowTest, ExitAndWindowCloseBothPassTheCloseQuery) {
     Start();
-    AddSpriteTo(store, "a.png");
+    AddSpriteTo(document, "a.png");
     // Exit: the question comes, Cancel keeps the window.
     prompts.answers = {Prompts::Answer::Cancel};
     MenuItem(*form, "&File", "E&xit")->trigger();

@@ -152,7 +152,7 @@ TEST_F(OpenNewTest, OpenByOutcome) {
         SCOPED_TRACE(c.what);
         outputDialog.reset();
         form.reset();
-        store.Reset();
+        document.emptyProject();
         Start();
         MakeCurrentProject();
         if (!c.answers.empty() && c.answers.front() == Answer::Yes) {
@@ -338,9 +338,7 @@ TEST_F(OpenNewTest, NewCancelledOrItsSaveCancelledChangesNothing) {
     EXPECT_EQ(form->sffTab()->spriteModel()->rowCount(), 2);
     EXPECT_EQ(form->sffTab()->axisXEdit->text(), "42");
     // New with an empty store still asks.
-    store.Reset();
-    form->sffTab()->reloadFromStore();
-    form->paletteTab()->reloadFromStore();
+    document.emptyProject();
     prompts.shown.clear();
     prompts.answers = {Answer::No};
     form->newAction->trigger();

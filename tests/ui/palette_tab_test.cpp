@@ -283,9 +283,11 @@ TEST_F(PaletteTabTest, NameBytesSurviveShowAndCommit) {
     PaletteRecord r;
     std::memset(&r, 0, sizeof r);
     r.lastColor = 255;
-    ASSERT_EQ(store.AddPalette(&r, "D:\\pal\\f\xEA te.act"), 1);
-    ASSERT_EQ(store.AddPalette(&r, "b.act"), 1);
-    tab->reloadFromStore();
+    // As a project opened from a file.
+    auto opened = std::make_unique<Velmora_Data>();
+    ASSERT_EQ(opened->AddPalette(&r, "D:\\pal\\f\xEA te.act"), 1);
+    ASSERT_EQ(opened->AddPalette(&r, "b.act"), 1);
+    document.adoptProject(std::move(opened), "");
     EXPECT_EQ(tab->paletteModel()->line(0).left(6), "[0,0] ")
         << "lines from the store have no blank";
     ClickLine(1);

@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ShowFromHeaderRoundTripsAndReadsOddBytes) {
     h.decompressOnLoad = 1;
     h.palDiscardDuplicates = 0;
     std::memset(h.reservedOptions, 0xAA, 6);
-    store.CopyOptions(&h);
+    document.setOptions(h);
 
     t->showFromHeader();
     EXPECT_EQ(t->characterFolderEdit->text(), "/home/u/chars/");
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, ShowFromHeaderRoundTripsAndReadsOddBytes) {
 
     // A folder whose bytes are not UTF-8 (a project from another system) goes back whole.
     std::strcpy(h.charFolder, "D:\\chars\\h\xE9ros\\");
-    store.CopyOptions(&h);
+    document.setOptions(h);
     t->showFromHeader();
     t->commitToHeader();
     EXPECT_STREQ(HeaderOf(store).charFolder, "D:\\chars\\h\xE9ros\\");
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, ShowFromHeaderRoundTripsAndReadsOddBytes) {
 
 TEST_F(MainWindowTest, SaveAsksForANameOnlyTheFirstTime) {
     Start();
-    AddSpriteTo(store, "a.png");
+    AddSpriteTo(document, "a.png");
     const QString path = QString::fromStdString(dir.File("hero"));
     prompts.files = {path};
     form->projectTab()->spriteDetectDuplicateCheck->setChecked(true);
@@ -204,12 +204,12 @@ TEST_F(MainWindowTest, CancelledSaveWritesNothingButKeepsTheCommit) {
 
 TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTellsWhy) {
     Start();
-    AddSpriteTo(store, "a.png");
+    AddSpriteTo(document, "a.png");
     const std::string good = dir.File("good.velmp");
     prompts.files = {QString::fromStdString(good)};
     ASSERT_EQ(form->saveCurrentProject(false), 1);
     const std::string before = ReadBytes(good);
-    AddSpriteTo(store, "b.png");
+    AddSpriteTo(document, "b.png");
 
     std::filesystem::create_directory(dir.File("folder.velmp"));
     struct Case {

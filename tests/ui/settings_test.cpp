@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, ClosePromptAnswers) {
     WriteBytes(dir.File("Velmora.ini"), "[Option]\r\nShowSplash=0\r\n");
     Start();
     PaletteRecord p{};
-    ASSERT_EQ(store.AddPalette(&p, "pal.act"), 1);  // a palette alone asks too
+    ASSERT_TRUE(document.addPalette(p, "pal.act"));  // a palette alone asks too
 
     prompts.answers = {Prompts::Answer::Cancel};
     EXPECT_FALSE(RequestClose());
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ClosePromptAnswers) {
 
 TEST_F(MainWindowTest, NoClosesWithoutSavingAndStillWritesSettings) {
     Start();
-    AddSpriteTo(store, "a.png");
+    AddSpriteTo(document, "a.png");
     prompts.answers = {Prompts::Answer::No};
     EXPECT_TRUE(RequestClose());
     EXPECT_TRUE(FileExists(dir.File("Velmora.ini")));

@@ -241,8 +241,7 @@ TEST_F(SffTabTest, ListButtonsAtEveryPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        store.Reset();
-        tab->spriteModel()->reload();
+        document.emptyProject();
         AddSprites(c.sprites);
         // The fields stay as typed for the sprite shown: a list button commits them first.
         if (c.selected != c.sprites - 1) ClickLine(c.selected);
@@ -300,14 +299,13 @@ TEST_F(SffTabTest, ColourPairsShowAndCommit) {
         {255, 0, 2, false, 255, 255}, {0, 0, 2, true, 255, 255},  {31, 255, 2, true, 255, 255},
     };
     for (const Case& c : cases) {
-        store.Reset();
+        document.emptyProject();
         SpriteRecord r;
         std::memset(&r, 0, sizeof r);
         r.removeFirst = c.first;
         r.removeLast = c.last;
-        ASSERT_EQ(store.AddSprite(&r, "x.png"), 1);
-        ASSERT_EQ(store.AddSprite(&r, "y.png"), 1);
-        tab->spriteModel()->reload();
+        ASSERT_TRUE(document.addSprite(r, "x.png"));
+        ASSERT_TRUE(document.addSprite(r, "y.png"));
         prompts.shown.clear();
         tab->showSprite(0);
         EXPECT_EQ(tab->colorModeCombo->currentIndex(), c.item)
@@ -451,9 +449,8 @@ TEST_F(SffTabTest, NameBytesSurviveShowAndCommit) {
     SpriteRecord r;
     std::memset(&r, 0, sizeof r);
     r.removeLast = 223;  // a known colour mode: the commit changes nothing
-    ASSERT_EQ(store.AddSprite(&r, "/chars/h\xE9ros/a.png"), 1);
-    ASSERT_EQ(store.AddSprite(&r, "b.png"), 1);
-    tab->spriteModel()->reload();
+    ASSERT_TRUE(document.addSprite(r, "/chars/h\xE9ros/a.png"));
+    ASSERT_TRUE(document.addSprite(r, "b.png"));
     tab->showSprite(0);
     const std::string before = StoreBytes();
     tab->commitSpriteFields(0);
@@ -576,11 +573,10 @@ TEST_F(SffTabTest, OneDecodePerFileShown) {
     for (const char* name : {"a.png", "b.png"}) WriteSpritePng(dir.File(name), 16, 16);
     SpriteRecord r;
     std::memset(&r, 0, sizeof r);
-    store.AddSprite(&r, dir.File("a.png").c_str());
-    store.AddSprite(&r, dir.File("a.png").c_str());
-    store.AddSprite(&r, dir.File("b.png").c_str());
-    store.AddSprite(&r, dir.File("missing.png").c_str());
-    tab->spriteModel()->reload();
+    document.addSprite(r, dir.File("a.png"));
+    document.addSprite(r, dir.File("a.png"));
+    document.addSprite(r, dir.File("b.png"));
+    document.addSprite(r, dir.File("missing.png"));
     tab->showSprite(0);
     const int start = p->decodeCount();
     tab->spriteScrollBar->setEnabled(true);

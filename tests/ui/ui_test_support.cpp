@@ -76,7 +76,7 @@ void MainWindowTest::TearDown() {
 }
 
 void MainWindowTest::Start(bool show) {
-    form = std::make_unique<MainWindow>(store, prompts);
+    form = std::make_unique<MainWindow>(document, prompts);
     if (show) form->show();
     outputDialog = std::make_unique<OutputDialog>(prompts, form.get());
     form->setOutputDialog(outputDialog.get());
@@ -111,10 +111,10 @@ void DragSprite(SpritePreview* preview, QPoint from, QPoint to) {
     QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
 }
 
-void AddSpriteTo(Velmora_Data& store, const char* name) {
+void AddSpriteTo(ProjectDocument& document, const char* name) {
     SpriteRecord r;
     std::memset(&r, 0, sizeof r);
-    ASSERT_EQ(store.AddSprite(&r, name), 1);
+    ASSERT_TRUE(document.addSprite(r, name));
 }
 
 int main(int argc, char** argv) {

@@ -13,6 +13,7 @@
 
 #include "model/velmora_data.h"
 #include "test_support.h"
+#include "ui/document/project_document.h"
 #include "ui/main_window.h"
 #include "ui/output_dialog.h"
 #include "ui/prompts.h"
@@ -67,7 +68,9 @@ protected:
 
     TempDir dir;
     std::unique_ptr<WorkingDirectory> cwd;
-    Velmora_Data store;
+    // The project as the program has it: changed only through the document, read here.
+    ProjectDocument document;
+    const Velmora_Data& store = document.store();
     ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<OutputDialog> outputDialog;
@@ -84,5 +87,5 @@ void DoubleClickRow(QAbstractItemView* view, int row);
 // Presses the left button at from on the preview, moves to to with it held, releases.
 void DragSprite(SpritePreview* preview, QPoint from, QPoint to);
 
-// Adds a sprite named name to the store.
-void AddSpriteTo(Velmora_Data& store, const char* name);
+// Adds a sprite named name to the project (all its numbers zero).
+void AddSpriteTo(ProjectDocument& document, const char* name);

@@ -1,0 +1,131 @@
+#pragma once
+// What the history keeps: one change of one record (inserted, removed, moved, replaced),
+// able to make itself again and to take itself back, and the step that holds the changes
+// of one user action.
+
+#include <QString>
+#include <QUndoCommand>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/document/project_document.h"
+
+class RecordChange {
+public:
+    explicit RecordChange(ProjectDocument& document) : document_(document) {}
+    virtual ~RecordChange() = default;
+    RecordChange(const RecordChange&) = delete;
+    RecordChange& operator=(const RecordChange&) = delete;
+
+    // Makes the change; false when the store refused it (nothing changed then).
+    virtual bool apply() = 0;
+    // Takes it back: the store as it was before apply.
+    virtual void revert() = 0;
+
+protected:
+    template <typename Record>
+    bool insert(int row, const Record& record, const std::string& name) {
+        return document_.insertRecord(row, record, name);
+    }
+    template <typename Record>
+    bool remove(int row) {
+        return document_.removeRecord<Record>(row);
+    }
+    template <typename Record>
+    bool move(int from, int to) {
+        return document_.moveRecord<Record>(from, to);
+    }
+    template <typename Record>
+    void set(int row, const Record& fields, const std::string& name) {
+        document_.setRecord(row, fields, name);
+    }
+    const Velmora_Data& store() const { return document_.store(); }
+
+    ProjectDocument& document_;
+};
+
+// A record with its name put in at row.
+template <typename Record>
+class InsertRecord : public RecordChange {
+public:
+    InsertRecord(ProjectDocument& document, int row, const Record& record, std::string name)
+        : RecordChange(document), row_(row), record_(record), name_(std::move(name)) {}
+    bool apply() override { return insert(row_, record_, name_); }
+    void revert() override { remove<Record>(row_); }
+
+private:
+    int row_;
+    Record record_;
+    std::string name_;
+};
+
+// The record at row taken out; taking it back puts it in at its place with its name and
+// every byte it had.
+template <typename Record>
+class RemoveRecord : public RecordChange {
+public:
+    RemoveRecord(ProjectDocument& document, int row);
+    bool apply() override { return remove<Record>(row_); }
+    void revert() override { insert(row_, record_, name_); }
+
+private:
+    int row_;
+    Record record_;
+    std::string name_;
+};
+
+template <typename Record>
+class MoveRecord : public RecordChange {
+public:
+    MoveRecord(ProjectDocument& document, int from, int to)
+        : RecordChange(document), from_(from), to_(to) {}
+    bool apply() override { return move<Record>(from_, to_); }
+    void revert() override { move<Record>(to_, from_); }
+
+private:
+    int from_, to_;
+};
+
+// The editable fields and the name of the record at row, before and after.
+template <typename Record>
+class ReplaceRecord : public RecordChange {
+public:
+    ReplaceRecord(ProjectDocument& document, int row, const Record& after, std::string afterName);
+    bool apply() override {
+        set(row_, after_, afterName_);
+        return true;
+    }
+    void revert() override { set(row_, before_, beforeName_); }
+
+private:
+    int row_;
+    Record before_, after_;
+    std::string beforeName_, afterName_;
+};
+
+// One step of the history: the changes of one user action, made already when the step is
+// pushed, and the record of kind the window showed before and after it.
+class HistoryStep : public QUndoCommand {
+public:
+    HistoryStep(const QString& text, RecordKind kind, int rowBefore)
+        : QUndoCommand(text), kind_(kind), rowBefore_(rowBefore), rowAfter_(rowBefore) {}
+
+    void add(std::unique_ptr<RecordChange> change) { changes_.push_back(std::move(change)); }
+    bool empty() const { return changes_.empty(); }
+    void setRowAfter(int row) { rowAfter_ = row; }
+    RecordKind kind() const { return kind_; }
+    int rowBefore() const { return rowBefore_; }
+    int rowAfter() const { return rowAfter_; }
+
+    void redo() override;
+    void undo() override;
+
+private:
+    RecordKind kind_;
+    int rowBefore_, rowAfter_;
+    std::vector<std::unique_ptr<RecordChange>> changes_;
+    // The changes were made before the step reached the history: its first redo, which
+    // the history runs as it takes the step in, has nothing to do.
+    bool madeAlready_ = true;
+};
