@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -133,6 +135,17 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(preview, &move);
         Grab(&form, out + "/sff-dragging.png");
         QTest::mouseRelease(preview, Qt::LeftButton, {}, grab + QPoint(40, 25));
+        // The Edit menu open after the drag: "Undo Move Axis".
+        QMenu* edit = form.undoAction->associatedObjects().isEmpty()
+                          ? nullptr
+                          : qobject_cast<QMenu*>(form.undoAction->associatedObjects().first());
+        if (edit) {
+            const QAction* title = edit->menuAction();
+            const QRect at = form.menuBar()->actionGeometry(const_cast<QAction*>(title));
+            edit->popup(form.menuBar()->mapToGlobal(at.bottomLeft()));
+            Grab(&form, out + "/edit-menu.png");
+            edit->close();
+        }
     }
     // A palette from an ACT file, its colours shown.
     {

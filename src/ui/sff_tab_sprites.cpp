@@ -414,20 +414,20 @@ void SffTab::runListButton(ListButton button) {
     const int i = spriteList->selectedRow();
     const bool up = button == ListButton::MoveUp;
     bool applies = false;
-    QString step;
+    QString stepText;
     switch (button) {
         case ListButton::MoveUp:
         case ListButton::MoveDown:
             applies = i >= 0 && (up ? i > 0 : i < count - 1);
-            step = up ? tr("Move Sprite Up") : tr("Move Sprite Down");
+            stepText = up ? tr("Move Sprite Up") : tr("Move Sprite Down");
             break;
         case ListButton::Delete:
             applies = i >= 0;
-            step = tr("Delete Sprite");
+            stepText = tr("Delete Sprite");
             break;
         case ListButton::Duplicate:
             applies = i >= 0;
-            step = tr("Duplicate Sprite");
+            stepText = tr("Duplicate Sprite");
             break;
         case ListButton::MoveFirst:
         case ListButton::MoveLast:
@@ -437,7 +437,8 @@ void SffTab::runListButton(ListButton button) {
     // leaves the commit a step of its own.
     std::optional<ProjectDocument::Step> gathered;
     if (applies)
-        gathered.emplace(document_, step, RecordKind::Sprite, [this] { return editedSpriteIndex_; });
+        gathered.emplace(document_, stepText, RecordKind::Sprite,
+                         [this] { return editedSpriteIndex_; });
     if (i >= 0) commitSpriteFields(i);
     if (!applies) {
         prompts_.Information(QStringLiteral("ItemIndex : %1").arg(i));

@@ -92,11 +92,14 @@ void MainWindowTest::ShowTabActive(QWidget* tab) {
 bool MainWindowTest::RequestClose() { return form->close(); }
 
 void ClickRow(QAbstractItemView* view, int row) {
+    // The user scrolls the line into sight first.
+    view->scrollTo(view->model()->index(row, 0));
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 void DoubleClickRow(QAbstractItemView* view, int row) {
+    view->scrollTo(view->model()->index(row, 0));
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());

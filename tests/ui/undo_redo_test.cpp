@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
@@ -365,6 +367,99 @@ TEST_F(UndoRedoTest, OpenAndNewEmptyTheHistory) {
     prompts.files = {QString::fromStdString(dir.File("broken.velmp"))};
     form->openProjectAction->trigger();
     EXPECT_TRUE(form->undoAction->isEnabled());
+}
+
+// A user clicking about at random, with Undo and Redo in between: after each Undo or Redo
+// the list, the scroll bar and the fields agree with the store; undoing everything gives
+// the empty project back, and redoing everything the last one.
+TEST_F(UndoRedoTest, RandomSessionsKeepTheTabInStepWithTheStore) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    AddSprites(3);
+    // Records and names (the pool may come back in another order).
+    auto records = [this] {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (int i = 0; i < store.GetSpriteCount(); ++i) {
+            SpriteRecord r = Stored(i);
+            r.nameOffset = 0;
+            out.emplace_back(std::string(reinterpret_cast<const char*>(&r), sizeof r),
+                             document.recordName(RecordKind::Sprite, i));
+        }
+        return out;
+    };
+
+    QToolButton* buttons[] = {sff->deleteButton, sff->duplicateButton, sff->moveUpButton,
+                              sff->moveDownButton};
+    for (int action = 0; action < 150; ++action) {
+        SCOPED_TRACE("action " + std::to_string(action));
+        const int count = store.GetSpriteCount();
+        const int choice = pick(8);
+        switch (choice) {
+            case 0:
+                QTest::mouseClick(sff->addSpriteButton, Qt::LeftButton);
+                break;
+            case 1:
+                if (count > 0) ClickRow(sff->spriteList, pick(count));
+                break;
+            case 2:
+                if (count > 0) QTest::mouseClick(buttons[pick(4)], Qt::LeftButton);
+                break;
+            case 3:
+                sff->groupEdit->setFocus();
+                sff->groupEdit->selectAll();
+                QTest::keyClicks(sff->groupEdit, QString::number(pick(20)));
+                break;
+            case 4:
+                if (count > 0) {
+                    SpritePreview* p = form->preview();
+                    const QPoint at(p->originX() - sff->axisXEdit->text().toInt() + 5,
+                                    p->originY() - sff->axisYEdit->text().toInt() + 5);
+                    DragSprite(p, at, at + QPoint(pick(9) - 4, pick(9) - 4));
+                }
+                break;
+            case 5:
+            case 6:
+            default: {
+                // The record of a step taken back or made again is shown as stored.
+                const int before = document.history()->index();
+                if (choice == 7)
+                    Press(QKeySequence(Qt::CTRL | Qt::Key_Y));
+                else
+                    Undo();
+                if (document.history()->index() != before && store.GetSpriteCount() > 0)
+                    CheckSpriteTab(sff->editedSpriteIndex());
+                break;
+            }
+        }
+        // An ItemIndex box for a button that cannot apply is no fault.
+        prompts.shown.clear();
+        ASSERT_EQ(sff->spriteModel()->rowCount(), store.GetSpriteCount());
+        if (store.GetSpriteCount() > 0) {
+            ASSERT_EQ(sff->spriteList->selectedRow(), sff->editedSpriteIndex());
+            ASSERT_EQ(sff->spriteScrollBar->value(), sff->editedSpriteIndex());
+            ASSERT_EQ(sff->spriteScrollBar->maximum(), store.GetSpriteCount() - 1);
+        } else {
+            ASSERT_EQ(sff->editedSpriteIndex(), -1);
+            ASSERT_FALSE(sff->spriteScrollBar->isEnabled());
+        }
+        for (int i = 0; i < store.GetSpriteCount(); ++i) {
+            const SpriteRecord r = Stored(i);
+            ASSERT_TRUE(sff->spriteModel()->line(i).startsWith(
+                QStringLiteral("[%1,%2] ").arg(r.group).arg(r.image)))
+                << "line " << i << ": " << sff->spriteModel()->line(i).toStdString();
+        }
+    }
+    // Everything taken back gives the empty project the window started with; everything
+    // made again gives the end (the last edit of the fields included, as a step of its own).
+    sff->commitTypedEdits();
+    while (document.history()->canRedo()) document.redo();
+    const auto end = records();
+    while (document.history()->canUndo()) document.undo();
+    EXPECT_EQ(store.GetSpriteCount(), 0);
+    while (document.history()->canRedo()) document.redo();
+    EXPECT_TRUE(records() == end) << "the project as it was at the end";
 }
 
 }  // namespace
