@@ -13,7 +13,6 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -454,17 +453,12 @@ void PaletteTab::reloadFromStore() {
 }
 
 void PaletteTab::showStepRecord(int row) {
-    const int count = store().GetPaletteCount();
-    if (count == 0) {
-        // As after deleting the last line: the fields keep what they showed.
+    const int shown =
+        SelectStepRecord(paletteScrollBar, paletteList, store().GetPaletteCount(), row);
+    if (shown < 0)
         editedPaletteIndex_ = -1;
-        resetScrollBar(0, 0);
-        return;
-    }
-    row = std::clamp(row, 0, count - 1);
-    resetScrollBar(count, row);
-    paletteList->selectRow(row);
-    showPalette(row);
+    else
+        showPalette(shown);
 }
 
 void PaletteTab::clearForNew() {

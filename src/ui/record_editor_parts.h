@@ -10,6 +10,7 @@
 class QFrame;
 class QGridLayout;
 class QKeyEvent;
+class RecordListView;
 class QPainter;
 class QScrollBar;
 class QWidget;
@@ -20,6 +21,10 @@ QScrollBar* MakeRecordScrollBar(QWidget* parent, const QString& name);
 // Sets the range 0..count-1 and the position without running the change handling, and
 // enables the bar when there are records.
 void SetRecordScrollBarQuietly(QScrollBar* bar, int count, int position);
+// After Undo or Redo: row (within the list) becomes the line selected and the scroll bar's
+// position, quietly. Returns the row for the tab to show, or -1 for an empty list (the bar
+// then disabled).
+int SelectStepRecord(QScrollBar* bar, RecordListView* list, int count, int row);
 
 // A framed panel filled with colour, its captions in captionColour.
 QFrame* MakeFieldPanel(QWidget* parent, const QString& name, const QColor& colour,

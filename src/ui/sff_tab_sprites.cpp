@@ -14,7 +14,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -524,17 +523,13 @@ void SffTab::reloadFromStore() {
 }
 
 void SffTab::showStepRecord(int row) {
-    const int count = store().GetSpriteCount();
-    if (count == 0) {
-        // As after deleting the last line: the fields keep what they showed.
+    const int shown =
+        SelectStepRecord(spriteScrollBar, spriteList, store().GetSpriteCount(), row);
+    // An empty list keeps the fields as they were, as after deleting its last line.
+    if (shown < 0)
         editedSpriteIndex_ = -1;
-        resetScrollBar(0, 0);
-        return;
-    }
-    row = std::clamp(row, 0, count - 1);
-    resetScrollBar(count, row);
-    spriteList->selectRow(row);
-    showSprite(row);
+    else
+        showSprite(shown);
 }
 
 void SffTab::clearForNew() {
