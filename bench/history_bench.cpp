@@ -28,8 +28,8 @@ std::unique_ptr<Velmora_Data> MakeProject() {
     r.removeLast = 223;
     for (int i = 0; i < kSprites; ++i) {
         char name[128];
-        std::snprintf(name, sizeof name, "/home/artist/projects/fighters/hero/sprites/walk_%05d.png",
-                      i);
+        std::snprintf(name, sizeof name,
+                      "/home/artist/projects/fighters/hero/sprites/walk_%05d.png", i);
         r.image = static_cast<int16_t>(i);
         project->AddSprite(&r, name);
     }

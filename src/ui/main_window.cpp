@@ -11,8 +11,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QUndoStack>
 #include <QToolButton>
+#include <QUndoStack>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -274,7 +274,6 @@ void MainWindow::redo() {
 }
 
 void MainWindow::showStepTab(RecordKind kind) {
-    tabWidget->setCurrentWidget(kind == RecordKind::Sprite
-                                    ? static_cast<QWidget*>(sffTab_)
-                                    : static_cast<QWidget*>(paletteTab_));
+    tabWidget->setCurrentWidget(kind == RecordKind::Sprite ? static_cast<QWidget*>(sffTab_)
+                                                           : static_cast<QWidget*>(paletteTab_));
 }

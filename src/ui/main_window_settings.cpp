@@ -9,8 +9,8 @@
 
 #include "model/velmora_data.h"
 #include "platform/profile_file.h"
-#include "ui/document/project_document.h"
 #include "platform/utf8_cut.h"
+#include "ui/document/project_document.h"
 #include "ui/field_bytes.h"
 #include "ui/main_window.h"
 #include "ui/options_tab.h"

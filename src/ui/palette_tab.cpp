@@ -56,8 +56,8 @@ void DrawMagnifier(QPainter& p) {
 
 }  // namespace
 
-PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts,
-                       FileDialog& paletteFileDialog, QWidget* parent)
+PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& paletteFileDialog,
+                       QWidget* parent)
     : QWidget(parent),
       document_(document),
       prompts_(prompts),

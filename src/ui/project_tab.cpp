@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "model/velmora_data.h"
-#include "ui/document/project_document.h"
 #include "ui/browse_row.h"
+#include "ui/document/project_document.h"
 #include "ui/field_bytes.h"
 #include "ui/layout_constants.h"
 #include "ui/text_codec.h"

@@ -1,7 +1,6 @@
 #include "ui/record_list_model.h"
 
-RecordListModel::RecordListModel(const ProjectDocument& document, RecordKind kind,
-                                 QObject* parent)
+RecordListModel::RecordListModel(const ProjectDocument& document, RecordKind kind, QObject* parent)
     : QAbstractListModel(parent), document_(document), kind_(kind) {
     const ProjectDocument* d = &document;
     connect(d, &ProjectDocument::recordAboutToBeInserted, this, [this](RecordKind k, int row) {
@@ -20,13 +19,12 @@ RecordListModel::RecordListModel(const ProjectDocument& document, RecordKind kin
         rowRemoved(row);
         endRemoveRows();
     });
-    connect(d, &ProjectDocument::recordAboutToBeMoved, this,
-            [this](RecordKind k, int from, int to) {
-                // Qt counts the destination before the move: one further when moving down.
-                if (k == kind_)
-                    beginMoveRows(QModelIndex(), from, from, QModelIndex(),
-                                  to > from ? to + 1 : to);
-            });
+    connect(
+        d, &ProjectDocument::recordAboutToBeMoved, this, [this](RecordKind k, int from, int to) {
+            // Qt counts the destination before the move: one further when moving down.
+            if (k == kind_)
+                beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        });
     connect(d, &ProjectDocument::recordMoved, this, [this](RecordKind k, int from, int to) {
         if (k != kind_) return;
         rowMoved(from, to);

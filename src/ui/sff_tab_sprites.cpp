@@ -523,8 +523,7 @@ void SffTab::reloadFromStore() {
 }
 
 void SffTab::showStepRecord(int row) {
-    const int shown =
-        SelectStepRecord(spriteScrollBar, spriteList, store().GetSpriteCount(), row);
+    const int shown = SelectStepRecord(spriteScrollBar, spriteList, store().GetSpriteCount(), row);
     // An empty list keeps the fields as they were, as after deleting its last line.
     if (shown < 0)
         editedSpriteIndex_ = -1;

@@ -35,8 +35,7 @@ std::unique_ptr<Velmora_Data> ProjectDocument::readProjectFile(const std::string
     return project;
 }
 
-void ProjectDocument::adoptProject(std::unique_ptr<Velmora_Data> project,
-                                   const std::string& path) {
+void ProjectDocument::adoptProject(std::unique_ptr<Velmora_Data> project, const std::string& path) {
     emit projectAboutToBeReplaced();
     store_.Swap(*project);
     project.reset();

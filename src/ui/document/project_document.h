@@ -129,15 +129,14 @@ private:
     template <typename Record>
     bool deleteRecord(int row, const QString& text);
     template <typename Record>
-    bool replaceRecord(int row, const Record& fields, const std::string& name,
-                       const QString& text);
+    bool replaceRecord(int row, const Record& fields, const std::string& name, const QString& text);
 
     // A step begins (or joins the one open) and ends; a step with no change is dropped.
     void beginStep(const QString& text, RecordKind kind, int shownRow);
     void endStep(int shownRow);
     // A change already made goes into the open step, or into a step of its own.
-    void recordChange(std::unique_ptr<RecordChange> change, const QString& text,
-                      RecordKind kind, int rowBefore, int rowAfter);
+    void recordChange(std::unique_ptr<RecordChange> change, const QString& text, RecordKind kind,
+                      int rowBefore, int rowAfter);
     void clearHistory();
 
     Velmora_Data store_;

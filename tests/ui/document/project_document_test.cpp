@@ -63,28 +63,50 @@ TEST(ProjectDocument, ListModelsPassQtsModelTesterThroughEveryChange) {
         {"add a sprite", add(1, "/s/a.png"), {"[1,0] a.png"}, {}},
         {"add a second", add(2, "/s/b.png"), {"[1,0] a.png", "[2,0] b.png"}, {}},
         {"add a third", add(3, "c.png"), {"[1,0] a.png", "[2,0] b.png", "[3,0] c.png"}, {}},
-        {"duplicate the first", [&] { return document.duplicateSprite(0); },
-         {"[1,0] a.png", "[1,0] a.png", "[2,0] b.png", "[3,0] c.png"}, {}},
-        {"delete the second", [&] { return document.deleteSprite(1); },
-         {"[1,0] a.png", "[2,0] b.png", "[3,0] c.png"}, {}},
-        {"move the last up", [&] { return document.moveSprite(2, 1); },
-         {"[1,0] a.png", "[3,0] c.png", "[2,0] b.png"}, {}},
-        {"move the first down", [&] { return document.moveSprite(0, 1); },
-         {"[3,0] c.png", "[1,0] a.png", "[2,0] b.png"}, {}},
-        {"move the first to the end", [&] { return document.moveSprite(0, 2); },
-         {"[1,0] a.png", "[2,0] b.png", "[3,0] c.png"}, {}},
-        {"replace the middle", [&] { return document.replaceSprite(1, Sprite(7, 8), "/x/long name.png"); },
-         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"}, {}},
-        {"add a palette", [&] { return document.addPalette(Palette(1), "p/one.act"); },
-         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"}, {"[1, 1] one.act"}},
-        {"add a palette", [&] { return document.addPalette(Palette(2), "two.pcx"); },
-         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"}, {"[1, 1] one.act", "[2, 1] two.pcx"}},
-        {"replace a palette", [&] { return document.replacePalette(0, Palette(5, 6), "five.png"); },
-         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"}, {"[5, 6] five.png", "[2, 1] two.pcx"}},
-        {"delete a palette", [&] { return document.deletePalette(0); },
-         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"}, {"[2, 1] two.pcx"}},
-        {"delete the last sprite", [&] { return document.deleteSprite(2); },
-         {"[1,0] a.png", "[7,8] long name.png"}, {"[2, 1] two.pcx"}},
+        {"duplicate the first",
+         [&] { return document.duplicateSprite(0); },
+         {"[1,0] a.png", "[1,0] a.png", "[2,0] b.png", "[3,0] c.png"},
+         {}},
+        {"delete the second",
+         [&] { return document.deleteSprite(1); },
+         {"[1,0] a.png", "[2,0] b.png", "[3,0] c.png"},
+         {}},
+        {"move the last up",
+         [&] { return document.moveSprite(2, 1); },
+         {"[1,0] a.png", "[3,0] c.png", "[2,0] b.png"},
+         {}},
+        {"move the first down",
+         [&] { return document.moveSprite(0, 1); },
+         {"[3,0] c.png", "[1,0] a.png", "[2,0] b.png"},
+         {}},
+        {"move the first to the end",
+         [&] { return document.moveSprite(0, 2); },
+         {"[1,0] a.png", "[2,0] b.png", "[3,0] c.png"},
+         {}},
+        {"replace the middle",
+         [&] { return document.replaceSprite(1, Sprite(7, 8), "/x/long name.png"); },
+         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"},
+         {}},
+        {"add a palette",
+         [&] { return document.addPalette(Palette(1), "p/one.act"); },
+         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"},
+         {"[1, 1] one.act"}},
+        {"add a palette",
+         [&] { return document.addPalette(Palette(2), "two.pcx"); },
+         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"},
+         {"[1, 1] one.act", "[2, 1] two.pcx"}},
+        {"replace a palette",
+         [&] { return document.replacePalette(0, Palette(5, 6), "five.png"); },
+         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"},
+         {"[5, 6] five.png", "[2, 1] two.pcx"}},
+        {"delete a palette",
+         [&] { return document.deletePalette(0); },
+         {"[1,0] a.png", "[7,8] long name.png", "[3,0] c.png"},
+         {"[2, 1] two.pcx"}},
+        {"delete the last sprite",
+         [&] { return document.deleteSprite(2); },
+         {"[1,0] a.png", "[7,8] long name.png"},
+         {"[2, 1] two.pcx"}},
     };
     std::vector<std::pair<QStringList, QStringList>> states{{{}, {}}};
     for (const Step& s : steps) {
@@ -154,8 +176,7 @@ TEST(ProjectDocument, StepsGatherChangesAndNameTheRecordsShownBeforeAndAfter) {
     }
     {
         // A step without a change is no step.
-        ProjectDocument::Step empty(document, "Nothing", RecordKind::Sprite,
-                                    [&] { return shown; });
+        ProjectDocument::Step empty(document, "Nothing", RecordKind::Sprite, [&] { return shown; });
         EXPECT_FALSE(document.deleteSprite(4));
     }
     ASSERT_EQ(document.history()->count(), 1);
@@ -187,7 +208,8 @@ TEST(ProjectDocument, OpeningAndEmptyingClearTheHistoryAndSavingKeepsIt) {
     EXPECT_EQ(ProjectDocument::readProjectFile(dir.File("missing.velmp"), &result), nullptr);
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(document.history()->canUndo()) << "a refused file changes nothing";
-    std::unique_ptr<Velmora_Data> read = ProjectDocument::readProjectFile(dir.File("a.velmp"), &result);
+    std::unique_ptr<Velmora_Data> read =
+        ProjectDocument::readProjectFile(dir.File("a.velmp"), &result);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(result, 1);
     document.adoptProject(std::move(read), dir.File("a.velmp"));
@@ -278,8 +300,8 @@ public:
 
 private:
     std::string Name() {
-        static const char* const kNames[] = {"", "a.png", "/chars/hero/stand.png", "b.act",
-                                             "D:\\pal\\fire.pcx", "h\xC3\xA9ros.png"};
+        static const char* const kNames[] = {
+            "", "a.png", "/chars/hero/stand.png", "b.act", "D:\\pal\\fire.pcx", "h\xC3\xA9ros.png"};
         if (Pick(10) == 0) return std::string(250 + Pick(30), 'n');  // past 255 bytes too
         return kNames[Pick(6)];
     }
@@ -435,8 +457,8 @@ TEST(ProjectDocument, RandomChangesUndoneAndRedoneAtRandomFollowAPlainReference)
         // The saved file reads back record for record and name for name.
         const std::string end = dir.File("end.velmp");
         ASSERT_EQ(document.store().WriteProject(end.c_str()), 1);
-        for (const auto& [file, state] : {std::make_pair(start, states[0]),
-                                          std::make_pair(end, states.back())}) {
+        for (const auto& [file, state] :
+             {std::make_pair(start, states[0]), std::make_pair(end, states.back())}) {
             Velmora_Data read;
             ASSERT_EQ(read.ReadProject(file.c_str()), 1);
             EXPECT_TRUE(ReferenceOf(read) == state) << file;
