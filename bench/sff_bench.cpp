@@ -26,12 +26,12 @@
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
-#include "ui/main_window.h"
-#include "ui/prompts.h"
-#include "ui/record_list_view.h"
-#include "ui/sff_tab.h"
-#include "ui/sprite_list_model.h"
-#include "ui/sprite_preview.h"
+#include "ui/window/main_window.h"
+#include "ui/window/prompts.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_list_model.h"
+#include "ui/sprites/sprite_preview.h"
 
 namespace {
 

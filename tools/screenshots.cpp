@@ -22,19 +22,19 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include "ui/palette_tab.h"
-#include "ui/record_list_view.h"
-#include "ui/sff_tab.h"
-#include "ui/sprite_list_model.h"
-#include "ui/sprite_preview.h"
+#include "ui/palettes/palette_tab.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_list_model.h"
+#include "ui/sprites/sprite_preview.h"
 
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
-#include "ui/main_window.h"
-#include "ui/options_tab.h"
-#include "ui/output_dialog.h"
-#include "ui/qt_prompts.h"
-#include "ui/splash_screen.h"
+#include "ui/window/main_window.h"
+#include "ui/options/options_tab.h"
+#include "ui/window/output_dialog.h"
+#include "ui/window/qt_prompts.h"
+#include "ui/window/splash_screen.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <exception>
 #include <memory>
 
-#include "ui/command_line.h"
+#include "app/command_line.h"
 #include "ui/document/project_document.h"
-#include "ui/main_window.h"
-#include "ui/output_dialog.h"
-#include "ui/qt_prompts.h"
+#include "ui/window/main_window.h"
+#include "ui/window/output_dialog.h"
+#include "ui/window/qt_prompts.h"
 
 int main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv);

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <cstring>
 
-#include "ui/main_window.h"
-#include "ui/output_dialog.h"
-#include "ui/sprite_preview.h"
+#include "ui/window/main_window.h"
+#include "ui/window/output_dialog.h"
+#include "ui/sprites/sprite_preview.h"
 
 void ScriptedPrompts::Information(const QString& text) {
     shown.push_back({"information", text, {}, {}});

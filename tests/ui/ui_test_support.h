@@ -14,9 +14,9 @@
 #include "model/velmora_data.h"
 #include "test_support.h"
 #include "ui/document/project_document.h"
-#include "ui/main_window.h"
-#include "ui/output_dialog.h"
-#include "ui/prompts.h"
+#include "ui/window/main_window.h"
+#include "ui/window/output_dialog.h"
+#include "ui/window/prompts.h"
 
 class ScriptedPrompts : public Prompts {
 public:

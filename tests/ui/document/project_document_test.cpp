@@ -13,8 +13,8 @@
 #include "model/velmora_data.h"
 #include "test_support.h"
 #include "ui/document/project_document.h"
-#include "ui/palette_list_model.h"
-#include "ui/sprite_list_model.h"
+#include "ui/palettes/palette_list_model.h"
+#include "ui/sprites/sprite_list_model.h"
 
 namespace {
 

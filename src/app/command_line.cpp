@@ -1,0 +1,163 @@
+#include "app/command_line.h"
+
+#include <unistd.h>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "export/project_export.h"
+#include "platform/child_process.h"
+#include "platform/file_read.h"
+
+namespace {
+
+constexpr const char* kVersionLine = "Harvend Velmora 0.5.0";
+
+std::string Absolute(const std::string& from, const std::string& path) {
+    return !path.empty() && path[0] == '/' ? path : from + "/" + path;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Harvend Velmora: builds sprite projects and exports them for sprmake2.\n\n"
+                       "  velmora [PROJECT.velmp]\n"
+                       "  velmora --export PROJECT.velmp DEFINITION [--run TOOL]"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version."));
+    const QCommandLineOption exportOption(
+        QStringLiteral("export"),
+        QStringLiteral("Writes the definition file of PROJECT.velmp to DEFINITION, without a "
+                       "window."));
+    const QCommandLineOption run(
+        QStringLiteral("run"),
+        QStringLiteral("With --export: runs TOOL on the definition file and returns its exit "
+                       "status."),
+        QStringLiteral("TOOL"));
+    parser.addOptions({help, version, exportOption, run});
+    parser.addPositionalArgument(QStringLiteral("PROJECT.velmp"),
+                                 QStringLiteral("A project file to open (with --export: to "
+                                                "export, followed by the definition file)."),
+                                 QStringLiteral("[PROJECT.velmp]"));
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    CommandLine line;
+    // Without an application object Qt cannot name the program: it is "velmora".
+    line.usage = parser.helpText()
+                     .replace(QStringLiteral("<executable_name>"), QStringLiteral("velmora"))
+                     .toStdString();
+    if (!parser.parse(arguments)) {
+        line.action = CommandLine::Action::UsageError;
+        line.error = parser.errorText().toStdString();
+        return line;
+    }
+    if (parser.isSet(help)) {
+        line.action = CommandLine::Action::Help;
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.action = CommandLine::Action::Version;
+        return line;
+    }
+    // Paths keep the system's bytes: they are taken from argv itself, in their order.
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--") == 0) {
+            for (++i; i < argc; ++i) positional.emplace_back(argv[i]);
+            break;
+        }
+        if (std::strcmp(a, "--run") == 0 || std::strcmp(a, "-run") == 0) {
+            if (i + 1 < argc) line.tool = argv[++i];
+            continue;
+        }
+        if (std::strncmp(a, "--run=", 6) == 0) {
+            line.tool = a + 6;
+            continue;
+        }
+        if (a[0] == '-' && a[1] != '\0') continue;  // the other options take no value
+        positional.emplace_back(a);
+    }
+    if (parser.isSet(exportOption)) {
+        if (positional.size() != 2) {
+            line.action = CommandLine::Action::UsageError;
+            line.error = "--export needs a project file and a definition file";
+            return line;
+        }
+        line.action = CommandLine::Action::Export;
+        line.project = positional[0];
+        line.definition = positional[1];
+        return line;
+    }
+    if (parser.isSet(run)) {
+        line.action = CommandLine::Action::UsageError;
+        line.error = "--run goes with --export";
+        return line;
+    }
+    if (positional.size() > 1) {
+        line.action = CommandLine::Action::UsageError;
+        line.error = "one project file at most";
+        return line;
+    }
+    if (!positional.empty()) line.project = positional[0];
+    return line;
+}
+
+int RunWithoutWindow(const CommandLine& line) {
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            std::fputs(line.usage.c_str(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::printf("%s\n", kVersionLine);
+            return 0;
+        case CommandLine::Action::UsageError:
+            std::fprintf(stderr, "velmora: %s\n\n%s", line.error.c_str(), line.usage.c_str());
+            return 2;
+        case CommandLine::Action::Window:
+            return 2;
+        case CommandLine::Action::Export:
+            break;
+    }
+    std::string message;
+    switch (ExportProjectFile(line.project, line.definition, &message)) {
+        case ProjectExportResult::Written:
+            break;
+        case ProjectExportResult::WrittenFromNewer:
+            std::fprintf(stderr,
+                         "velmora: warning: %s is of a newer format; settings this version "
+                         "does not know were not read\n",
+                         line.project.c_str());
+            break;
+        default:
+            std::fprintf(stderr, "velmora: %s\n", message.c_str());
+            return 1;
+    }
+    if (line.tool.empty()) return 0;
+    // As in the window, the tool runs in the definition file's folder and is given that
+    // file's full path; a tool named by a relative path is found from where we were.
+    const std::string here = CurrentFolder();
+    const std::string definition = Absolute(here, line.definition);
+    const std::string tool =
+        line.tool.find('/') == std::string::npos ? line.tool : Absolute(here, line.tool);
+    const std::size_t slash = definition.rfind('/');
+    const std::string folder = slash == 0 ? "/" : definition.substr(0, slash);
+    if (::chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "velmora: cannot enter %s\n", folder.c_str());
+        return 1;
+    }
+    std::fflush(stdout);
+    const int status = RunToolAndWait(tool, definition);
+    if (status < 0) {
+        std::fprintf(stderr, "velmora: cannot run %s\n", line.tool.c_str());
+        return 1;
+    }
+    return status;
+}

@@ -1,0 +1,473 @@
+#include "ui/palettes/palette_tab.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+
+#include "model/velmora_data.h"
+#include "platform/file_read.h"
+#include "platform/strict_int.h"
+#include "preview/palette_grid.h"
+#include "ui/document/project_document.h"
+#include "ui/widgets/field_bytes.h"
+#include "ui/window/file_dialog.h"
+#include "ui/widgets/layout_constants.h"
+#include "ui/palettes/palette_list_model.h"
+#include "ui/window/prompts.h"
+#include "ui/widgets/record_editor_parts.h"
+#include "ui/widgets/record_list_view.h"
+
+namespace {
+
+// The light green of the field panel.
+const QColor kPanelColour(211, 243, 214);
+
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+void DrawCross(QPainter& p) {
+    p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 4), QPointF(12, 12));
+    p.drawLine(QPointF(12, 4), QPointF(4, 12));
+}
+
+void DrawMagnifier(QPainter& p) {
+    p.setPen(QPen(QColor(60, 60, 60), 1.6));
+    p.setBrush(QColor(200, 230, 255));
+    p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+    p.setPen(QPen(QColor(120, 80, 40), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+    p.setPen(QPen(QColor(0, 120, 0), 1.4));
+    p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
+    p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
+}
+
+}  // namespace
+
+PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& paletteFileDialog,
+                       QWidget* parent)
+    : QWidget(parent),
+      document_(document),
+      prompts_(prompts),
+      paletteFileDialog_(paletteFileDialog),
+      gridPixels_(kPaletteGridSize * kPaletteGridSize, 0xFFFFFFFFu) {
+    paletteModel_ = new PaletteListModel(document_, this);
+
+    paletteGroup = new QGroupBox(QStringLiteral("Palette"), this);
+    createList(paletteGroup);
+    // The grid is empty until a palette's colours are shown.
+    gridImage_ = QImage(reinterpret_cast<const uchar*>(gridPixels_.data()), kPaletteGridSize,
+                        kPaletteGridSize, kPaletteGridSize * 4, QImage::Format_RGB32);
+    colourGridLabel = new QLabel(this);
+    colourGridLabel->setObjectName(QStringLiteral("colourGrid"));
+    // A thin frame marks where the colours go before any are shown.
+    colourGridLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    colourGridLabel->setLineWidth(1);
+    colourGridLabel->setFixedSize(kPaletteGridSize + 2, kPaletteGridSize + 2);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(layout::kRowSpacing);
+    left->addWidget(paletteGroup, 1);
+    left->addWidget(colourGridLabel, 0, Qt::AlignHCenter);
+
+    QFrame* panel =
+        MakeFieldPanel(this, QStringLiteral("paletteFieldPanel"), kPanelColour, Qt::black);
+    createFields(panel);
+    auto* right = new QVBoxLayout;
+    right->addWidget(panel);
+    right->addStretch(1);
+
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(layout::kTabMargin / 2, layout::kTabMargin / 2, layout::kTabMargin / 2,
+                             layout::kTabMargin / 2);
+    page->setSpacing(layout::kColumnSpacing);
+    page->addLayout(left, 1);
+    page->addLayout(right, 0);
+
+    bindEvents();
+    setTabOrder();
+}
+
+void PaletteTab::createFields(QWidget* panel) {
+    FieldRows rows(panel, Qt::AlignRight);
+    QGridLayout* grid = rows.grid();
+    fileEdit = new QLineEdit(panel);
+    fileButton = new QToolButton(panel);
+    fileButton->setText(QStringLiteral("..."));
+    fileButton->setFocusPolicy(Qt::StrongFocus);
+    rows.add("File", fileEdit, fileButton);
+    groupEdit = new QLineEdit(QStringLiteral("1"), panel);
+    rows.add("Group", groupEdit);
+    numberEdit = new QLineEdit(QStringLiteral("1"), panel);
+    rows.add("Palette", numberEdit);
+    startColorEdit = new QLineEdit(QStringLiteral("0"), panel);
+    rows.add("StartColor", startColorEdit);
+    endColorEdit = new QLineEdit(QStringLiteral("255"), panel);
+    rows.add("EndColor", endColorEdit);
+
+    // Small buttons: a push button's minimum width would not leave the fields room.
+    fiveBitButton = new QToolButton(panel);
+    fiveBitButton->setText(QStringLiteral("5bit"));
+    eightBitButton = new QToolButton(panel);
+    eightBitButton->setText(QStringLiteral("8bit"));
+    for (QToolButton* b : {fiveBitButton, eightBitButton}) {
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    auto* presets = new QHBoxLayout;
+    presets->addWidget(fiveBitButton);
+    presets->addWidget(eightBitButton);
+    grid->addLayout(presets, rows.next(), 1);
+    grid->setRowMinimumHeight(rows.next(), layout::kRowSpacing * 4);
+    addPaletteButton = new QPushButton(QStringLiteral("&Add palette"), panel);
+    auto* addRowLayout = new QHBoxLayout;
+    addRowLayout->addWidget(addPaletteButton);
+    addRowLayout->addStretch(1);
+    grid->addLayout(addRowLayout, rows.next(), 1);
+    // Never shown: it only reports the selected record's numbers and name.
+    infoButton = new QPushButton(QStringLiteral("ShowPalInfo"), panel);
+    infoButton->hide();
+    grid->addWidget(infoButton, rows.next(), 1);
+    grid->setRowStretch(rows.next(), 1);
+}
+
+void PaletteTab::createList(QGroupBox* group) {
+    paletteScrollBar = MakeRecordScrollBar(group, QStringLiteral("paletteScrollBar"));
+    paletteList = new RecordListView(group);
+    paletteList->setObjectName(QStringLiteral("paletteList"));
+    paletteList->setModel(paletteModel_);
+    deleteButton = new QToolButton(group);
+    deleteButton->setIcon(DrawnIcon(DrawCross));
+    deleteButton->setToolTip(QStringLiteral("Delete the palette"));
+    showColoursButton = new QToolButton(group);
+    showColoursButton->setIcon(DrawnIcon(DrawMagnifier));
+    showColoursButton->setToolTip(QStringLiteral("Show the palette's colours"));
+    for (QToolButton* b : {deleteButton, showColoursButton}) {
+        b->setIconSize(QSize(16, 16));
+        b->setFocusPolicy(Qt::StrongFocus);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(layout::kColumnSpacing * 2);
+    buttons->addWidget(deleteButton);
+    buttons->addWidget(showColoursButton);
+    buttons->addStretch(1);
+    auto* inside = new QVBoxLayout(group);
+    inside->setSpacing(layout::kCheckSpacing);
+    inside->addWidget(paletteScrollBar);
+    inside->addWidget(paletteList, 1);
+    inside->addLayout(buttons);
+}
+
+void PaletteTab::setTabOrder() {
+    QWidget* order[] = {fileEdit,          groupEdit,        numberEdit,     startColorEdit,
+                        endColorEdit,      fiveBitButton,    eightBitButton, addPaletteButton,
+                        fileButton,        paletteScrollBar, paletteList,    deleteButton,
+                        showColoursButton, infoButton};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void PaletteTab::bindEvents() {
+    auto guarded = [this](auto command) {
+        return [this, command] { RunGuarded(prompts_, command); };
+    };
+    connect(fileButton, &QToolButton::clicked, this, guarded([this] { chooseFile(); }));
+    connect(fiveBitButton, &QToolButton::clicked, this, guarded([this] { presetFiveBit(); }));
+    connect(eightBitButton, &QToolButton::clicked, this, guarded([this] { presetEightBit(); }));
+    connect(addPaletteButton, &QPushButton::clicked, this,
+            guarded([this] { addPaletteFromFields(); }));
+    connect(deleteButton, &QToolButton::clicked, this,
+            guarded([this] { deleteSelectedPalette(); }));
+    connect(showColoursButton, &QToolButton::clicked, this,
+            guarded([this] { showSelectedColours(); }));
+    connect(infoButton, &QPushButton::clicked, this, guarded([this] { showPaletteInfo(); }));
+    connect(paletteList, &RecordListView::userSelected, this,
+            [this](int row) { paletteScrollBar->setValue(row); });
+    connect(paletteScrollBar, &QScrollBar::valueChanged, this, [this](int position) {
+        RunGuarded(prompts_, [this, position] { selectPalette(position); });
+    });
+    connect(&document_, &ProjectDocument::projectReplaced, this,
+            [this](ProjectDocument::Replacement how) {
+                if (how == ProjectDocument::Replacement::Opened)
+                    reloadFromStore();
+                else
+                    clearForNew();
+            });
+    connect(&document_, &ProjectDocument::stepApplied, this, [this](RecordKind kind, int row) {
+        if (kind == RecordKind::Palette) showStepRecord(row);
+    });
+    for (QWidget* w : {static_cast<QWidget*>(fileEdit), static_cast<QWidget*>(groupEdit),
+                       static_cast<QWidget*>(numberEdit), static_cast<QWidget*>(startColorEdit),
+                       static_cast<QWidget*>(endColorEdit)})
+        w->installEventFilter(this);
+}
+
+bool PaletteTab::eventFilter(QObject* watched, QEvent* event) {
+    // Undo and Redo are the project's, not the text field's own.
+    if (event->type() == QEvent::ShortcutOverride &&
+        IsHistoryShortcut(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    // The fields still receive their keys; only the focus moves.
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            focusNextPrevChild(!shift);
+            return true;  // a line edit would do nothing more with it
+        case Qt::Key_Up:
+            if (watched == fileEdit)
+                addPaletteButton->setFocus(Qt::BacktabFocusReason);
+            else
+                focusNextPrevChild(shift);
+            break;
+        case Qt::Key_Down:
+            focusNextPrevChild(!shift);
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+const Velmora_Data& PaletteTab::store() const { return document_.store(); }
+
+int32_t PaletteTab::fieldValue(const QLineEdit* field) const {
+    return StrictIntOr(field->text().toStdString(), 0);
+}
+
+void PaletteTab::chooseFile() {
+    const QString chosen = paletteFileDialog_.Run(prompts_);
+    if (!chosen.isEmpty()) fileEdit->setText(chosen);
+}
+
+void PaletteTab::presetFiveBit() {
+    if (startColorEdit->text() != QLatin1String("0") &&
+        endColorEdit->text() != QLatin1String("31")) {
+        startColorEdit->setText(QStringLiteral("0"));
+        endColorEdit->setText(QStringLiteral("31"));
+    } else {
+        startColorEdit->setText(QStringLiteral("224"));
+        endColorEdit->setText(QStringLiteral("255"));
+    }
+}
+
+void PaletteTab::presetEightBit() {
+    startColorEdit->setText(QStringLiteral("0"));
+    endColorEdit->setText(QStringLiteral("255"));
+}
+
+void PaletteTab::fieldsToRecord(PaletteRecord* record) const {
+    record->group = static_cast<int16_t>(fieldValue(groupEdit));
+    record->number = static_cast<int16_t>(fieldValue(numberEdit));
+    record->firstColor = static_cast<uint8_t>(fieldValue(startColorEdit));
+    record->lastColor = static_cast<uint8_t>(fieldValue(endColorEdit));
+}
+
+void PaletteTab::commitPaletteFields(int i) {
+    PaletteRecord record;
+    if (i < 0 || store().GetPalette(i, &record) != 1) return;
+    fieldsToRecord(&record);
+    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    // When the name cannot be stored the numbers still are; the line shows what was kept.
+    document_.replacePalette(i, record, name);
+    paletteModel_->showCommitted(i);
+    if (i == editedPaletteIndex_) rememberShownFields();
+}
+
+void PaletteTab::commitEditedPalette() { commitPaletteFields(editedPaletteIndex_); }
+
+void PaletteTab::rememberShownFields() {
+    fieldsToRecord(&shownFields_);
+    shownName_ = FieldBytes(fileEdit, kMaxNameLength);
+}
+
+bool PaletteTab::fieldsEditedSinceShown() const {
+    PaletteRecord now{};
+    fieldsToRecord(&now);
+    return std::memcmp(&now, &shownFields_, offsetof(PaletteRecord, nameOffset)) != 0 ||
+           FieldBytes(fileEdit, kMaxNameLength) != shownName_;
+}
+
+void PaletteTab::commitTypedEdits() {
+    if (editedPaletteIndex_ < 0 || editedPaletteIndex_ >= store().GetPaletteCount()) return;
+    if (fieldsEditedSinceShown()) commitPaletteFields(editedPaletteIndex_);
+}
+
+void PaletteTab::showPalette(int i) {
+    PaletteRecord record;
+    if (store().GetPalette(i, &record) != 1) return;
+    groupEdit->setText(QString::number(record.group));
+    numberEdit->setText(QString::number(record.number));
+    startColorEdit->setText(QString::number(record.firstColor));
+    endColorEdit->setText(QString::number(record.lastColor));
+    char name[256];
+    std::memset(name, 0, sizeof name);
+    store().GetName(i, 1, name, sizeof name);
+    SetFieldBytes(fileEdit, name);
+    editedPaletteIndex_ = i;
+    rememberShownFields();
+}
+
+void PaletteTab::selectPalette(int p) {
+    if (p >= 0 && p < paletteModel_->rowCount()) {
+        paletteList->selectRow(p);
+        commitPaletteFields(editedPaletteIndex_);
+        showPalette(p);
+    }
+    editedPaletteIndex_ = paletteList->selectedRow();
+}
+
+bool PaletteTab::addPaletteFromFields() {
+    ProjectDocument::Step step(document_, tr("Add Palette"), RecordKind::Palette,
+                               [this] { return editedPaletteIndex_; });
+    PaletteRecord record;
+    std::memset(&record, 0, sizeof record);
+    fieldsToRecord(&record);
+    // At most 255 bytes, cut before a character that would not fit, as a commit does.
+    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    if (!document_.addPalette(record, name)) {
+        prompts_.Information(QStringLiteral("Error Occured on Adding"));
+        return false;
+    }
+    paletteModel_->showTypedNumbers(store().GetPaletteCount() - 1, fieldValue(groupEdit),
+                                    fieldValue(numberEdit));
+    // The new palette becomes the selected one, as a new sprite does; the fields go into
+    // the palette they were showing on the way.
+    if (paletteScrollBar->isEnabled()) {
+        paletteScrollBar->setMaximum(paletteScrollBar->maximum() + 1);
+        paletteScrollBar->setValue(paletteScrollBar->maximum());
+    } else {
+        resetScrollBar(1, 0);
+        editedPaletteIndex_ = 0;
+    }
+    paletteList->selectRow(paletteScrollBar->value());
+    rememberShownFields();
+    if (store().GetPaletteCount() >= 2) {
+        // Here the Palette text must be an integer: the error box says so otherwise.
+        const std::string text = numberEdit->text().toStdString();
+        int32_t number = 0;
+        if (!ParseStrictInt(text, &number)) throw std::runtime_error(NotAnIntegerMessage(text));
+        numberEdit->setText(QString::number(Wrap32(int64_t{number} + 1)));
+        // The tab's advance, not the user's edit (see the sprite tab's add).
+        rememberShownFields();
+    }
+    return true;
+}
+
+void PaletteTab::deleteSelectedPalette() {
+    const int i = paletteList->selectedRow();
+    if (i < 0) return;
+    ProjectDocument::Step step(document_, tr("Delete Palette"), RecordKind::Palette,
+                               [this] { return editedPaletteIndex_; });
+    if (!document_.deletePalette(i)) {
+        prompts_.Information(QStringLiteral("The palette could not be deleted."));
+        return;
+    }
+    const int left = store().GetPaletteCount();
+    if (left > 0) {
+        const int next = i < left ? i : i - 1;
+        paletteList->selectRow(next);
+        showPalette(next);
+        paletteScrollBar->setMaximum(paletteScrollBar->maximum() - 1);
+    } else {
+        editedPaletteIndex_ = -1;
+        resetScrollBar(0, 0);
+    }
+}
+
+void PaletteTab::showSelectedColours() {
+    const int i = paletteList->selectedRow();
+    if (i < 0) return;
+    char name[256];
+    std::memset(name, 0, sizeof name);
+    if (store().GetName(i, 1, name, sizeof name) != 1 || !IsRegularFile(name)) return;
+    PaletteImage scratch;
+    switch (ReadPaletteFile(name, &scratch)) {
+        case 1:
+            CopyPaletteImage(&scratch, &shownPalette_);
+            drawColourGrid();
+            break;
+        case 0:
+            prompts_.Information(QStringLiteral("This file has no palette"));
+            break;
+        case -1:
+            prompts_.Information(QStringLiteral("Unknown or non-supported file type from now."));
+            break;
+        default:
+            prompts_.Information(QStringLiteral("Invalid file"));
+            break;
+    }
+}
+
+void PaletteTab::drawColourGrid() {
+    const QColor face = palette().color(QPalette::Button);
+    ComposePaletteGrid(shownPalette_, face.rgb() & 0xFFFFFFu, gridPixels_.data());
+    ++gridCompositions_;
+    // The label shows the composed pixels; painting never composes again.
+    colourGridLabel->setPixmap(QPixmap::fromImage(gridImage_));
+}
+
+void PaletteTab::showPaletteInfo() {
+    const int i = paletteList->selectedRow();
+    PaletteRecord record;
+    if (i < 0 || store().GetPalette(i, &record) != 1) return;
+    char name[256];
+    std::memset(name, 0, sizeof name);
+    store().GetName(i, 1, name, sizeof name);
+    prompts_.Information(QStringLiteral("Pal. No : %1\nGroup : %2\nPalette : %3\nStart : %4\n"
+                                        "End : %5\nTextIndex : %6\n(%7)")
+                             .arg(i)
+                             .arg(record.group)
+                             .arg(record.number)
+                             .arg(record.firstColor)
+                             .arg(record.lastColor)
+                             .arg(record.nameOffset)
+                             .arg(QString::fromLocal8Bit(name)));
+}
+
+void PaletteTab::resetScrollBar(int count, int position) {
+    SetRecordScrollBarQuietly(paletteScrollBar, count, position);
+}
+
+void PaletteTab::reloadFromStore() {
+    editedPaletteIndex_ = -1;
+    const int count = store().GetPaletteCount();
+    resetScrollBar(count, 0);
+    if (count > 0) {
+        showPalette(0);
+        paletteList->selectRow(0);
+    }
+}
+
+void PaletteTab::showStepRecord(int row) {
+    const int shown =
+        SelectStepRecord(paletteScrollBar, paletteList, store().GetPaletteCount(), row);
+    if (shown < 0)
+        editedPaletteIndex_ = -1;
+    else
+        showPalette(shown);
+}
+
+void PaletteTab::clearForNew() {
+    editedPaletteIndex_ = -1;
+    paletteScrollBar->setRange(0, 0);  // its change handling meets an empty list
+    paletteScrollBar->setEnabled(false);
+    fileEdit->clear();
+    groupEdit->setText(QStringLiteral("1"));
+    numberEdit->setText(QStringLiteral("1"));
+    startColorEdit->setText(QStringLiteral("0"));
+    endColorEdit->setText(QStringLiteral("255"));
+}

@@ -1,0 +1,548 @@
+// The SFF tab's behaviour: the edited sprite and the store, the list and its buttons, the
+// keys of the fields, the locks, the preview's inputs and the PNG file list.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+#include "model/velmora_data.h"
+#include "platform/file_read.h"
+#include "platform/folder_listing.h"
+#include "platform/strict_int.h"
+#include "ui/document/project_document.h"
+#include "ui/widgets/field_bytes.h"
+#include "ui/window/file_dialog.h"
+#include "ui/sprites/name_list_model.h"
+#include "ui/window/prompts.h"
+#include "ui/widgets/record_editor_parts.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_list_model.h"
+#include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/text_codec.h"
+
+namespace {
+
+// A number as a field keeps it after arithmetic: the low 32 bits.
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// The colour-mode items and the removed colour ranges they stand for.
+struct ColourMode {
+    uint8_t removeFirst, removeLast;
+};
+constexpr ColourMode kModes[] = {{32, 255}, {0, 223}, {255, 255}};
+
+}  // namespace
+
+void SffTab::bindEvents() {
+    auto guarded = [this](auto command) {
+        return [this, command] { RunGuarded(prompts_, command); };
+    };
+    connect(fileEdit, &QLineEdit::textChanged, this, [this] {
+        // Every change of the name, typed or set, brings the preview along (showing a
+        // sprite loads and draws once, at its end).
+        if (showingSprite_) return;
+        preview_.loadImage(FieldBytes(fileEdit));
+        redrawPreview();
+    });
+    connect(fileEdit, &QLineEdit::textEdited, this, [this] { fileEditedSince_ = true; });
+    connect(fileButton, &QToolButton::clicked, this, guarded([this] { chooseSpriteFile(); }));
+    connect(ownPaletteCheck, &QCheckBox::toggled, this, [this] { ownPaletteChanged(); });
+    connect(paletteLockCheck, &QCheckBox::toggled, this, [this] { paletteLockChanged(); });
+    connect(colorModeLockCheck, &QCheckBox::toggled, this, [this] { colorModeLockChanged(); });
+    connect(addSpriteButton, &QPushButton::clicked, this,
+            guarded([this] { addSpriteFromFields(); }));
+    const std::pair<QToolButton*, ListButton> buttons[] = {
+        {deleteButton, ListButton::Delete},       {duplicateButton, ListButton::Duplicate},
+        {moveFirstButton, ListButton::MoveFirst}, {moveUpButton, ListButton::MoveUp},
+        {moveDownButton, ListButton::MoveDown},   {moveLastButton, ListButton::MoveLast}};
+    for (const auto& [button, which] : buttons) {
+        const ListButton b = which;
+        connect(button, &QToolButton::clicked, this, guarded([this, b] { runListButton(b); }));
+    }
+    connect(spriteList, &RecordListView::userSelected, this,
+            [this](int row) { RunGuarded(prompts_, [this, row] { userSelectedLine(row); }); });
+    connect(spriteScrollBar, &QScrollBar::valueChanged, this, [this](int position) {
+        RunGuarded(prompts_, [this, position] { scrollBarMoved(position); });
+    });
+    connect(centreOriginButton, &QToolButton::clicked, this,
+            [this] { preview_.setOrigin(SpritePreview::Origin::Centre); });
+    connect(upperLeftOriginButton, &QToolButton::clicked, this,
+            [this] { preview_.setOrigin(SpritePreview::Origin::UpperLeft); });
+    connect(bottomOriginButton, &QToolButton::clicked, this,
+            [this] { preview_.setOrigin(SpritePreview::Origin::BottomCentre); });
+    connect(&preview_, &SpritePreview::axisDragged, this, [this](int32_t ax, int32_t ay) {
+        setFieldValue(axisXEdit, ax);
+        setFieldValue(axisYEdit, ay);
+    });
+    connect(&preview_, &SpritePreview::dragEnded, this,
+            [this] { RunGuarded(prompts_, [this] { commitDraggedAxis(); }); });
+    connect(&document_, &ProjectDocument::projectReplaced, this,
+            [this](ProjectDocument::Replacement how) {
+                if (how == ProjectDocument::Replacement::Opened)
+                    reloadFromStore();
+                else
+                    clearForNew();
+            });
+    connect(&document_, &ProjectDocument::stepApplied, this, [this](RecordKind kind, int row) {
+        if (kind == RecordKind::Sprite) showStepRecord(row);
+    });
+    connect(pngList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        const int row = index.row();
+        RunGuarded(prompts_, [this, row] { pngFileChosen(row); });
+    });
+    connect(characterListButton, &QToolButton::toggled, this, [this](bool on) {
+        pngList->setVisible(on);
+        commonPngList->setVisible(!on);
+    });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             fileEdit, groupEdit, imageEdit, axisXEdit, axisYEdit, paletteGroupEdit,
+             paletteNumberEdit, ownPaletteCheck, paletteLockCheck, colorModeCombo,
+             colorModeLockCheck, addSpriteButton})
+        w->installEventFilter(this);
+}
+
+bool SffTab::eventFilter(QObject* watched, QEvent* event) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            bool used = false;
+            RunGuarded(prompts_,
+                       [&] { used = handleKey(control, static_cast<QKeyEvent*>(event)); });
+            if (used) return true;
+            break;
+        }
+        case QEvent::FocusOut: {
+            // Focus taken by a message box, a menu or another window is no exit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            if (control == fileEdit) {
+                if (fileEditedSince_) {
+                    fileEditedSince_ = false;
+                    preview_.loadImage(FieldBytes(fileEdit));
+                    redrawPreview();
+                }
+            } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+                checkNumberField(field);
+            }
+            break;
+        }
+        case QEvent::ShortcutOverride:
+            // Undo and Redo are the project's (the fields' edits are steps of it), not the
+            // text field's own.
+            if (IsHistoryShortcut(static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::MouseButtonRelease:
+            // A click in a field selects its whole text, after the field placed its cursor.
+            if (auto* field = qobject_cast<QLineEdit*>(control))
+                QTimer::singleShot(0, field, [field] { field->selectAll(); });
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SffTab::handleKey(QWidget* control, QKeyEvent* key) {
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            focusNextPrevChild(!shift);
+            return true;
+        case Qt::Key_Up:
+            if (control == fileEdit)
+                fileEdit->selectAll();
+            else
+                focusNextPrevChild(false);
+            return true;
+        case Qt::Key_Down:
+            if (control != addSpriteButton) focusNextPrevChild(true);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            if (control != axisXEdit && control != axisYEdit) return false;
+            auto* field = static_cast<QLineEdit*>(control);
+            // Left adds one (Shift: takes nine), Right takes one (Shift: adds nine).
+            const bool left = key->key() == Qt::Key_Left;
+            const int step = left ? (shift ? -9 : 1) : (shift ? 9 : -1);
+            setFieldValue(field, Wrap32(int64_t{fieldValue(field)} + step));
+            redrawPreview();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+const Velmora_Data& SffTab::store() const { return document_.store(); }
+
+int32_t SffTab::fieldValue(const QLineEdit* field) const {
+    return StrictIntOr(field->text().toStdString(), 0);
+}
+
+void SffTab::setFieldValue(QLineEdit* field, int32_t value) {
+    field->setText(QString::number(value));
+}
+
+void SffTab::redrawPreview() { preview_.draw(fieldValue(axisXEdit), fieldValue(axisYEdit)); }
+
+void SffTab::checkNumberField(QLineEdit* field) {
+    if (StrictIntOr(field->text().toStdString(), -9999) == -9999)
+        field->setText(QStringLiteral("0"));
+}
+
+void SffTab::ownPaletteChanged() {
+    const bool own = ownPaletteCheck->isChecked();
+    QPalette caption = ownPaletteCheck->palette();
+    const QColor colour = own ? QColor(Qt::red) : palette().color(QPalette::WindowText);
+    caption.setColor(QPalette::WindowText, colour);
+    caption.setColor(QPalette::ButtonText, colour);
+    ownPaletteCheck->setPalette(caption);
+    paletteLockChanged();
+}
+
+void SffTab::paletteLockChanged() {
+    // Either check box keeps the palette fields from the user; with both off they are free.
+    const bool editable = !ownPaletteCheck->isChecked() && !paletteLockCheck->isChecked();
+    paletteGroupEdit->setEnabled(editable);
+    paletteNumberEdit->setEnabled(editable);
+}
+
+void SffTab::colorModeLockChanged() {
+    colorModeCombo->setEnabled(!colorModeLockCheck->isChecked());
+}
+
+void SffTab::chooseSpriteFile() {
+    const QString chosen = spriteFileDialog_.Run(prompts_);
+    if (!chosen.isEmpty()) fileEdit->setText(chosen);
+}
+
+void SffTab::fieldsToRecord(SpriteRecord* record, bool forAdd) const {
+    record->group = static_cast<int16_t>(fieldValue(groupEdit));
+    record->image = static_cast<int16_t>(fieldValue(imageEdit));
+    record->axisX = static_cast<int16_t>(fieldValue(axisXEdit));
+    record->axisY = static_cast<int16_t>(fieldValue(axisYEdit));
+    if (ownPaletteCheck->isChecked()) {
+        record->palGroup = -1;
+        // A new sprite keeps palNumber 0; a commit writes -1.
+        record->palNumber = forAdd ? 0 : -1;
+    } else {
+        record->palGroup = static_cast<int16_t>(fieldValue(paletteGroupEdit));
+        record->palNumber = static_cast<int16_t>(fieldValue(paletteNumberEdit));
+    }
+    const int item = colorModeCombo->currentIndex();
+    const ColourMode mode = kModes[item == 0 || item == 1 ? item : 2];
+    record->removeFirst = mode.removeFirst;
+    record->removeLast = mode.removeLast;
+}
+
+void SffTab::commitSpriteFields(int i) {
+    SpriteRecord record;
+    if (store().GetSprite(i, &record) != 1) return;
+    fieldsToRecord(&record, false);
+    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    // When the name cannot be stored the numbers still are; the line shows what was kept.
+    document_.replaceSprite(i, record, name);
+    spriteModel_->showTypedNumbers(i, fieldValue(groupEdit), fieldValue(imageEdit));
+    if (i == editedSpriteIndex_) rememberShownFields();
+}
+
+void SffTab::rememberShownFields() {
+    fieldsToRecord(&shownFields_, false);
+    shownName_ = FieldBytes(fileEdit, kMaxNameLength);
+}
+
+bool SffTab::fieldsEditedSinceShown() const {
+    SpriteRecord now{};
+    fieldsToRecord(&now, false);
+    return std::memcmp(&now, &shownFields_, offsetof(SpriteRecord, nameOffset)) != 0 ||
+           FieldBytes(fileEdit, kMaxNameLength) != shownName_;
+}
+
+void SffTab::commitTypedEdits() {
+    if (editedSpriteIndex_ < 0 || editedSpriteIndex_ >= store().GetSpriteCount()) return;
+    if (fieldsEditedSinceShown()) commitSpriteFields(editedSpriteIndex_);
+}
+
+void SffTab::commitDraggedAxis() {
+    // Only the axis goes in: whatever else the user typed waits for its commit.
+    const int i = editedSpriteIndex_;
+    SpriteRecord record;
+    if (i < 0 || store().GetSprite(i, &record) != 1) return;
+    const int16_t ax = static_cast<int16_t>(fieldValue(axisXEdit));
+    const int16_t ay = static_cast<int16_t>(fieldValue(axisYEdit));
+    shownFields_.axisX = ax;
+    shownFields_.axisY = ay;
+    if (record.axisX == ax && record.axisY == ay) return;
+    record.axisX = ax;
+    record.axisY = ay;
+    document_.replaceSprite(i, record, document_.recordName(RecordKind::Sprite, i),
+                            tr("Move Axis"));
+}
+
+void SffTab::showSprite(int i) {
+    SpriteRecord record;
+    if (store().GetSprite(i, &record) != 1) return;
+    setFieldValue(groupEdit, record.group);
+    setFieldValue(imageEdit, record.image);
+    setFieldValue(axisXEdit, record.axisX);
+    setFieldValue(axisYEdit, record.axisY);
+    if (record.palGroup == -1) {
+        paletteGroupEdit->setText(QStringLiteral("0"));
+        paletteNumberEdit->setText(QStringLiteral("0"));
+        ownPaletteCheck->setChecked(true);
+    } else {
+        setFieldValue(paletteGroupEdit, record.palGroup);
+        setFieldValue(paletteNumberEdit, record.palNumber);
+        ownPaletteCheck->setChecked(false);
+    }
+    if (record.removeFirst == 32 && record.removeLast == 255) {
+        colorModeCombo->setCurrentIndex(0);
+    } else if (record.removeFirst == 0 && record.removeLast == 223) {
+        colorModeCombo->setCurrentIndex(1);
+    } else {
+        if (record.removeFirst != 255)
+            prompts_.Information(QStringLiteral("Unknown RemoveColor. Set to 8bit."));
+        colorModeCombo->setCurrentIndex(2);
+    }
+    char name[256];
+    std::memset(name, 0, sizeof name);
+    {
+        QScopedValueRollback<bool> showing(showingSprite_, true);
+        if (store().GetName(i, 0, name, sizeof name) != 1) {
+            prompts_.Information(QStringLiteral("Couldn't get filename."));
+            fileEdit->clear();
+        } else {
+            SetFieldBytes(fileEdit, name);
+        }
+    }
+    // A sprite whose file cannot be shown shows no picture, not the last sprite's.
+    preview_.loadImage(FieldBytes(fileEdit), true);
+    redrawPreview();
+    fileEditedSince_ = false;
+    editedSpriteIndex_ = i;
+    rememberShownFields();
+}
+
+void SffTab::selectSprite(int p) {
+    if (p < 0 || p >= spriteModel_->rowCount()) return;
+    spriteList->selectRow(p);
+    if (editedSpriteIndex_ >= 0) commitSpriteFields(editedSpriteIndex_);
+    showSprite(p);
+}
+
+void SffTab::commitEditedSprite() {
+    if (editedSpriteIndex_ >= 0 && editedSpriteIndex_ < store().GetSpriteCount())
+        commitSpriteFields(editedSpriteIndex_);
+}
+
+void SffTab::userSelectedLine(int row) { spriteScrollBar->setValue(row); }
+
+void SffTab::scrollBarMoved(int position) { selectSprite(position); }
+
+void SffTab::resetScrollBar(int count, int position) {
+    SetRecordScrollBarQuietly(spriteScrollBar, count, position);
+}
+
+bool SffTab::addSpriteFromFields() { return addSprite(true); }
+
+bool SffTab::addSprite(bool warnMissingFile) {
+    ProjectDocument::Step step(document_, tr("Add Sprite"), RecordKind::Sprite,
+                               [this] { return editedSpriteIndex_; });
+    const int selected = spriteList->selectedRow();
+    if (selected >= 0) commitSpriteFields(selected);
+
+    SpriteRecord record;
+    std::memset(&record, 0, sizeof record);
+    fieldsToRecord(&record, true);
+    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    if (warnMissingFile && !IsRegularFile(name.c_str()))
+        prompts_.Information(QStringLiteral("PNG File is not exist."));
+    if (!document_.addSprite(record, name)) {
+        prompts_.Information(QStringLiteral("Error Occured on Adding"));
+        return false;
+    }
+    const int row = store().GetSpriteCount() - 1;
+    spriteModel_->showTypedNumbers(row, fieldValue(groupEdit), fieldValue(imageEdit));
+    spriteList->selectRow(row);
+    fileEdit->setFocus(Qt::OtherFocusReason);
+
+    if (spriteScrollBar->isEnabled()) {
+        spriteScrollBar->setMaximum(spriteScrollBar->maximum() + 1);
+    } else {
+        spriteScrollBar->setEnabled(true);
+        spriteScrollBar->setRange(0, 0);
+    }
+    const int before = spriteScrollBar->value();
+    spriteScrollBar->setValue(spriteScrollBar->maximum());
+    if (spriteScrollBar->value() == before) editedSpriteIndex_ = row;
+    rememberShownFields();
+
+    if (store().GetSpriteCount() >= 2) {
+        // Here the Image text must be an integer: the error box says so otherwise.
+        const std::string text = imageEdit->text().toStdString();
+        int32_t image = 0;
+        if (!ParseStrictInt(text, &image)) throw std::runtime_error(NotAnIntegerMessage(text));
+        setFieldValue(imageEdit, Wrap32(int64_t{image} + 1));
+        // The advanced number is the tab's, not the user's: it reaches the new sprite at its
+        // next commit, and Undo takes back the whole add.
+        rememberShownFields();
+    }
+    return true;
+}
+
+void SffTab::runListButton(ListButton button) {
+    const int count = store().GetSpriteCount();
+    if (count == 0) return;
+    const int i = spriteList->selectedRow();
+    const bool up = button == ListButton::MoveUp;
+    bool applies = false;
+    QString stepText;
+    switch (button) {
+        case ListButton::MoveUp:
+        case ListButton::MoveDown:
+            applies = i >= 0 && (up ? i > 0 : i < count - 1);
+            stepText = up ? tr("Move Sprite Up") : tr("Move Sprite Down");
+            break;
+        case ListButton::Delete:
+            applies = i >= 0;
+            stepText = tr("Delete Sprite");
+            break;
+        case ListButton::Duplicate:
+            applies = i >= 0;
+            stepText = tr("Duplicate Sprite");
+            break;
+        case ListButton::MoveFirst:
+        case ListButton::MoveLast:
+            break;
+    }
+    // The commit of the fields belongs to the button's step; a button that cannot apply
+    // leaves the commit a step of its own.
+    std::optional<ProjectDocument::Step> gathered;
+    if (applies)
+        gathered.emplace(document_, stepText, RecordKind::Sprite,
+                         [this] { return editedSpriteIndex_; });
+    if (i >= 0) commitSpriteFields(i);
+    if (!applies) {
+        prompts_.Information(QStringLiteral("ItemIndex : %1").arg(i));
+        return;
+    }
+    switch (button) {
+        case ListButton::MoveUp:
+        case ListButton::MoveDown: {
+            const int to = up ? i - 1 : i + 1;
+            if (!document_.moveSprite(i, to)) return;
+            spriteList->selectRow(to);
+            editedSpriteIndex_ += up ? -1 : 1;
+            spriteScrollBar->setValue(to);
+            return;
+        }
+        case ListButton::Delete: {
+            if (!document_.deleteSprite(i)) {
+                prompts_.Information(QStringLiteral("The sprite could not be deleted."));
+                return;
+            }
+            const int left = store().GetSpriteCount();
+            if (left > 0) {
+                const int next = i < left ? i : i - 1;
+                spriteList->selectRow(next);
+                showSprite(next);
+                spriteScrollBar->setMaximum(spriteScrollBar->maximum() - 1);
+            } else {
+                editedSpriteIndex_ = -1;
+                resetScrollBar(0, 0);
+            }
+            return;
+        }
+        case ListButton::Duplicate: {
+            // Right behind the sprite it copies.
+            if (!document_.duplicateSprite(i)) {
+                prompts_.Information(QStringLiteral("Error Occured on Adding"));
+                return;
+            }
+            spriteList->selectRow(i);
+            spriteScrollBar->setMaximum(spriteScrollBar->maximum() + 1);
+            spriteScrollBar->setValue(spriteScrollBar->value() + 1);
+            return;
+        }
+        case ListButton::MoveFirst:
+        case ListButton::MoveLast:
+            return;
+    }
+}
+
+void SffTab::fillPngFileList(const std::string& folder) {
+    listedFolder_ = folder;
+    pngModel_->setNames(ListMatching(folder + "*.png"));
+}
+
+void SffTab::pngFileChosen(int row) {
+    const auto& names = pngModel_->names();
+    if (row < 0 || row >= static_cast<int>(names.size())) return;
+    const std::string path = listedFolder_ + names[static_cast<std::size_t>(row)];
+    const bool adds = addsOnDoubleClick_ && addsOnDoubleClick_();
+    // The add and the commit of the file into the new sprite are one step.
+    std::optional<ProjectDocument::Step> gathered;
+    if (adds)
+        gathered.emplace(document_, tr("Add Sprite"), RecordKind::Sprite,
+                         [this] { return editedSpriteIndex_; });
+    // The new sprite takes the double-clicked file: no warning about the File field's
+    // previous text, and nothing more when the store refuses it.
+    if (adds && !addSprite(false)) return;
+    SetFieldBytes(fileEdit, path);
+    if (adds) commitSpriteFields(spriteList->selectedRow());
+}
+
+void SffTab::reloadFromStore() {
+    editedSpriteIndex_ = -1;
+    const int count = store().GetSpriteCount();
+    resetScrollBar(count, 0);
+    if (count > 0) {
+        showSprite(0);
+        spriteList->selectRow(0);
+    }
+    char folder[256];
+    store().GetHeaderPath(0, folder, sizeof folder);
+    fillPngFileList(folder);
+}
+
+void SffTab::showStepRecord(int row) {
+    const int shown = SelectStepRecord(spriteScrollBar, spriteList, store().GetSpriteCount(), row);
+    // An empty list keeps the fields as they were, as after deleting its last line.
+    if (shown < 0)
+        editedSpriteIndex_ = -1;
+    else
+        showSprite(shown);
+}
+
+void SffTab::clearForNew() {
+    ownPaletteCheck->setChecked(false);
+    colorModeLockCheck->setChecked(false);
+    paletteLockCheck->setChecked(false);
+    editedSpriteIndex_ = -1;
+    spriteScrollBar->setRange(0, 0);  // its change handling meets an empty list
+    spriteScrollBar->setEnabled(false);
+    fileEdit->clear();
+    for (QLineEdit* field : {groupEdit, imageEdit, axisXEdit, axisYEdit})
+        field->setText(QStringLiteral("0"));
+    paletteGroupEdit->setText(QStringLiteral("1"));
+    paletteNumberEdit->setText(QStringLiteral("1"));
+    colorModeCombo->setCurrentIndex(1);
+    fileEditedSince_ = false;
+}

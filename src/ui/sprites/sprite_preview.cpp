@@ -1,0 +1,162 @@
+#include "ui/sprites/sprite_preview.h"
+
+#include <sys/stat.h>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "imaging/png_decoder.h"
+
+namespace {
+
+// A number kept as a field keeps it: 32 bits, wrapping like the field's own arithmetic.
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+}  // namespace
+
+SpritePreview::SpritePreview(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("spritePreview"));
+    setMouseTracking(true);
+    // A click on the preview leaves the focus where it was (the axis fields, say).
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SpritePreview::currentAxis(int32_t* ax, int32_t* ay) const {
+    *ax = 0;
+    *ay = 0;
+    if (axisSource_) axisSource_(ax, ay);
+}
+
+void SpritePreview::setOrigin(Origin origin) {
+    origin_ = origin;
+    layoutPreview();
+}
+
+void SpritePreview::layoutPreview() {
+    const int w = width(), h = height();
+    canvas_.Resize(w, h);
+    image_ =
+        QImage(reinterpret_cast<const uchar*>(canvas_.pixels()), canvas_.width(), canvas_.height(),
+               static_cast<qsizetype>(canvas_.stride()), QImage::Format_RGB32);
+    const int shift = eighthAxis_ && eighthAxis_() ? 3 : 2;
+    switch (origin_) {
+        case Origin::Centre:
+            originX_ = w / 2;
+            originY_ = h / 2;
+            break;
+        case Origin::UpperLeft:
+            originX_ = w >> shift;
+            originY_ = h >> shift;
+            break;
+        case Origin::BottomCentre:
+            originX_ = w / 2;
+            originY_ = h - (h >> shift);
+            break;
+    }
+    int32_t ax, ay;
+    currentAxis(&ax, &ay);
+    draw(ax, ay);
+}
+
+bool SpritePreview::loadImage(const std::string& path, bool forgetOnFailure) {
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    FileIdentity identity;
+    if (exists) {
+        identity = {path, static_cast<unsigned long long>(st.st_dev),
+                    static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        if (sprite_ && identity == loaded_) return true;  // already shown, unchanged
+    }
+    std::unique_ptr<PreviewBitmap> decoded;
+    if (exists) {
+        ++decodes_;
+        decoded = LoadPngBitmap(path.c_str());
+    }
+    if (!decoded) {
+        if (forgetOnFailure) {
+            sprite_.reset();
+            loaded_ = FileIdentity{};
+        }
+        return false;
+    }
+    sprite_ = std::move(decoded);  // the previous bitmap is released here
+    loaded_ = identity;
+    return true;
+}
+
+void SpritePreview::draw(int32_t ax, int32_t ay) {
+    if (canvas_.width() != width() || canvas_.height() != height()) {
+        // Not laid out at this size yet: the layout draws.
+        layoutPreview();
+        return;
+    }
+    canvas_.Compose(sprite_.get(), int64_t{originX_} - ax, int64_t{originY_} - ay, originX_,
+                    originY_);
+    update();
+}
+
+bool SpritePreview::overSprite(int x, int y, int32_t ax, int32_t ay) const {
+    if (!sprite_) return false;
+    const int64_t left = int64_t{originX_} - ax;
+    const int64_t top = int64_t{originY_} - ay;
+    return left < x && x < left + sprite_->width() && top < y && y < top + sprite_->height();
+}
+
+void SpritePreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (image_.isNull())
+        painter.fillRect(rect(), Qt::white);
+    else
+        painter.drawImage(QPoint(0, 0), image_);
+}
+
+void SpritePreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutPreview();
+}
+
+void SpritePreview::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    int32_t ax, ay;
+    currentAxis(&ax, &ay);
+    const QPoint p = event->position().toPoint();
+    if (!overSprite(p.x(), p.y(), ax, ay)) return;
+    dragActive_ = true;
+    grabX_ = p.x() - (int64_t{originX_} - ax);
+    grabY_ = p.y() - (int64_t{originY_} - ay);
+}
+
+void SpritePreview::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (dragActive_ && !(event->buttons() & Qt::LeftButton)) endDrag();  // released elsewhere
+    if (!dragActive_) {
+        int32_t ax, ay;
+        currentAxis(&ax, &ay);
+        setCursor(overSprite(p.x(), p.y(), ax, ay) ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        return;
+    }
+    const int32_t ax = Wrap32(int64_t{originX_} + grabX_ - p.x());
+    const int32_t ay = Wrap32(int64_t{originY_} + grabY_ - p.y());
+    emit axisDragged(ax, ay);
+    draw(ax, ay);
+}
+
+void SpritePreview::mouseReleaseEvent(QMouseEvent* event) {
+    // A release without a drag starts nothing.
+    if (event->button() == Qt::LeftButton && dragActive_) endDrag();
+}
+
+bool SpritePreview::event(QEvent* event) {
+    // A drag also ends when the pointer grab is taken away (another window, a popup).
+    if (dragActive_ && (event->type() == QEvent::UngrabMouse ||
+                        event->type() == QEvent::WindowDeactivate || event->type() == QEvent::Hide))
+        endDrag();
+    return QWidget::event(event);
+}
+
+void SpritePreview::endDrag() {
+    dragActive_ = false;
+    setCursor(Qt::ArrowCursor);
+    emit dragEnded();
+}

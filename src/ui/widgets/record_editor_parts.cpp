@@ -1,0 +1,95 @@
+#include "ui/widgets/record_editor_parts.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "ui/widgets/layout_constants.h"
+#include "ui/widgets/record_list_view.h"
+
+QScrollBar* MakeRecordScrollBar(QWidget* parent, const QString& name) {
+    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setObjectName(name);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setRange(0, 0);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    bar->setEnabled(false);
+    return bar;
+}
+
+void SetRecordScrollBarQuietly(QScrollBar* bar, int count, int position) {
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, count > 0 ? count - 1 : 0);
+    bar->setValue(count > 0 ? position : 0);
+    bar->setEnabled(count > 0);
+}
+
+int SelectStepRecord(QScrollBar* bar, RecordListView* list, int count, int row) {
+    if (count <= 0) {
+        SetRecordScrollBarQuietly(bar, 0, 0);
+        return -1;
+    }
+    row = std::clamp(row, 0, count - 1);
+    SetRecordScrollBarQuietly(bar, count, row);
+    list->selectRow(row);
+    return row;
+}
+
+QFrame* MakeFieldPanel(QWidget* parent, const QString& name, const QColor& colour,
+                       const QColor& captionColour) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Box);
+    QPalette colours = panel->palette();
+    colours.setColor(QPalette::Window, colour);
+    colours.setColor(QPalette::WindowText, captionColour);
+    panel->setPalette(colours);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+FieldRows::FieldRows(QWidget* panel, Qt::Alignment captionAlignment)
+    : panel_(panel), grid_(new QGridLayout(panel)), captionAlignment_(captionAlignment) {
+    grid_->setHorizontalSpacing(layout::kColumnSpacing);
+    grid_->setVerticalSpacing(layout::kCheckSpacing);
+}
+
+void FieldRows::add(const char* caption, QWidget* field, QWidget* beside) {
+    auto* label = new QLabel(QString::fromLatin1(caption), panel_);
+    label->setAlignment(captionAlignment_ | Qt::AlignVCenter);
+    label->setBuddy(field);
+    grid_->addWidget(label, row_, 0);
+    if (beside) {
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(2);
+        pair->addWidget(field, 1);
+        pair->addWidget(beside, 0);
+        grid_->addLayout(pair, row_, 1);
+    } else {
+        grid_->addWidget(field, row_, 1);
+    }
+    ++row_;
+}
+
+QIcon DrawnIcon(const std::function<void(QPainter&)>& draw) {
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    return QIcon(pixmap);
+}
+
+bool IsHistoryShortcut(const QKeyEvent* key) {
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+}

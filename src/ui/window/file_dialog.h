@@ -1,0 +1,37 @@
+#pragma once
+// One file dialog of the main window: its filter and options, the name chosen last in it,
+// and the working directory moved to the chosen file's folder.
+
+#include <QString>
+#include <exception>
+
+#include "ui/window/prompts.h"
+
+class FileDialog {
+public:
+    explicit FileDialog(FileDialogSetup setup) : setup_(std::move(setup)) {}
+
+    // Shows the dialog, opened on the name chosen last. Returns the chosen full path (the
+    // default extension added to a name that has none) and makes its folder the working
+    // directory; empty when cancelled, and then nothing changes.
+    QString Run(Prompts& prompts);
+
+    const FileDialogSetup& setup() const { return setup_; }
+    const QString& lastName() const { return lastName_; }
+
+private:
+    FileDialogSetup setup_;
+    QString lastName_;
+};
+
+// Runs a command; an error escaping it is shown in the error box and the program goes on.
+template <typename F>
+void RunGuarded(Prompts& prompts, F&& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        prompts.Error(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        prompts.Error(QStringLiteral("An unknown error occurred."));
+    }
+}

@@ -1,0 +1,199 @@
+// The command line: the real program run without a display, and the parsing in process.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "model/velmora_data.h"
+#include "app/command_line.h"
+#include "ui/window/main_window.h"
+#include "ui/options/options_tab.h"
+#include "ui/window/output_dialog.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_list_model.h"
+#include "ui/ui_test_support.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program with these arguments from folder, no display in its environment.
+ProgramRun RunVelmoraIn(const TempDir& dir, const std::string& folder,
+                        const std::vector<std::string>& args) {
+    std::string command =
+        "cd '" + folder +
+        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" VELMORA_BINARY "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + dir.File("stdout") + "' 2>'" + dir.File("stderr") + "'";
+    ProgramRun r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadBytes(dir.File("stdout"));
+    r.err = ReadBytes(dir.File("stderr"));
+    return r;
+}
+
+ProgramRun RunVelmora(const TempDir& dir, const std::vector<std::string>& args) {
+    return RunVelmoraIn(dir, dir.path(), args);
+}
+
+// A project whose sprite 0, palette 0 and header hold values the window changes when it
+// shows and commits them.
+std::string WriteTrickyProject(const TempDir& dir, const std::string& name) {
+    Velmora_Data d;
+    ProjectHeader h;
+    d.CopyHeader(&h);
+    std::strcpy(h.charFolder, (dir.path() + "/chars/").c_str());
+    h.compress5 = 5;
+    h.autocrop = 3;
+    h.palReverseAct = 5;
+    std::memset(h.reservedOptions, 0xAA, sizeof h.reservedOptions);
+    d.CopyOptions(&h);
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.palGroup = -1;
+    r.palNumber = 7;
+    r.removeFirst = 0;
+    r.removeLast = 0;  // no known colour range
+    r.axisX = -5;
+    d.AddSprite(&r, (dir.path() + "/chars/stand.png").c_str());
+    r.group = 4;
+    d.AddSprite(&r, (dir.path() + "/chars/walk.png").c_str());
+    PaletteRecord p;
+    std::memset(&p, 0, sizeof p);
+    p.group = 1;
+    p.number = 2;
+    p.lastColor = 255;
+    d.AddPalette(&p, "hero.act");
+    const std::string path = dir.File(name);
+    EXPECT_EQ(d.WriteProject(path.c_str()), 1);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, CommandLineExportWritesWhatTheMenusExportWrites) {
+    const std::string project = WriteTrickyProject(dir, "hero.velmp");
+    const ProgramRun run = RunVelmora(dir, {"--export", project, dir.File("cli.def")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    // The same project opened in the window and exported from the menu at once.
+    Start();
+    form->openProjectFile(project);
+    prompts.files = {QString::fromStdString(dir.File("menu.def"))};
+    QTimer::singleShot(0, outputDialog.get(), [this] {
+        QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000);
+        outputDialog->closeButton->click();
+    });
+    form->exportAction->trigger();
+    const std::string menu = ReadBytes(dir.File("menu.def"));
+    ASSERT_FALSE(menu.empty());
+    EXPECT_TRUE(ReadBytes(dir.File("cli.def")) == menu)
+        << ReadBytes(dir.File("cli.def")) << "\n----\n"
+        << menu;
+}
+
+TEST(CommandLine, ExportFailuresAndUsage) {
+    TempDir dir;
+    const std::string good = WriteTrickyProject(dir, "good.velmp");
+    std::string newer = ReadBytes(good);
+    newer[8] = 2;
+    WriteBytes(dir.File("newer.velmp"), newer);
+    newer[10] = 2;
+    WriteBytes(dir.File("unreadable.velmp"), newer);
+    WriteBytes(dir.File("damaged.velmp"), ReadBytes(good).substr(0, 3000));
+    std::filesystem::create_directories(dir.File("taken.def"));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        const char* errHas;  // a part of standard error
+    };
+    const Case cases[] = {
+        {"missing project",
+         {"--export", dir.File("none.velmp"), dir.File("a.def")},
+         1,
+         "not a readable project"},
+        {"damaged project",
+         {"--export", dir.File("damaged.velmp"), dir.File("a.def")},
+         1,
+         "not a readable project"},
+        {"newer, unreadable",
+         {"--export", dir.File("unreadable.velmp"), dir.File("a.def")},
+         1,
+         "newer format"},
+        {"newer, readable", {"--export", dir.File("newer.velmp"), dir.File("a.def")}, 0, "warning"},
+        {"definition not writable", {"--export", good, dir.File("taken.def")}, 1, "taken.def"},
+        {"no definition", {"--export", good}, 2, "needs a project file and a definition file"},
+        {"unknown option", {"--bogus"}, 2, "bogus"},
+        {"--run without --export", {"--run", "x", good}, 2, "--run goes with --export"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = RunVelmora(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.what << ": " << r.err;
+    }
+    EXPECT_FALSE(FileExists(dir.File("taken.def/x")));
+    const ProgramRun version = RunVelmora(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Harvend Velmora 0.5.0\n");
+    const ProgramRun help = RunVelmora(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--export"), std::string::npos);
+}
+
+TEST(CommandLine, RunPassesTheToolsOutputAndStatus) {
+    TempDir dir;
+    const std::string good = WriteTrickyProject(dir, "good.velmp");
+    // The stand-in reads the definition file it is given: not a script, so it reports its
+    // argument and the file's size.
+    ProgramRun r =
+        RunVelmora(dir, {"--export", good, dir.File("out.def"), "--run", StandinToolPath()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("argc=2\narg=" + dir.File("out.def") + "\ncwd=" + dir.path() + "\n"),
+              std::string::npos)
+        << r.out << " (the tool runs in the definition file's folder, as in the window)";
+    EXPECT_NE(r.out.find("size=" + std::to_string(ReadBytes(dir.File("out.def")).size())),
+              std::string::npos);
+    // A tool that fails: its status comes back. A wrapper script stands in for it.
+    const std::string failing = dir.File("failing-tool");
+    WriteBytes(failing, "#!/bin/sh\necho \"checked $1\"\necho broken >&2\nexit 3\n");
+    std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+    r = RunVelmora(dir, {"--export", good, dir.File("out.def"), "--run", failing});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "checked " + dir.File("out.def") + "\n");
+    EXPECT_EQ(r.err, "broken\n");
+    // Relative paths: the definition file is given in full, the tool found from here.
+    std::filesystem::create_directories(dir.File("defs"));
+    r = RunVelmoraIn(dir, dir.path(),
+                     {"--export", good, "defs/rel.def", "--run", "./failing-tool"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "checked " + dir.File("defs/rel.def") + "\n");
+    r = RunVelmora(dir, {"--export", good, dir.File("out.def"), "--run", dir.File("no-tool")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot run"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineOpens) {
+    const std::string project = WriteTrickyProject(dir, "named.velmp");
+    const std::string arg0 = "velmora";
+    char* argv[] = {const_cast<char*>(arg0.c_str()), const_cast<char*>(project.c_str())};
+    const CommandLine line = ParseCommandLine(2, argv);
+    ASSERT_EQ(line.action, CommandLine::Action::Window);
+    EXPECT_EQ(line.project, project);
+    Start();
+    form->openProjectFile(line.project);
+    EXPECT_EQ(form->sffTab()->spriteModel()->rowCount(), 2);
+    EXPECT_EQ(form->sffTab()->spriteModel()->line(1), "[4,0] walk.png");
+    EXPECT_EQ(form->currentProjectPath(), project);
+    EXPECT_EQ(prompts.Kinds(), QStringList{"information:Unknown RemoveColor. Set to 8bit."})
+        << "the same messages as Open";
+}

@@ -1,0 +1,703 @@
+// The SFF tab driven as a user drives it: fields typed, buttons clicked, keys pressed,
+// lines clicked, the preview dragged. After every step the tab's invariants are checked
+// against the store.
+
+#include <png.h>
+#include <sys/stat.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+
+#include "imaging/png_writer.h"
+#include "model/velmora_data.h"
+#include "platform/path_split.h"
+#include "ui/window/main_window.h"
+#include "ui/sprites/name_list_model.h"
+#include "ui/options/options_tab.h"
+#include "ui/options/project_tab.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_list_model.h"
+#include "ui/sprites/sprite_preview.h"
+#include "ui/ui_test_support.h"
+
+namespace {
+
+// A w x h RGB PNG of one colour.
+void WriteSpritePng(const std::string& path, int w, int h, uint8_t r = 200, uint8_t g = 100,
+                    uint8_t b = 50) {
+    PngContent c;
+    c.width = w;
+    c.height = h;
+    c.colorType = PNG_COLOR_TYPE_RGB;
+    for (int i = 0; i < w * h; ++i) c.samples.insert(c.samples.end(), {r, g, b});
+    WritePng(path, c);
+}
+
+class SffTabTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+        tab = form->sffTab();
+        ShowTabActive(tab);
+    }
+
+    // The tab's invariants against the store.
+    void CheckInvariants(const std::string& where) {
+        SCOPED_TRACE(where);
+        const int count = store.GetSpriteCount();
+        ASSERT_EQ(tab->spriteModel()->rowCount(), count);
+        for (int i = 0; i < count; ++i) {
+            SpriteRecord r;
+            ASSERT_EQ(store.GetSprite(i, &r), 1);
+            char name[256] = {};
+            store.GetName(i, 0, name, sizeof name);
+            EXPECT_EQ(tab->spriteModel()->line(i),
+                      QStringLiteral("[%1,%2] %3")
+                          .arg(r.group)
+                          .arg(r.image)
+                          .arg(QString::fromStdString(FileNamePart(name))))
+                << "line " << i;
+        }
+        if (count > 0) {
+            EXPECT_EQ(tab->spriteList->selectedRow(), tab->editedSpriteIndex());
+            EXPECT_EQ(tab->spriteScrollBar->value(), tab->editedSpriteIndex());
+            EXPECT_GE(tab->editedSpriteIndex(), 0);
+            EXPECT_TRUE(tab->spriteScrollBar->isEnabled());
+            EXPECT_EQ(tab->spriteScrollBar->minimum(), 0);
+            EXPECT_EQ(tab->spriteScrollBar->maximum(), count - 1);
+        } else {
+            EXPECT_EQ(tab->editedSpriteIndex(), -1);
+            EXPECT_FALSE(tab->spriteScrollBar->isEnabled());
+            EXPECT_EQ(tab->spriteScrollBar->minimum(), 0);
+            EXPECT_EQ(tab->spriteScrollBar->maximum(), 0);
+        }
+    }
+
+    void Type(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    // Fills File and Group/Image (typed) and clicks "&Add Sprite".
+    void AddSprite(const std::string& file, int group, int image) {
+        tab->fileEdit->setText(QString::fromStdString(file));
+        tab->groupEdit->setText(QString::number(group));
+        tab->imageEdit->setText(QString::number(image));
+        QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    }
+
+    // Sprites named a.png, b.png, ... (existing files), groups 0, 1, 2, ..., built as a
+    // user does: "&Add Sprite" appends a copy of the fields (after committing them into
+    // the selected sprite), then the fields are edited for the new sprite.
+    void AddSprites(int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::string file = dir.File(std::string(1, char('a' + i)) + ".png");
+            if (!FileExists(file)) WriteSpritePng(file, 4, 4);
+            QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+            tab->fileEdit->setText(QString::fromStdString(file));
+            tab->groupEdit->setText(QString::number(i));
+            tab->imageEdit->setText("0");
+        }
+        tab->commitEditedSprite();
+        prompts.shown.clear();
+    }
+
+    void ClickLine(int row) { ClickRow(tab->spriteList, row); }
+
+    int16_t StoredGroup(int i) {
+        SpriteRecord r;
+        store.GetSprite(i, &r);
+        return r.group;
+    }
+
+    std::string StoredName(int i) {
+        char name[256] = {};
+        store.GetName(i, 0, name, sizeof name);
+        return name;
+    }
+
+    std::string StoreBytes() {
+        const std::string path = dir.File("snapshot.velmp");
+        EXPECT_EQ(store.WriteProject(path.c_str()), 1);
+        return ReadBytes(path);
+    }
+
+    SffTab* tab = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SffTabTest, StartState) {
+    CheckInvariants("start");
+    EXPECT_EQ(tab->fileEdit->text(), "");
+    for (QLineEdit* f : {tab->groupEdit, tab->imageEdit, tab->axisXEdit, tab->axisYEdit})
+        EXPECT_EQ(f->text(), "0");
+    EXPECT_EQ(tab->paletteGroupEdit->text(), "1");
+    EXPECT_EQ(tab->paletteNumberEdit->text(), "1");
+    EXPECT_EQ(tab->colorModeCombo->currentText(), "5bit (use 224-255)");
+    EXPECT_FALSE(tab->moveFirstButton->isEnabled());
+    EXPECT_FALSE(tab->moveLastButton->isEnabled());
+    EXPECT_TRUE(tab->characterListButton->isChecked());
+    EXPECT_FALSE(tab->commonListButton->isEnabled());
+    EXPECT_TRUE(tab->centreOriginButton->isChecked());
+}
+
+TEST_F(SffTabTest, AddSpriteFirstAndSecond) {
+    const std::string walk = dir.File("walk.png");
+    WriteSpritePng(walk, 8, 8);
+    AddSprite(walk, 0, 0);
+    CheckInvariants("first add");
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(tab->spriteModel()->line(0), "[0,0] walk.png");
+    EXPECT_EQ(tab->imageEdit->text(), "0") << "one line: the Image field stays";
+    EXPECT_EQ(QApplication::focusWidget(), tab->fileEdit);
+
+    QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    CheckInvariants("second add");
+    EXPECT_EQ(store.GetSpriteCount(), 2);
+    EXPECT_EQ(tab->spriteList->selectedRow(), 1);
+    EXPECT_EQ(tab->imageEdit->text(), "1");
+    SpriteRecord a, b;
+    store.GetSprite(0, &a);
+    store.GetSprite(1, &b);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a) == 0 || a.image == b.image, true);
+    // Clicking the first line commits image 1 into the second sprite and shows the first.
+    ClickLine(0);
+    CheckInvariants("first line clicked");
+    store.GetSprite(1, &b);
+    EXPECT_EQ(b.image, 1);
+    EXPECT_EQ(tab->imageEdit->text(), "0");
+    EXPECT_EQ(tab->spriteModel()->line(1), "[0,1] walk.png");
+}
+
+TEST_F(SffTabTest, AddWithoutAFileWarnsAndAddsAllTheSame) {
+    tab->fileEdit->clear();
+    QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    EXPECT_EQ(prompts.Kinds(), QStringList{"information:PNG File is not exist."});
+    CheckInvariants("empty file");
+    EXPECT_EQ(tab->spriteModel()->line(0), "[0,0] ");
+    // A FIFO is no PNG file either, and naming one never blocks.
+    const std::string fifo = dir.File("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    prompts.shown.clear();
+    AddSprite(fifo, 0, 0);
+    EXPECT_EQ(prompts.Kinds(), QStringList{"information:PNG File is not exist."});
+    CheckInvariants("fifo");
+}
+
+TEST_F(SffTabTest, OwnPaletteOnAddAndOnCommit) {
+    AddSprites(1);
+    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
+    QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    SpriteRecord r;
+    store.GetSprite(1, &r);
+    EXPECT_EQ(r.palGroup, -1);
+    EXPECT_EQ(r.palNumber, 0) << "a new sprite keeps palNumber 0";
+    ClickLine(0);
+    store.GetSprite(1, &r);
+    EXPECT_EQ(r.palNumber, -1) << "a commit writes -1";
+    CheckInvariants("own palette");
+}
+
+TEST_F(SffTabTest, ListButtonsAtEveryPlace) {
+    struct Case {
+        const char* what;
+        int sprites;
+        int selected;
+        SffTab::ListButton button;
+        std::vector<int> groups;  // the stored order afterwards
+        int selectedAfter;        // -1: none left
+        QStringList shown;
+    };
+    using B = SffTab::ListButton;
+    const Case cases[] = {
+        {"up from the middle", 5, 2, B::MoveUp, {0, 2, 1, 3, 4}, 1, {}},
+        {"up from the first", 3, 0, B::MoveUp, {0, 1, 2}, 0, {"information:ItemIndex : 0"}},
+        {"down from the middle", 3, 1, B::MoveDown, {0, 2, 1}, 2, {}},
+        {"down from the last", 3, 2, B::MoveDown, {0, 1, 2}, 2, {"information:ItemIndex : 2"}},
+        {"delete the first", 3, 0, B::Delete, {1, 2}, 0, {}},
+        {"delete the middle", 3, 1, B::Delete, {0, 2}, 1, {}},
+        {"delete the last", 3, 2, B::Delete, {0, 1}, 1, {}},
+        {"delete the only", 1, 0, B::Delete, {}, -1, {}},
+        {"duplicate the first", 3, 0, B::Duplicate, {0, 0, 1, 2}, 1, {}},
+        {"duplicate the last", 3, 2, B::Duplicate, {0, 1, 2, 2}, 3, {}},
+        {"duplicate the only", 1, 0, B::Duplicate, {0, 0}, 1, {}},
+        {"first (never enabled)", 2, 1, B::MoveFirst, {0, 1}, 1, {"information:ItemIndex : 1"}},
+        {"last (never enabled)", 2, 1, B::MoveLast, {0, 1}, 1, {"information:ItemIndex : 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document.emptyProject();
+        AddSprites(c.sprites);
+        // The fields stay as typed for the sprite shown: a list button commits them first.
+        if (c.selected != c.sprites - 1) ClickLine(c.selected);
+        CheckInvariants("before");
+        prompts.shown.clear();
+        tab->runListButton(c.button);
+        CheckInvariants("after");
+        std::vector<int> groups;
+        for (int i = 0; i < store.GetSpriteCount(); ++i) groups.push_back(StoredGroup(i));
+        EXPECT_EQ(groups, c.groups);
+        EXPECT_EQ(tab->editedSpriteIndex(), c.selectedAfter);
+        EXPECT_EQ(prompts.Kinds(), c.shown);
+        if (c.selectedAfter >= 0)
+            EXPECT_EQ(tab->groupEdit->text(), QString::number(c.groups[c.selectedAfter]));
+        tab->setStartChoices();
+        // Start the next case from an empty tab.
+        while (store.GetSpriteCount() > 0) tab->runListButton(B::Delete);
+    }
+}
+
+TEST_F(SffTabTest, ListButtonsAreClickedThroughTheWindow) {
+    AddSprites(3);
+    ClickLine(2);
+    QTest::mouseClick(tab->moveUpButton, Qt::LeftButton);
+    EXPECT_EQ(StoredGroup(1), 2);
+    QTest::mouseClick(tab->duplicateButton, Qt::LeftButton);
+    EXPECT_EQ(store.GetSpriteCount(), 4);
+    QTest::mouseClick(tab->deleteButton, Qt::LeftButton);
+    EXPECT_EQ(store.GetSpriteCount(), 3);
+    CheckInvariants("clicked");
+}
+
+TEST_F(SffTabTest, TypedGroupOutsideSixteenBits) {
+    AddSprites(1);
+    tab->groupEdit->setText("70000");
+    QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    // The selected sprite took the typed number; its line shows it as typed.
+    EXPECT_EQ(StoredGroup(0), int16_t(70000 & 0xFFFF));
+    // The advanced Image number reaches the new sprite at its next commit.
+    EXPECT_EQ(tab->spriteModel()->line(0), "[70000,0] a.png");
+    EXPECT_EQ(tab->spriteModel()->line(1), "[70000,0] a.png");
+    ClickLine(0);
+    EXPECT_EQ(tab->groupEdit->text(), QString::number(int16_t(70000 & 0xFFFF)));
+}
+
+TEST_F(SffTabTest, ColourPairsShowAndCommit) {
+    struct Case {
+        uint8_t first, last;
+        int item;
+        bool warns;
+        uint8_t firstAfter, lastAfter;  // after the next commit
+    };
+    const Case cases[] = {
+        {32, 255, 0, false, 32, 255}, {0, 223, 1, false, 0, 223}, {255, 255, 2, false, 255, 255},
+        {255, 0, 2, false, 255, 255}, {0, 0, 2, true, 255, 255},  {31, 255, 2, true, 255, 255},
+    };
+    for (const Case& c : cases) {
+        document.emptyProject();
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.removeFirst = c.first;
+        r.removeLast = c.last;
+        ASSERT_TRUE(document.addSprite(r, "x.png"));
+        ASSERT_TRUE(document.addSprite(r, "y.png"));
+        prompts.shown.clear();
+        tab->showSprite(0);
+        EXPECT_EQ(tab->colorModeCombo->currentIndex(), c.item)
+            << int(c.first) << "," << int(c.last);
+        EXPECT_EQ(
+            prompts.Kinds(),
+            c.warns ? QStringList{"information:Unknown RemoveColor. Set to 8bit."} : QStringList{})
+            << int(c.first) << "," << int(c.last);
+        store.GetSprite(0, &r);
+        EXPECT_EQ(r.removeFirst, c.first) << "kept until the next commit";
+        tab->commitSpriteFields(0);
+        store.GetSprite(0, &r);
+        EXPECT_EQ(r.removeFirst, c.firstAfter);
+        EXPECT_EQ(r.removeLast, c.lastAfter);
+    }
+}
+
+TEST_F(SffTabTest, KeysOfTheFields) {
+    struct Case {
+        const char* what;
+        QWidget* control;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focusAfter;
+    };
+    const Case cases[] = {
+        {"Enter in File", tab->fileEdit, Qt::Key_Return, {}, tab->groupEdit},
+        {"Shift+Enter in Group", tab->groupEdit, Qt::Key_Return, Qt::ShiftModifier, tab->fileEdit},
+        {"Up in File", tab->fileEdit, Qt::Key_Up, {}, tab->fileEdit},
+        {"Up in Group", tab->groupEdit, Qt::Key_Up, {}, tab->fileEdit},
+        {"Down in Pal No.", tab->paletteNumberEdit, Qt::Key_Down, {}, tab->ownPaletteCheck},
+        {"Down on Add Sprite", tab->addSpriteButton, Qt::Key_Down, {}, tab->addSpriteButton},
+        {"Down on the colour box", tab->colorModeCombo, Qt::Key_Down, {}, tab->addSpriteButton},
+        {"Up on the colour box", tab->colorModeCombo, Qt::Key_Up, {}, tab->ownPaletteCheck},
+        {"Enter on Use own's", tab->ownPaletteCheck, Qt::Key_Return, {}, tab->colorModeCombo},
+    };
+    for (const Case& c : cases) {
+        c.control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.control) << c.what;
+        QTest::keyClick(c.control, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter) << c.what;
+    }
+    EXPECT_EQ(tab->colorModeCombo->currentIndex(), 1) << "Up and Down only move the focus";
+    tab->fileEdit->setText("hero.png");
+    tab->fileEdit->setFocus();
+    tab->fileEdit->setCursorPosition(0);
+    QTest::keyClick(tab->fileEdit, Qt::Key_Up);
+    EXPECT_EQ(tab->fileEdit->selectedText(), "hero.png");
+}
+
+TEST_F(SffTabTest, ArrowsNudgeTheAxisFieldsOnly) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {Qt::Key_Left, {}, "5", "6"},
+        {Qt::Key_Left, Qt::ShiftModifier, "5", "-4"},
+        {Qt::Key_Right, {}, "5", "4"},
+        {Qt::Key_Right, Qt::ShiftModifier, "5", "14"},
+        {Qt::Key_Left, {}, "abc", "1"},
+        {Qt::Key_Left, {}, "2147483647", "-2147483648"},  // the field's 32-bit wrap
+        {Qt::Key_Right, {}, "-2147483648", "2147483647"},
+    };
+    for (QLineEdit* field : {tab->axisXEdit, tab->axisYEdit}) {
+        for (const Case& c : cases) {
+            field->setText(c.before);
+            field->setFocus();
+            QTest::keyClick(field, c.key, c.modifiers);
+            EXPECT_EQ(field->text(), c.after) << c.before;
+        }
+    }
+    tab->groupEdit->setText("5");
+    tab->groupEdit->setFocus();
+    QTest::keyClick(tab->groupEdit, Qt::Key_Left);
+    QTest::keyClick(tab->groupEdit, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(tab->groupEdit->text(), "5");
+}
+
+TEST_F(SffTabTest, ExitCheckOfTheNumberFields) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "0"}, {"12x", "0"}, {"-9999", "0"}, {"-9998", "-9998"},
+        {" 5", "0"},  {"", "0"},    {"77", "77"},
+    };
+    for (QLineEdit* field : {tab->groupEdit, tab->imageEdit, tab->axisXEdit, tab->axisYEdit,
+                             tab->paletteGroupEdit, tab->paletteNumberEdit}) {
+        for (const auto& [typed, after] : cases) {
+            field->setFocus();
+            field->setText(typed);
+            tab->fileEdit->setFocus();  // the focus leaves the field
+            EXPECT_EQ(field->text(), after) << typed;
+        }
+    }
+    // Focus taken by another window is no exit.
+    tab->groupEdit->setFocus();
+    tab->groupEdit->setText("abc");
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(tab->groupEdit, &away);
+    EXPECT_EQ(tab->groupEdit->text(), "abc");
+}
+
+TEST_F(SffTabTest, LocksAndOwnPalette) {
+    auto state = [this] {
+        return std::make_pair(tab->paletteGroupEdit->isEnabled(),
+                              tab->paletteNumberEdit->isEnabled());
+    };
+    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
+    EXPECT_EQ(state(), std::make_pair(false, false));
+    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
+    EXPECT_EQ(state(), std::make_pair(false, false)) << "still locked";
+    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    EXPECT_EQ(state(), std::make_pair(true, true));
+    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    EXPECT_EQ(state(), std::make_pair(true, true));
+    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
+    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    EXPECT_EQ(state(), std::make_pair(false, false)) << "own palette keeps them off";
+    // On the box itself: the check box spans the column, its caption does not.
+    const QPoint box(6, tab->colorModeLockCheck->height() / 2);
+    QTest::mouseClick(tab->colorModeLockCheck, Qt::LeftButton, {}, box);
+    EXPECT_TRUE(tab->colorModeLockCheck->isChecked());
+    EXPECT_FALSE(tab->colorModeCombo->isEnabled());
+    QTest::mouseClick(tab->colorModeLockCheck, Qt::LeftButton, {}, box);
+    EXPECT_TRUE(tab->colorModeCombo->isEnabled());
+    // Locked fields still reach the store.
+    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
+    tab->paletteGroupEdit->setText("4");
+    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    AddSprites(1);
+    SpriteRecord r;
+    store.GetSprite(0, &r);
+    EXPECT_EQ(r.palGroup, 4);
+}
+
+TEST_F(SffTabTest, NameBytesSurviveShowAndCommit) {
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;  // a known colour mode: the commit changes nothing
+    ASSERT_TRUE(document.addSprite(r, "/chars/h\xE9ros/a.png"));
+    ASSERT_TRUE(document.addSprite(r, "b.png"));
+    tab->showSprite(0);
+    const std::string before = StoreBytes();
+    tab->commitSpriteFields(0);
+    const std::string after = StoreBytes();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < after.size(); ++k) ASSERT_EQ(after[k], before[k]) << "byte " << k;
+    EXPECT_EQ(StoredName(0), "/chars/h\xE9ros/a.png");
+}
+
+TEST_F(SffTabTest, PreviewOriginPerButtonOptionAndSize) {
+    SpritePreview* p = form->preview();
+    struct Case {
+        QToolButton* button;
+        bool eighth;
+        int x, y;  // for a preview of w x h, given as fractions below
+    };
+    const int w = p->width(), h = p->height();
+    ASSERT_GT(w, 0);
+    const struct {
+        QToolButton* button;
+        bool eighth;
+        QPoint origin;
+    } cases[] = {
+        {tab->centreOriginButton, false, {w / 2, h / 2}},
+        {tab->upperLeftOriginButton, false, {w / 4, h / 4}},
+        {tab->upperLeftOriginButton, true, {w / 8, h / 8}},
+        {tab->bottomOriginButton, false, {w / 2, h - h / 4}},
+        {tab->bottomOriginButton, true, {w / 2, h - h / 8}},
+        {tab->centreOriginButton, true, {w / 2, h / 2}},
+    };
+    for (const auto& c : cases) {
+        form->optionsTab()->setEighthAxisOrigin(c.eighth);
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(QPoint(p->originX(), p->originY()), c.origin);
+    }
+    // The option alone moves nothing until the next layout.
+    QTest::mouseClick(tab->upperLeftOriginButton, Qt::LeftButton);
+    form->optionsTab()->setEighthAxisOrigin(false);
+    EXPECT_EQ(QPoint(p->originX(), p->originY()), QPoint(w / 8, h / 8));
+    // The window grows: the origin follows the new size.
+    form->resize(form->width() + 100, form->height() + 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QPoint(p->originX(), p->originY()), QPoint(p->width() / 4, p->height() / 4));
+}
+
+TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
+    SpritePreview* p = form->preview();
+    QTest::mouseClick(tab->centreOriginButton, Qt::LeftButton);
+    const std::string file = dir.File("s.png");
+    WriteSpritePng(file, 40, 60);
+    tab->axisXEdit->setText("20");
+    tab->axisYEdit->setText("60");
+    tab->fileEdit->setText(QString::fromStdString(file));
+    ASSERT_NE(p->sprite(), nullptr);
+    const int ox = p->originX(), oy = p->originY();
+    const int left = ox - 20, top = oy - 60;
+    // The sprite's own pixels, and the crosshair over it.
+    EXPECT_EQ(p->canvas().pixel(left + 1, top + 1), 0xFFC86432u);
+    EXPECT_EQ(p->canvas().pixel(left, top - 1), 0xFFFFFFFFu);
+
+    // The focus stays in X Axis while the preview is clicked and dragged.
+    tab->axisXEdit->setFocus();
+    // The right button starts nothing; the left column does not count as over the sprite.
+    QTest::mousePress(p, Qt::RightButton, {}, QPoint(left + 10, top + 10));
+    EXPECT_FALSE(p->dragging());
+    QTest::mouseRelease(p, Qt::RightButton, {}, QPoint(left + 10, top + 10));
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(left, top + 10));
+    EXPECT_FALSE(p->dragging());
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(left, top + 10));
+
+    // Press at (left+22, top+45), move by (+10, -10): the axis moves by (-10, +10).
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(left + 22, top + 45));
+    EXPECT_TRUE(p->dragging());
+    QMouseEvent move(QEvent::MouseMove, QPointF(left + 32, top + 35), QPointF(left + 32, top + 35),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &move);
+    EXPECT_EQ(tab->axisXEdit->text(), "10");
+    EXPECT_EQ(tab->axisYEdit->text(), "70");
+    EXPECT_EQ(p->canvas().pixel(ox - 10 + 1, oy - 70 + 1), 0xFFC86432u) << "drawn where it went";
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(left + 32, top + 35));
+    EXPECT_FALSE(p->dragging());
+    EXPECT_EQ(QApplication::focusWidget(), tab->axisXEdit)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "none");
+
+    // A release without a drag does nothing; a move without the button ends a drag.
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(ox, oy));
+    EXPECT_FALSE(p->dragging());
+    // Now drawn from (ox - 10, oy - 70), 40 x 60.
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(ox, oy - 20));
+    ASSERT_TRUE(p->dragging());
+    QMouseEvent loose(QEvent::MouseMove, QPointF(ox, oy), QPointF(ox, oy), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &loose);
+    EXPECT_FALSE(p->dragging()) << "released outside the window";
+    EXPECT_EQ(tab->axisXEdit->text(), "10") << "and nothing moved";
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(ox, oy - 20));
+    ASSERT_TRUE(p->dragging());
+    QEvent lost(QEvent::UngrabMouse);
+    QApplication::sendEvent(p, &lost);
+    EXPECT_FALSE(p->dragging()) << "the grab was lost";
+
+    // The axis reaches the store at the next commit.
+    AddSprites(1);
+    tab->fileEdit->setText(QString::fromStdString(file));
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(ox - 1, oy - 1));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(ox + 4, oy + 2), QPointF(ox + 4, oy + 2),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &drag);
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(ox + 4, oy + 2));
+    tab->commitEditedSprite();
+    SpriteRecord r;
+    store.GetSprite(0, &r);
+    EXPECT_EQ(r.axisX, 20 - 5 - 5 + 0)
+        << "as the field shows: " << tab->axisXEdit->text().toStdString();
+}
+
+TEST_F(SffTabTest, OneDecodePerFileShown) {
+    SpritePreview* p = form->preview();
+    for (const char* name : {"a.png", "b.png"}) WriteSpritePng(dir.File(name), 16, 16);
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    document.addSprite(r, dir.File("a.png"));
+    document.addSprite(r, dir.File("a.png"));
+    document.addSprite(r, dir.File("b.png"));
+    document.addSprite(r, dir.File("missing.png"));
+    tab->showSprite(0);
+    const int start = p->decodeCount();
+    tab->spriteScrollBar->setEnabled(true);
+    tab->spriteScrollBar->setRange(0, 3);
+    EXPECT_EQ(p->decodeCount(), start);
+    tab->spriteScrollBar->setValue(1);  // the same file: no decode
+    EXPECT_EQ(p->decodeCount(), start);
+    tab->spriteScrollBar->setValue(2);  // another file: one decode
+    EXPECT_EQ(p->decodeCount(), start + 1);
+    ASSERT_NE(p->sprite(), nullptr);
+    tab->spriteScrollBar->setValue(3);  // no such file: no picture, not the last one
+    EXPECT_EQ(p->sprite(), nullptr);
+    // Typing a name that is no file keeps the picture.
+    tab->spriteScrollBar->setValue(2);
+    ASSERT_NE(p->sprite(), nullptr);
+    tab->fileEdit->setFocus();
+    QTest::keyClick(tab->fileEdit, Qt::Key_X);
+    EXPECT_NE(p->sprite(), nullptr);
+}
+
+TEST_F(SffTabTest, CtrlClickKeepsTheSelection) {
+    AddSprites(3);
+    const QRect r = tab->spriteList->visualRect(tab->spriteModel()->index(2, 0));
+    QTest::mouseClick(tab->spriteList->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+    CheckInvariants("ctrl-click on the selected line");
+    // Below the last line.
+    QTest::mouseClick(tab->spriteList->viewport(), Qt::LeftButton, {},
+                      QPoint(5, tab->spriteList->viewport()->height() - 2));
+    CheckInvariants("click below the lines");
+    // The keyboard moves the selection like a click.
+    tab->spriteList->setFocus();
+    QTest::keyClick(tab->spriteList, Qt::Key_Up);
+    CheckInvariants("key up");
+    EXPECT_EQ(tab->editedSpriteIndex(), 1);
+}
+
+TEST_F(SffTabTest, ScrollBarStepsOneRecordAtATime) {
+    AddSprites(4);
+    ClickLine(0);
+    QScrollBar* bar = tab->spriteScrollBar;
+    EXPECT_EQ(bar->pageStep(), 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    CheckInvariants("page step");
+    EXPECT_EQ(tab->editedSpriteIndex(), 1);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(tab->editedSpriteIndex(), 2);
+    EXPECT_NE(bar->focusPolicy() & Qt::TabFocus, 0) << "in the tab order";
+}
+
+TEST_F(SffTabTest, FolderButtonsAndThePngList) {
+    const std::string chars = dir.File("chars/hero/");
+    std::filesystem::create_directories(chars + "x.png");  // a folder named like a file
+    for (const char* name : {"idle.png", "A.PNG", "b.png", "notes.txt"})
+        WriteSpritePng(chars + name, 4, 4);
+    prompts.files = {QString::fromStdString(chars + "idle.png")};
+    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
+    EXPECT_EQ(form->projectTab()->characterFolderEdit->text().toStdString(), chars);
+    EXPECT_EQ(tab->pngModel()->names(),
+              (std::vector<std::string>{"A.PNG", "b.png", "idle.png", "x.png"}));
+    EXPECT_EQ(prompts.Last("dialog")->setup.title, "Select any file in character sprite.");
+
+    // A cancelled dialog changes nothing.
+    prompts.files = {QString()};
+    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
+    EXPECT_EQ(tab->pngModel()->names().size(), 4u);
+
+    // The common folder takes the folder without its separator, the root keeping it.
+    prompts.files = {QString::fromStdString(chars + "b.png"), QStringLiteral("/x.png")};
+    QTest::mouseClick(form->optionsTab()->commonFolderButton, Qt::LeftButton);
+    EXPECT_EQ(form->optionsTab()->commonFolderEdit->text().toStdString(), dir.File("chars/hero"));
+    QTest::mouseClick(form->optionsTab()->commonFolderButton, Qt::LeftButton);
+    EXPECT_EQ(form->optionsTab()->commonFolderEdit->text(), "/");
+
+    // A missing folder lists nothing; an empty one means the working folder.
+    tab->fillPngFileList(dir.File("missing/"));
+    EXPECT_TRUE(tab->pngModel()->names().empty());
+    WorkingDirectory there(chars);
+    tab->fillPngFileList("");
+    EXPECT_EQ(tab->pngModel()->names().size(), 4u);
+}
+
+TEST_F(SffTabTest, DoubleClickInEachMode) {
+    const std::string chars = dir.File("chars/");
+    std::filesystem::create_directories(chars);
+    WriteSpritePng(chars + "walk.png", 4, 4);
+    WriteSpritePng(chars + "run.png", 6, 6);
+    tab->fillPngFileList(chars);
+    auto doubleClick = [this](int row) { DoubleClickRow(tab->pngList, row); };
+    // Only fill the File box: the preview loads, the list stays.
+    doubleClick(1);
+    EXPECT_EQ(tab->fileEdit->text().toStdString(), chars + "walk.png");
+    EXPECT_EQ(form->preview()->sprite()->width(), 4);
+    EXPECT_EQ(store.GetSpriteCount(), 0);
+    // Typing another folder into the Project tab does not change what the list joins.
+    form->projectTab()->characterFolderEdit->setText("/elsewhere/");
+    // Add sprite: one sprite per double-click, each with its own file, no warning about
+    // the File field's previous text.
+    form->optionsTab()->pngListDoubleClickGroup->setItemIndex(1);
+    tab->fileEdit->clear();
+    doubleClick(0);
+    doubleClick(1);
+    EXPECT_TRUE(prompts.shown.empty());
+    ASSERT_EQ(store.GetSpriteCount(), 2);
+    EXPECT_EQ(StoredName(0), chars + "run.png");
+    EXPECT_EQ(StoredName(1), chars + "walk.png");
+    CheckInvariants("added by double-clicks");
+    // A double-click below the items does nothing.
+    QTest::mouseDClick(tab->pngList->viewport(), Qt::LeftButton, {},
+                       QPoint(5, tab->pngList->viewport()->height() - 2));
+    EXPECT_EQ(store.GetSpriteCount(), 2);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(SffTabTest, SaveCommitsTheEditedSpriteAndExportCarriesIt) {
+    AddSprites(2);
+    tab->axisXEdit->setText("33");
+    prompts.files = {QString::fromStdString(dir.File("p.velmp"))};
+    form->saveProjectAction->trigger();
+    Velmora_Data loaded;
+    ASSERT_EQ(loaded.ReadProject(dir.File("p.velmp").c_str()), 1);
+    SpriteRecord r;
+    loaded.GetSprite(1, &r);
+    EXPECT_EQ(r.axisX, 33);
+}

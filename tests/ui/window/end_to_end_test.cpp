@@ -1,0 +1,142 @@
+// A whole session as a new user would have it: an empty settings file, New, sprites from
+// the PNG list with axes set by dragging, a palette and its colours, save, close, start
+// again, Open, export. The definition file carries what the window showed, and the project
+// file reads back to the same store.
+
+#include <png.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+#include <filesystem>
+
+#include "imaging/png_writer.h"
+#include "model/velmora_data.h"
+#include "ui/window/main_window.h"
+#include "ui/sprites/name_list_model.h"
+#include "ui/options/options_tab.h"
+#include "ui/window/output_dialog.h"
+#include "ui/palettes/palette_tab.h"
+#include "ui/options/project_tab.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_preview.h"
+#include "ui/ui_test_support.h"
+
+TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
+    WriteBytes(dir.File("Velmora.ini"), "");
+    const std::string chars = dir.File("chars/");
+    std::filesystem::create_directories(chars);
+    for (const char* name : {"idle.png", "walk.png"}) {
+        PngContent c;
+        c.width = 30;
+        c.height = 50;
+        c.colorType = PNG_COLOR_TYPE_RGB;
+        c.samples.assign(30 * 50 * 3, 120);
+        WritePng(chars + name, c);
+    }
+    std::string act(768, '\0');
+    for (int i = 0; i < 256; ++i) act[(255 - i) * 3] = char(i);  // colour i: red i
+    WriteBytes(chars + "hero.act", act);
+
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    prompts.answers = {Prompts::Answer::No};
+    form->newAction->trigger();
+
+    // Sprites from the PNG list, axes by dragging.
+    prompts.files = {QString::fromStdString(chars + "idle.png")};
+    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
+    form->optionsTab()->pngListDoubleClickGroup->setItemIndex(1);
+    SffTab* sff = form->sffTab();
+    form->tabWidget->setCurrentWidget(sff);
+    SpritePreview* preview = form->preview();
+    auto doubleClick = [&](int row) { DoubleClickRow(sff->pngList, row); };
+    auto drag = [&](int dx, int dy) {
+        const QPoint from(preview->originX() - sff->axisXEdit->text().toInt() + 10,
+                          preview->originY() - sff->axisYEdit->text().toInt() + 10);
+        DragSprite(preview, from, from + QPoint(dx, dy));
+    };
+    ASSERT_EQ(sff->pngModel()->names(), (std::vector<std::string>{"idle.png", "walk.png"}));
+    doubleClick(0);
+    drag(-15, -40);
+    doubleClick(1);
+    drag(3, 2);
+
+    // A palette from an ACT file, and its colours.
+    PaletteTab* pal = form->paletteTab();
+    form->tabWidget->setCurrentWidget(pal);
+    prompts.files = {QString::fromStdString(chars + "hero.act")};
+    QTest::mouseClick(pal->fileButton, Qt::LeftButton);
+    QTest::mouseClick(pal->addPaletteButton, Qt::LeftButton);
+    QTest::mouseClick(pal->showColoursButton, Qt::LeftButton);
+    EXPECT_EQ(pal->colourGrid().pixel(5 * 10 + 5, 5) & 0xFFFFFF, 5u << 16) << "colour 5: red 5";
+
+    // Save, close (the close asks; Yes saves to the same file), start again.
+    prompts.files = {QString::fromStdString(dir.File("hero.velmp"))};
+    form->saveProjectAction->trigger();
+    prompts.answers = {Prompts::Answer::Yes};
+    ASSERT_TRUE(RequestClose());
+    const std::string saved = ReadBytes(dir.File("hero.velmp"));
+    outputDialog.reset();
+    form.reset();
+    document.emptyProject();
+    Start();
+    ASSERT_EQ(store.GetSpriteCount(), 0);
+
+    prompts.files = {QString::fromStdString(dir.File("hero.velmp"))};
+    form->openProjectAction->trigger();
+    ASSERT_EQ(store.GetSpriteCount(), 2);
+    EXPECT_EQ(form->sffTab()->axisXEdit->text(), "15");
+    EXPECT_EQ(form->sffTab()->axisYEdit->text(), "40");
+
+    // Export with the stand-in tool; the dialog is closed once the tool has ended.
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    prompts.files = {QString::fromStdString(dir.File("hero.def"))};
+    QTimer::singleShot(0, outputDialog.get(), [this] {
+        QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000);
+        outputDialog->closeButton->click();
+    });
+    form->exportAction->trigger();
+    const std::string def = ReadBytes(dir.File("hero.def"));
+    EXPECT_NE(def.find("input.dir = " + chars + "\r\n"), std::string::npos) << def;
+    EXPECT_NE(def.find("\r\n1,1,hero.act,0,255\r\n"), std::string::npos) << def;
+    EXPECT_NE(def.find("\r\n0,0,idle.png,15,40\r\n"), std::string::npos) << def;
+    EXPECT_NE(def.find("\r\n0,1,walk.png,12,38\r\n"), std::string::npos) << def;
+
+    // The project file reads back to the same store: header, records and names (the
+    // spare room a store keeps aside).
+    Velmora_Data reread;
+    ASSERT_EQ(reread.ReadProject(dir.File("hero.velmp").c_str()), 1);
+    ProjectHeader a, b;
+    reread.CopyHeader(&a);
+    store.CopyHeader(&b);
+    for (ProjectHeader* h : {&a, &b}) {
+        h->spriteCapacity = h->paletteCapacity = 0;
+        h->spriteBytes = h->paletteBytes = h->poolCapacity = 0;
+    }
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    ASSERT_EQ(reread.GetSpriteCount(), store.GetSpriteCount());
+    ASSERT_EQ(reread.GetPaletteCount(), store.GetPaletteCount());
+    for (int i = 0; i < store.GetSpriteCount(); ++i) {
+        SpriteRecord x, y;
+        reread.GetSprite(i, &x);
+        store.GetSprite(i, &y);
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << i;
+    }
+    for (int i = 0; i < store.GetPaletteCount(); ++i) {
+        PaletteRecord x, y;
+        reread.GetPalette(i, &x);
+        store.GetPalette(i, &y);
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << i;
+    }
+    EXPECT_TRUE(ReadBytes(dir.File("hero.velmp")) == saved)
+        << "Open and export wrote nothing into the project file";
+}

@@ -1,0 +1,191 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include "export/definition_text.h"
+#include "imaging/png_writer.h"
+#include "model/velmora_data.h"
+#include "ui/window/main_window.h"
+#include "ui/sprites/name_list_model.h"
+#include "ui/options/options_tab.h"
+#include "ui/window/output_dialog.h"
+#include "ui/options/project_tab.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_preview.h"
+#include "ui/ui_test_support.h"
+
+namespace {
+
+class ExportTest : public MainWindowTest {
+protected:
+    // Runs the export; while the output dialog is up, waits for its end, keeps its text
+    // and closes it as the user would.
+    void Export() {
+        outputShown = QString();
+        dialogSeen = false;
+        // Tied to the dialog: a watch still pending when the test ends goes with it.
+        QTimer::singleShot(0, outputDialog.get(), [this] { Watch(); });
+        form->exportAction->trigger();
+    }
+
+    void Watch() {
+        if (outputDialog->isVisible()) {
+            dialogSeen = true;
+            if (QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000))
+                outputShown = outputDialog->outputText->toPlainText();
+            QTest::mouseClick(outputDialog->closeButton, Qt::LeftButton);
+            return;
+        }
+        if (!outputDialog->isVisible() && ++ticks < 200)
+            QTimer::singleShot(20, outputDialog.get(), [this] { Watch(); });
+    }
+
+    QString outputShown;
+    bool dialogSeen = false;
+    int ticks = 0;
+};
+
+}  // namespace
+
+TEST_F(ExportTest, WritesTheDefinitionAndRunsTheToolInItsFolder) {
+    Start();
+    AddSpriteTo(document, (dir.path() + "/chars/stand0.png").c_str());
+    form->projectTab()->characterFolderEdit->setText(
+        QString::fromStdString(dir.path() + "/chars/"));
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    std::filesystem::create_directories(dir.File("out"));
+    prompts.files = {QString::fromStdString(dir.File("out/hero"))};
+    Export();
+    EXPECT_TRUE(dialogSeen);
+
+    const std::string defFile = dir.File("out/hero.txt");
+    const std::string bytes = ReadBytes(defFile);
+    EXPECT_EQ(bytes, std::string(BuildDefinitionText(store, "").FileBytes()));
+    EXPECT_NE(bytes.find("input.dir = " + dir.path() + "/chars/\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n0,0,stand0.png,0,0\r\n"), std::string::npos);
+    EXPECT_EQ(outputDialog->defFilePath(), defFile);
+    EXPECT_EQ(outputDialog->toolPath(), StandinToolPath());
+    EXPECT_EQ(outputShown,
+              QString::fromStdString("argc=2\narg=" + defFile + "\ncwd=" + dir.File("out") +
+                                     "\nsize=" + std::to_string(bytes.size()) + "\n"));
+    const auto* dialog = prompts.Last("dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text, "definitionSaveDialog");
+
+    // A second export offers the first name and replaces the file without a question.
+    prompts.files = {QString::fromStdString(defFile)};
+    Export();
+    EXPECT_EQ(prompts.Last("dialog")->initialName, QString::fromStdString(defFile));
+    EXPECT_EQ(prompts.Kinds().filter("question").size(), 0);
+}
+
+TEST_F(ExportTest, OutputNameFollowsTheSavedProject) {
+    Start();
+    prompts.files = {QString::fromStdString(dir.File("hero.velmp")),
+                     QString::fromStdString(dir.File("x.def"))};
+    ASSERT_EQ(form->saveCurrentProject(true), 1);
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    Export();
+    EXPECT_NE(ReadBytes(dir.File("x.def")).find("filename = hero.sff\n\r\n"), std::string::npos);
+}
+
+TEST_F(ExportTest, CancelWritesNothingButTheCommitStays) {
+    Start();
+    form->projectTab()->compress8Combo->setCurrentIndex(0);
+    prompts.files = {QString()};
+    Export();
+    EXPECT_FALSE(dialogSeen);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+    ProjectHeader h;
+    store.CopyHeader(&h);
+    EXPECT_EQ(h.compress8, 0);
+}
+
+TEST_F(ExportTest, EmptyToolPathIsReportedInTheDialog) {
+    Start();
+    prompts.files = {QString::fromStdString(dir.File("a.def"))};
+    Export();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(FileExists(dir.File("a.def")));
+    EXPECT_EQ(outputShown, "Error - Can't run sprmake2.");
+}
+
+TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
+    Start();
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    std::filesystem::create_directory(dir.File("taken.def"));
+    prompts.files = {QString::fromStdString(dir.File("taken.def"))};
+    Export();
+    EXPECT_FALSE(dialogSeen);
+    const auto* error = prompts.Last("error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->text.contains(QString::fromStdString(dir.File("taken.def"))))
+        << error->text.toStdString();
+}
+
+// A project made only through the window: the folder chosen, sprites added from the PNG
+// list, axes set by dragging, saved and exported.
+TEST_F(ExportTest, AProjectMadeThroughTheWindowExportsWhatItShows) {
+    Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const std::string chars = dir.File("chars/");
+    std::filesystem::create_directories(chars);
+    for (const char* name : {"idle.png", "walk.png"}) {
+        PngContent c;
+        c.width = 30;
+        c.height = 50;
+        c.colorType = 2;  // RGB
+        c.samples.assign(30 * 50 * 3, 90);
+        WritePng(chars + name, c);
+    }
+    prompts.files = {QString::fromStdString(chars + "idle.png")};
+    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
+    form->optionsTab()->pngListDoubleClickGroup->setItemIndex(1);  // "Add sprite"
+    SffTab* tab = form->sffTab();
+    form->tabWidget->setCurrentWidget(tab);
+    SpritePreview* preview = form->preview();
+
+    auto doubleClick = [&](int row) { DoubleClickRow(tab->pngList, row); };
+    // Drags the sprite by (dx, dy) from a point inside it.
+    auto drag = [&](int dx, int dy) {
+        const QPoint from(preview->originX() - tab->axisXEdit->text().toInt() + 10,
+                          preview->originY() - tab->axisYEdit->text().toInt() + 10);
+        DragSprite(preview, from, from + QPoint(dx, dy));
+    };
+    doubleClick(0);
+    drag(-15, -40);  // axis (15, 40)
+    doubleClick(1);
+    drag(3, 2);  // axis (12, 38)
+    EXPECT_TRUE(prompts.Kinds().filter("information").isEmpty())
+        << prompts.Kinds().join("|").toStdString();
+
+    prompts.files = {QString::fromStdString(dir.File("hero.velmp"))};
+    form->saveProjectAction->trigger();
+    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    prompts.files = {QString::fromStdString(dir.File("hero.def"))};
+    Export();
+    ASSERT_TRUE(dialogSeen);
+
+    const std::string def = ReadBytes(dir.File("hero.def"));
+    EXPECT_NE(def.find("\r\n0,0,idle.png,15,40\r\n"), std::string::npos) << def;
+    EXPECT_NE(def.find("\r\n0,1,walk.png,12,38\r\n"), std::string::npos) << def;
+    Velmora_Data saved;
+    ASSERT_EQ(saved.ReadProject(dir.File("hero.velmp").c_str()), 1);
+    ASSERT_EQ(saved.GetSpriteCount(), 2);
+    SpriteRecord r;
+    saved.GetSprite(1, &r);
+    EXPECT_EQ(r.axisX, 12);
+    EXPECT_EQ(r.axisY, 38);
+    EXPECT_EQ(r.image, 1);
+}

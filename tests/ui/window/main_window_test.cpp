@@ -1,0 +1,208 @@
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "ui/options/air_tab.h"
+#include "ui/window/main_window.h"
+#include "ui/options/project_tab.h"
+#include "ui/window/qt_prompts.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/ui_test_support.h"
+
+namespace {
+
+QAction* MenuItem(MainWindow& form, const QString& menuTitle, const QString& caption) {
+    for (QAction* menu : form.menuBar()->actions()) {
+        if (menu->text() != menuTitle || !menu->menu()) continue;
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == caption) return item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartUpState) {
+    Start();
+    EXPECT_EQ(form->windowTitle(), "Harvend Velmora");
+    EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v0.5");
+    EXPECT_EQ(form->size(), QSize(696, 480));
+    ASSERT_EQ(form->tabWidget->count(), 5);
+    QStringList tabs;
+    for (int i = 0; i < form->tabWidget->count(); ++i) tabs << form->tabWidget->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Project", "SFF", "Palette", "AIR", "[ Options ]"}));
+    EXPECT_EQ(form->tabWidget->currentWidget(), form->projectTab());
+    EXPECT_EQ(form->projectTab()->compress5Combo->currentText(), "lz5");
+    EXPECT_EQ(form->projectTab()->compress8Combo->currentText(), "rle8");
+    EXPECT_EQ(form->projectTab()->compress24Combo->currentText(), "none");
+    EXPECT_EQ(form->sffTab()->colorModeCombo->currentText(), "5bit (use 224-255)");
+    EXPECT_EQ(form->tabWidget->width(), 385);
+    EXPECT_EQ(form->splitter->handleWidth(), 3);
+    EXPECT_EQ(form->splitter->widget(1), form->previewArea);
+    EXPECT_EQ(form->airTab()->noticeLabel->text(), "AIR is not available now.");
+    EXPECT_EQ(QDir(QString::fromStdString(form->startupFolder())).canonicalPath(),
+              QDir(QString::fromStdString(dir.path())).canonicalPath());
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
+    Start();
+    struct Item {
+        const char* menu;
+        const char* caption;
+        QKeySequence shortcut;
+    };
+    const Item items[] = {
+        {"&File", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"&File", "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"&File", "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"&File", "Save Project &As...", QKeySequence()},
+        {"&File", "&Export to SFF", QKeySequence()},
+        {"&File", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4)},
+        {"Help", "&Version Info...", QKeySequence()},
+    };
+    for (const Item& item : items) {
+        QAction* action = MenuItem(*form, item.menu, item.caption);
+        ASSERT_NE(action, nullptr) << item.caption;
+        EXPECT_EQ(action->shortcut(), item.shortcut) << item.caption;
+    }
+    // Three separators in File, in their places.
+    QStringList file;
+    for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
+        file << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "&Save Project...",
+                                 "Save Project &As...", "-", "&Export to SFF", "-", "E&xit"}));
+}
+
+TEST_F(MainWindowTest, VersionBox) {
+    Start();
+    MenuItem(*form, "Help", "&Version Info...")->trigger();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, "information");
+    QStringList lines = prompts.shown[0].text.split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Harvend Velmora");
+    EXPECT_EQ(lines[1], "Version 0.5.0");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_FALSE(lines[3].isEmpty());
+}
+
+TEST_F(MainWindowTest, ExitAndWindowCloseBothPassTheCloseQuery) {
+    Start();
+    AddSpriteTo(document, "a.png");
+    // Exit: the question comes, Cancel keeps the window.
+    prompts.answers = {Prompts::Answer::Cancel};
+    MenuItem(*form, "&File", "E&xit")->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(prompts.Kinds(), QStringList{"question:Save Project?"});
+    // A close request from the window system takes the same way.
+    prompts.answers = {Prompts::Answer::Cancel};
+    EXPECT_FALSE(RequestClose());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    // Alt+F4 reaches the same item.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    prompts.answers = {Prompts::Answer::No};
+    QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(prompts.shown.size(), 3u);
+}
+
+TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
+    Start();
+    struct Expect {
+        FileDialog* dialog;
+        const char* filter;
+        const char* ext;
+        bool overwrite;
+        const char* title;
+    };
+    const Expect expected[] = {
+        {&form->spriteFileDialog, "png file (*.png)|*.png|all files (*.*)|*.*", "", false, ""},
+        {&form->projectSaveDialog, "Velmora Project (*.velmp)|*.velmp", "velmp", true, ""},
+        {&form->folderChoiceDialog, "All files (*.*)|*.*", "", false,
+         "Select any file in character sprite."},
+        {&form->paletteFileDialog, "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act", "", false,
+         ""},
+        {&form->projectOpenDialog, "Velmora Project (*.velmp)|*.velmp", "", false, ""},
+        {&form->definitionSaveDialog, "def file|*.def|txt file|*.txt|all files|*.*", "txt", false,
+         ""},
+        {&form->toolDialog, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "", false,
+         ""},
+    };
+    for (const Expect& e : expected) {
+        EXPECT_EQ(e.dialog->setup().filter, e.filter);
+        EXPECT_EQ(e.dialog->setup().defaultExtension, e.ext);
+        EXPECT_EQ(e.dialog->setup().askBeforeOverwrite, e.overwrite);
+        EXPECT_EQ(e.dialog->setup().title, e.title);
+    }
+
+    // A chosen file moves the working directory to its folder; startupFolder stays.
+    const std::string start = form->startupFolder();
+    std::filesystem::create_directories(dir.File("elsewhere"));
+    const QString chosen = QString::fromStdString(dir.File("elsewhere/tool"));
+    prompts.files = {chosen, QString()};
+    EXPECT_EQ(form->definitionSaveDialog.Run(prompts), chosen + ".txt")
+        << "default extension added";
+    EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
+    EXPECT_EQ(form->startupFolder(), start);
+    // The next showing offers the name chosen last; a cancel changes nothing.
+    EXPECT_EQ(form->definitionSaveDialog.Run(prompts), QString());
+    EXPECT_EQ(prompts.shown.back().initialName, chosen + ".txt");
+    EXPECT_EQ(form->definitionSaveDialog.lastName(), chosen + ".txt");
+    EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
+}
+
+TEST(QtPrompts, FiltersBecomeQtNameFilters) {
+    EXPECT_EQ(QtPrompts::NameFilters("png file (*.png)|*.png|all files (*.*)|*.*"),
+              (QStringList{"png file (*.png) (*.[pP][nN][gG])", "all files (*.*) (*)"}));
+    EXPECT_EQ(QtPrompts::NameFilters("applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act"),
+              QStringList{"applied file(*.png, *.pcx, *.act) "
+                          "(*.[pP][nN][gG] *.[pP][cC][xX] *.[aA][cC][tT])"});
+    EXPECT_EQ(QtPrompts::NameFilters("Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*"),
+              (QStringList{"Sprmake2.exe ([sS][pP][rR][mM][aA][kK][eE]2.[eE][xX][eE] "
+                           "[sS][pP][rR][mM][aA][kK][eE]2)",
+                           "exe files (*.[eE][xX][eE])", "all files (*)"}));
+}
+
+// What each of the window's filters lists in a folder, matched as Qt's dialogs match.
+TEST(QtPrompts, FiltersListWhatTheirDescriptionsPromise) {
+    TempDir dir;
+    for (const char* name : {"HERO.PNG", "b.png", "c.Pcx", "d.act", "sprmake2", "Sprmake2.EXE",
+                             "tool.exe", "noext", "x.txt", "y.DEF", "z.velmp"})
+        WriteBytes(dir.File(name), "x");
+    auto listed = [&](const QString& filter) {
+        const QString qtFilter = QtPrompts::NameFilters(filter).first();
+        const int open = qtFilter.lastIndexOf('(');
+        const QStringList patterns = qtFilter.mid(open + 1, qtFilter.size() - open - 2).split(' ');
+        QStringList names =
+            QDir(QString::fromStdString(dir.path())).entryList(patterns, QDir::Files);
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(listed("png file (*.png)|*.png"), (QStringList{"HERO.PNG", "b.png"}));
+    EXPECT_EQ(listed("all files (*.*)|*.*").size(), 11) << "names without a dot too";
+    EXPECT_EQ(listed("applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act"),
+              (QStringList{"HERO.PNG", "b.png", "c.Pcx", "d.act"}));
+    EXPECT_EQ(listed("Sprmake2.exe|sprmake2.exe"), (QStringList{"Sprmake2.EXE", "sprmake2"}));
+    EXPECT_EQ(listed("exe files|*.exe"), (QStringList{"Sprmake2.EXE", "tool.exe"}));
+    EXPECT_EQ(listed("def file|*.def"), QStringList{"y.DEF"});
+    EXPECT_EQ(listed("Velmora Project (*.velmp)|*.velmp"), QStringList{"z.velmp"});
+}
+
+TEST_F(MainWindowTest, AnErrorEscapingACommandIsShownAndTheProgramGoesOn) {
+    Start();
+    RunGuarded(prompts, [] { throw std::runtime_error("'abc' is not a valid integer value"); });
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, "error");
+    EXPECT_EQ(prompts.shown[0].text, "'abc' is not a valid integer value");
+    EXPECT_TRUE(form->isVisible());
+}

@@ -1,0 +1,283 @@
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <chrono>
+#include <filesystem>
+
+#include "ui/window/main_window.h"
+#include "ui/options/options_tab.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/window/splash_screen.h"
+#include "ui/ui_test_support.h"
+
+namespace {
+
+const char* kAllDefaults =
+    "[Position]\r\nHeight=480\r\nWidth=696\r\n"
+    "[Option]\r\nAfterClickAddSprite=0\r\nSprPngListDblClick=0\r\nShowSplash=0\r\nDisp1/8Axis=0\r\n"
+    "[Path]\r\nCommonFolder=\r\nSprmake2=\r\n";
+
+}  // namespace
+
+TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
+    Start();
+    OptionsTab* o = form->optionsTab();
+    EXPECT_EQ(form->size(), QSize(696, 480));
+    EXPECT_EQ(o->afterAddSpriteGroup->itemIndex(), 0);
+    EXPECT_EQ(o->pngListDoubleClickGroup->itemIndex(), 0);
+    EXPECT_EQ(o->commonFolderEdit->text(), "");
+    EXPECT_EQ(o->toolPathEdit->text(), "");
+    EXPECT_FALSE(o->showSplash());
+    EXPECT_FALSE(o->eighthAxisOrigin());
+    EXPECT_EQ(form->splash(), nullptr);
+    EXPECT_TRUE(RequestClose());
+    EXPECT_TRUE(prompts.shown.empty()) << "an empty project asks nothing";
+    EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")), kAllDefaults);
+}
+
+TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
+    WriteBytes(
+        dir.File("Velmora.ini"),
+        "; mine\r\n[Option]\r\nShowSplash=0\r\nAfterClickAddSprite=-7\r\nSprPngListDblClick=5\r\n"
+        "Disp1/8Axis=1\r\n[Position]\r\nHeight=500\r\nWidth=600\r\n"
+        "[Path]\r\nCommonFolder=/home/u/common/\r\nSprmake2=/opt/sprmake2\r\nExtra=keep\r\n");
+    Start();
+    OptionsTab* o = form->optionsTab();
+    EXPECT_EQ(form->size(), QSize(600, 500));
+    EXPECT_EQ(o->afterAddSpriteGroup->itemIndex(), -1);
+    EXPECT_EQ(o->pngListDoubleClickGroup->itemIndex(), 1);
+    EXPECT_EQ(o->commonFolderEdit->text(), "/home/u/common/");
+    EXPECT_EQ(o->toolPathEdit->text(), "/opt/sprmake2");
+    EXPECT_TRUE(o->eighthAxisOrigin());
+    o->toolPathEdit->setText("/usr/local/bin/sprmake2");
+    EXPECT_TRUE(RequestClose());
+    EXPECT_EQ(
+        ReadBytes(dir.File("Velmora.ini")),
+        "; mine\r\n[Option]\r\nShowSplash=0\r\nAfterClickAddSprite=-1\r\nSprPngListDblClick=1\r\n"
+        "Disp1/8Axis=1\r\n[Position]\r\nHeight=500\r\nWidth=600\r\n"
+        "[Path]\r\nCommonFolder=/home/u/common/\r\nSprmake2=/usr/local/bin/"
+        "sprmake2\r\nExtra=keep\r\n");
+}
+
+TEST_F(MainWindowTest, WindowSizeFromTheSettingsStaysUsable) {
+    // The window's smallest size, as its layout needs it, and what its frame takes.
+    Start();
+    const QSize smallest = form->minimumSizeHint();
+    const QSize frame = form->frameGeometry().size() - form->size();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize largest = available.size() - frame;
+    EXPECT_TRUE(RequestClose());
+    outputDialog.reset();
+    form.reset();
+    ASSERT_LE(smallest.width(), available.width());
+    struct Case {
+        const char* height;
+        const char* width;
+        QSize want;
+    };
+    const Case cases[] = {
+        {"100000", "2147483647", largest},
+        {"4800", "6960", largest},
+        {"abc", "abc", smallest},
+        {"-5", "-20", smallest},
+        {"1", "1", smallest},
+        {"500", "600", QSize(600, 500)},
+        {"100000", "600", QSize(600, largest.height())},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.height) + " x " + c.width;
+        WriteBytes(dir.File("Velmora.ini"), std::string("[Position]\r\nHeight=") + c.height +
+                                                "\r\nWidth=" + c.width + "\r\n");
+        Start();
+        EXPECT_EQ(form->size(), c.want) << where;
+        EXPECT_TRUE(available.contains(form->frameGeometry())) << where << " lies off screen";
+        EXPECT_TRUE(RequestClose());
+        // What is written back is the size the window really had.
+        const std::string file = ReadBytes(dir.File("Velmora.ini"));
+        EXPECT_NE(file.find("Height=" + std::to_string(c.want.height()) + "\r\n"),
+                  std::string::npos)
+            << where;
+        EXPECT_NE(file.find("Width=" + std::to_string(c.want.width()) + "\r\n"), std::string::npos)
+            << where;
+        outputDialog.reset();
+        form.reset();
+    }
+}
+
+TEST_F(MainWindowTest, LongTextValuesAreCutTo255) {
+    WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=" + std::string(300, 'x') + "\r\n");
+    Start();
+    EXPECT_EQ(form->optionsTab()->toolPathEdit->text(), QString(255, 'x'));
+}
+
+TEST_F(MainWindowTest, TextSettingsComeBackAsTheSameBytes) {
+    struct Case {
+        const char* what;
+        std::string stored;   // as found in the file
+        std::string written;  // as written back after a start and a close
+    };
+    const std::string latin1 = "/home/ren\xE9/tools/sprmake2";  // not valid UTF-8
+    const std::string accented = std::string(254, 'a') + "\xC3\xA9\xC3\xA9";
+    const Case cases[] = {
+        {"bytes that are not UTF-8", latin1, latin1},
+        {"UTF-8 kept whole", "/home/ren\xC3\xA9/sprmake2", "/home/ren\xC3\xA9/sprmake2"},
+        {"cut before a character that does not fit", accented, std::string(254, 'a')},
+        {"cut of plain letters", std::string(300, 'x'), std::string(255, 'x')},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir.File("Velmora.ini"),
+                   "[Path]\r\nCommonFolder=" + c.stored + "\r\nSprmake2=" + c.stored + "\r\n");
+        Start();
+        EXPECT_EQ(form->optionsTab()->toolPath(), c.written) << c.what;
+        EXPECT_TRUE(RequestClose());
+        const std::string file = ReadBytes(dir.File("Velmora.ini"));
+        EXPECT_NE(file.find("CommonFolder=" + c.written + "\r\n"), std::string::npos) << c.what;
+        EXPECT_NE(file.find("Sprmake2=" + c.written + "\r\n"), std::string::npos) << c.what;
+        outputDialog.reset();
+        form.reset();
+    }
+}
+
+TEST_F(MainWindowTest, AnEditedTextSettingIsWrittenAsTyped) {
+    WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=/old/ren\xE9\r\n");
+    Start();
+    form->optionsTab()->toolPathEdit->setText(QString::fromUtf8("/new/ren\xC3\xA9"));
+    EXPECT_EQ(form->optionsTab()->toolPath(), "/new/ren\xC3\xA9");
+    EXPECT_TRUE(RequestClose());
+    EXPECT_NE(ReadBytes(dir.File("Velmora.ini")).find("Sprmake2=/new/ren\xC3\xA9\r\n"),
+              std::string::npos);
+}
+
+TEST_F(MainWindowTest, AStartupFolderThatIsNotUtf8StillHoldsTheSettings) {
+    const std::string odd = dir.File("ren\xE9");
+    std::filesystem::create_directories(odd);
+    WriteBytes(odd + "/Velmora.ini", "[Path]\r\nSprmake2=/opt/tool\r\n");
+    WorkingDirectory there(odd);
+    Start();
+    EXPECT_EQ(form->startupFolder(), odd);
+    EXPECT_EQ(form->optionsTab()->toolPath(), "/opt/tool");
+    form->optionsTab()->toolPathEdit->setText("/opt/other");
+    EXPECT_TRUE(RequestClose());
+    EXPECT_NE(ReadBytes(odd + "/Velmora.ini").find("Sprmake2=/opt/other\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SettingsStayInTheStartupFolder) {
+    Start();
+    std::filesystem::create_directories(dir.File("sub"));
+    // A file dialog moves the working directory; the settings file does not follow.
+    prompts.files = {QString::fromStdString(dir.File("sub/x.def"))};
+    form->definitionSaveDialog.Run(prompts);
+    ASSERT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.File("sub")));
+    EXPECT_TRUE(RequestClose());
+    EXPECT_TRUE(FileExists(dir.File("Velmora.ini")));
+    EXPECT_FALSE(FileExists(dir.File("sub/Velmora.ini")));
+}
+
+TEST_F(MainWindowTest, AnotherWorkingDirectoryUsesItsOwnFile) {
+    std::filesystem::create_directories(dir.File("other"));
+    WriteBytes(dir.File("other/Velmora.ini"), "[Path]\r\nSprmake2=/other/tool\r\n");
+    WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=/mine/tool\r\n");
+    WorkingDirectory there(dir.File("other"));
+    Start();
+    EXPECT_EQ(form->optionsTab()->toolPathEdit->text(), "/other/tool");
+    EXPECT_EQ(form->settingsPath(), dir.File("other") + "/Velmora.ini");
+}
+
+TEST_F(MainWindowTest, ClosePromptAnswers) {
+    WriteBytes(dir.File("Velmora.ini"), "[Option]\r\nShowSplash=0\r\n");
+    Start();
+    PaletteRecord p{};
+    ASSERT_TRUE(document.addPalette(p, "pal.act"));  // a palette alone asks too
+
+    prompts.answers = {Prompts::Answer::Cancel};
+    EXPECT_FALSE(RequestClose());
+    EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")), "[Option]\r\nShowSplash=0\r\n");
+
+    // Yes, then the save dialog cancelled: still open, settings untouched.
+    prompts.answers = {Prompts::Answer::Yes};
+    prompts.files = {QString()};
+    EXPECT_FALSE(RequestClose());
+    EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")), "[Option]\r\nShowSplash=0\r\n");
+
+    // Yes and a name: saved, closed, settings written.
+    prompts.answers = {Prompts::Answer::Yes};
+    prompts.files = {QString::fromStdString(dir.File("p.velmp"))};
+    EXPECT_TRUE(RequestClose());
+    EXPECT_EQ(ReadBytes(dir.File("p.velmp")).size(), 2272u + 12 + 8);
+    EXPECT_NE(ReadBytes(dir.File("Velmora.ini")).find("Width=696"), std::string::npos);
+    EXPECT_EQ(prompts.Kinds(), (QStringList{"question:Save Project?", "question:Save Project?",
+                                            "dialog:projectSaveDialog", "question:Save Project?",
+                                            "dialog:projectSaveDialog"}));
+}
+
+TEST_F(MainWindowTest, NoClosesWithoutSavingAndStillWritesSettings) {
+    Start();
+    AddSpriteTo(document, "a.png");
+    prompts.answers = {Prompts::Answer::No};
+    EXPECT_TRUE(RequestClose());
+    EXPECT_TRUE(FileExists(dir.File("Velmora.ini")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(MainWindowTest, OptionsListFlipsOncePerClick) {
+    Start();
+    OptionsTab* o = form->optionsTab();
+    EXPECT_EQ(o->optionList->item(0)->text(), "Show splash screen");
+    EXPECT_EQ(o->optionList->item(1)->text(), "(SFF) 1/8 Axis");
+    form->tabWidget->setCurrentWidget(form->optionsTab());
+    QListWidget* list = o->optionList;
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_TRUE(o->eighthAxisOrigin());
+    EXPECT_FALSE(o->showSplash());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_FALSE(o->eighthAxisOrigin());
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_TRUE(o->showSplash());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(o->showSplash());
+}
+
+TEST_F(MainWindowTest, ToolButtonFillsThePath) {
+    Start();
+    OptionsTab* o = form->optionsTab();
+    prompts.files = {QString(), QString::fromStdString(dir.File("bin/sprmake2"))};
+    QTest::mouseClick(o->toolPathButton, Qt::LeftButton);
+    EXPECT_EQ(o->toolPathEdit->text(), "");
+    QTest::mouseClick(o->toolPathButton, Qt::LeftButton);
+    EXPECT_EQ(o->toolPathEdit->text(), QString::fromStdString(dir.File("bin/sprmake2")));
+    EXPECT_EQ(prompts.shown[0].text, "toolDialog");
+}
+
+TEST_F(MainWindowTest, SplashHoldsTheWindowBackThenGoes) {
+    WriteBytes(dir.File("Velmora.ini"), "[Option]\r\nShowSplash=1\r\n");
+    const auto before = std::chrono::steady_clock::now();
+    Start();
+    const auto up = std::chrono::steady_clock::now();
+    EXPECT_GE(up - before, std::chrono::milliseconds(1500));
+    ASSERT_NE(form->splash(), nullptr);
+    EXPECT_TRUE(form->splash()->isVisible()) << "the splash waits for its first tick";
+    EXPECT_TRUE(splashMayClose);
+    EXPECT_EQ(form->splash()->size(), QSize(352, 233));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->splash()->isVisible(); }, 1500));
+    EXPECT_FALSE(form->splash()->hideTimer.isActive());
+    EXPECT_TRUE(form->optionsTab()->showSplash());
+}
+
+TEST(Splash, PictureIsA256ColourGreyDrawing) {
+    QImage picture = SplashScreen::drawPicture();
+    EXPECT_EQ(picture.size(), QSize(349, 236));
+    EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(picture.colorCount(), 256);
+    // Not blank: the lettering leaves dark strokes on light paper.
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) ++dark;
+    EXPECT_GT(dark, 500);
+    for (QRgb c : picture.colorTable()) EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
+}
