@@ -23,15 +23,15 @@
 #include <QFile>
 #include <QLineEdit>
 #include "ui/palettes/palette_tab.h"
-#include "ui/widgets/record_list_view.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/record_list_view.h"
 
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
-#include "ui/window/main_window.h"
 #include "ui/options/options_tab.h"
+#include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/qt_prompts.h"
 #include "ui/window/splash_screen.h"
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
                                         "Sprites: 12\\nPalettes: 2\\nDone.\\n\n";
     outputDialog.setCommand(def.toStdString(), tool.toStdString());
     outputDialog.show();
-    QTest::qWaitFor([&] { return outputDialog.closeButton->isEnabled(); }, 5000);
+    QTest::qWaitFor([&] { return !outputDialog.isRunning(); }, 5000);
     Grab(&outputDialog, out + "/output-dialog.png");
     outputDialog.hide();
 

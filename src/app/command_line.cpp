@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "export/project_export.h"
-#include "platform/child_process.h"
 #include "platform/file_read.h"
+#include "ui/window/tool_runner.h"
 
 namespace {
 
@@ -154,10 +154,10 @@ int RunWithoutWindow(const CommandLine& line) {
         return 1;
     }
     std::fflush(stdout);
-    const int status = RunToolAndWait(tool, definition);
-    if (status < 0) {
+    ToolRunner runner;
+    if (!runner.startPassingThrough(tool, definition)) {
         std::fprintf(stderr, "velmora: cannot run %s\n", line.tool.c_str());
         return 1;
     }
-    return status;
+    return runner.waitForExit();
 }

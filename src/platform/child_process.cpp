@@ -21,14 +21,26 @@ void CloseFd(int& fd) {
     fd = -1;
 }
 
+// The exit status as a shell reports it: 0-255, or 128 + the signal that ended the child.
+int ExitStatus(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
 // Waits for the child on a thread of its own: the window never blocks on it, and the
 // child never lingers as a zombie, however long it keeps running after closing its output.
-void ReapInBackground(pid_t pid) {
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+std::shared_future<int> ReapInBackground(pid_t pid) {
+    std::promise<int> exited;
+    std::shared_future<int> status = exited.get_future().share();
+    std::thread([pid, exited = std::move(exited)]() mutable {
+        int raw = 0;
+        pid_t got;
+        while ((got = ::waitpid(pid, &raw, 0)) < 0 && errno == EINTR) {
         }
+        exited.set_value(got == pid ? ExitStatus(raw) : -1);
     }).detach();
+    return status;
 }
 
 }  // namespace
@@ -57,34 +69,49 @@ bool ToolProcess::CreatePipe() {
 }
 
 bool ToolProcess::Start(const std::string& program, const std::string& argument) {
-    if (writeFd_ < 0 || program.empty()) return false;
+    if (writeFd_ < 0) return false;
+    return Spawn(program, argument, Output::Pipe);
+}
+
+bool ToolProcess::StartPassingThrough(const std::string& program, const std::string& argument) {
+    return Spawn(program, argument, Output::PassThrough);
+}
+
+bool ToolProcess::Spawn(const std::string& program, const std::string& argument, Output output) {
+    group_ = 0;
+    exit_ = std::shared_future<int>();
+    if (program.empty()) return false;
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
-    // A group of its own, so that stopping the tool also stops what it started.
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         return false;
     }
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawn_file_actions_adddup2(&actions, writeFd_, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, writeFd_, STDERR_FILENO);
-
+    const bool piped = output == Output::Pipe;
+    if (piped) {
+        // A group of its own, so that stopping the tool also stops what it started.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawn_file_actions_adddup2(&actions, writeFd_, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, writeFd_, STDERR_FILENO);
+    }
     std::string prog = program;
     std::string arg = argument;
     char* argv[] = {prog.data(), arg.data(), nullptr};
     pid_t pid = 0;
-    int rc = program.find('/') == std::string::npos
-                 ? ::posix_spawnp(&pid, prog.c_str(), &actions, &attributes, argv, environ)
-                 : ::posix_spawn(&pid, prog.c_str(), &actions, &attributes, argv, environ);
+    const int rc = program.find('/') == std::string::npos
+                       ? ::posix_spawnp(&pid, prog.c_str(), &actions, &attributes, argv, environ)
+                       : ::posix_spawn(&pid, prog.c_str(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) return false;
-    group_ = pid;
-    ReapInBackground(pid);
+    if (piped) group_ = pid;
+    exit_ = ReapInBackground(pid);
     return true;
 }
+
+int ToolProcess::WaitForExit() { return exit_.valid() ? exit_.get() : -1; }
 
 void ToolProcess::Stop(int graceMs) {
     if (group_ <= 0) return;
@@ -98,25 +125,6 @@ void ToolProcess::Stop(int graceMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::killpg(group, SIGKILL);
-}
-
-int RunToolAndWait(const std::string& program, const std::string& argument) {
-    if (program.empty()) return -1;
-    std::string prog = program;
-    std::string arg = argument;
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = program.find('/') == std::string::npos
-                       ? ::posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ)
-                       : ::posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
 }
 
 void ToolProcess::CloseWriteEnd() { CloseFd(writeFd_); }

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 #include <cstddef>
+#include <future>
 #include <string>
 
 class ToolProcess {
@@ -25,6 +26,15 @@ public:
     // process group of its own, which its own children join.
     bool Start(const std::string& program, const std::string& argument);
 
+    // Starts program with argument as its one argument, its standard output and error
+    // those of this process, in this process's group (a Ctrl+C in a terminal reaches it).
+    // No pipe is involved. false when the program cannot be started.
+    bool StartPassingThrough(const std::string& program, const std::string& argument);
+
+    // Waits until the tool started last has ended and gives its exit status (0-255; 128 +
+    // the signal for a tool ended by a signal), or -1 when no tool was started.
+    int WaitForExit();
+
     // Ends the tool's process group: a request to terminate, then, for whatever is left
     // after the grace time, a kill. Waits at most the grace time plus a little. Nothing
     // happens when no tool was started.
@@ -44,15 +54,15 @@ public:
     int writeFd() const { return writeFd_; }
 
 private:
+    enum class Output { Pipe, PassThrough };
+    bool Spawn(const std::string& program, const std::string& argument, Output output);
+
     int readFd_ = -1;
     int writeFd_ = -1;
     pid_t group_ = 0;
+    // The exit status, once the background reaper has it.
+    std::shared_future<int> exit_;
 };
-
-// Runs program with argument as its one argument (no shell), its standard output and
-// error those of this process, and waits for it. Its exit status (0-255; 128 + the signal
-// for a tool ended by a signal), or -1 when it could not be started.
-int RunToolAndWait(const std::string& program, const std::string& argument);
 
 // Fault injection for tests: the next CreatePipe fails as if the system had no
 // descriptors left.

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "model/velmora_data.h"
 #include "app/command_line.h"
-#include "ui/window/main_window.h"
+#include "model/velmora_data.h"
 #include "ui/options/options_tab.h"
-#include "ui/window/output_dialog.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/ui_test_support.h"
+#include "ui/window/main_window.h"
+#include "ui/window/output_dialog.h"
 
 namespace {
 
@@ -89,11 +89,7 @@ TEST_F(MainWindowTest, CommandLineExportWritesWhatTheMenusExportWrites) {
     Start();
     form->openProjectFile(project);
     prompts.files = {QString::fromStdString(dir.File("menu.def"))};
-    QTimer::singleShot(0, outputDialog.get(), [this] {
-        QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000);
-        outputDialog->closeButton->click();
-    });
-    form->exportAction->trigger();
+    ASSERT_TRUE(ExportFromTheMenu().dialogSeen);
     const std::string menu = ReadBytes(dir.File("menu.def"));
     ASSERT_FALSE(menu.empty());
     EXPECT_TRUE(ReadBytes(dir.File("cli.def")) == menu)

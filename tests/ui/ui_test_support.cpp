@@ -2,16 +2,20 @@
 
 #include <unistd.h>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstring>
 
+#include "ui/sprites/sprite_preview.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
-#include "ui/sprites/sprite_preview.h"
 
 void ScriptedPrompts::Information(const QString& text) {
     shown.push_back({"information", text, {}, {}});
@@ -90,6 +94,32 @@ void MainWindowTest::ShowTabActive(QWidget* tab) {
 }
 
 bool MainWindowTest::RequestClose() { return form->close(); }
+
+bool WaitForTheTool(OutputDialog* dialog) {
+    QPushButton* close = Child<QPushButton>(dialog, "closeButton");
+    return close && QTest::qWaitFor([close] { return close->isEnabled(); }, 10000);
+}
+
+MainWindowTest::ExportRun MainWindowTest::ExportFromTheMenu() {
+    exportRun_ = ExportRun();
+    exportTicks_ = 0;
+    // Tied to the dialog: a watch still pending when the test ends goes with it.
+    QTimer::singleShot(0, outputDialog.get(), [this] { WatchTheExport(); });
+    Child<QAction>(form.get(), "exportAction")->trigger();
+    return exportRun_;
+}
+
+void MainWindowTest::WatchTheExport() {
+    OutputDialog* dialog = outputDialog.get();
+    if (dialog->isVisible()) {
+        exportRun_.dialogSeen = true;
+        if (WaitForTheTool(dialog))
+            exportRun_.shown = Child<QPlainTextEdit>(dialog, "outputText")->toPlainText();
+        QTest::mouseClick(Child<QPushButton>(dialog, "closeButton"), Qt::LeftButton);
+        return;
+    }
+    if (++exportTicks_ < 200) QTimer::singleShot(20, dialog, [this] { WatchTheExport(); });
+}
 
 void ClickRow(QAbstractItemView* view, int row) {
     // The user scrolls the line into sight first.

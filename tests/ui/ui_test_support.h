@@ -3,6 +3,7 @@
 // fixture that starts the main window in a temporary working directory.
 
 #include <gtest/gtest.h>
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,14 @@
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/prompts.h"
+
+// The part of a window named name by its setObjectName; the test fails when there is none.
+template <typename T>
+T* Child(const QObject* window, const char* name) {
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << "no " << name << " in " << window->metaObject()->className();
+    return child;
+}
 
 class ScriptedPrompts : public Prompts {
 public:
@@ -65,6 +74,13 @@ protected:
     void ShowTabActive(QWidget* tab);
     // Asks the window to close as the window system would; true when it closed.
     bool RequestClose();
+    // "&Export to SFF" from the menu; while the output dialog is up, waits for the tool's end,
+    // keeps what the dialog shows and closes it as the user would.
+    struct ExportRun {
+        bool dialogSeen = false;
+        QString shown;  // the text area at the end
+    };
+    ExportRun ExportFromTheMenu();
 
     TempDir dir;
     std::unique_ptr<WorkingDirectory> cwd;
@@ -74,6 +90,11 @@ protected:
     ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<OutputDialog> outputDialog;
+
+private:
+    void WatchTheExport();
+    ExportRun exportRun_;
+    int exportTicks_ = 0;
 };
 
 class QAbstractItemView;
@@ -86,6 +107,9 @@ void ClickRow(QAbstractItemView* view, int row);
 void DoubleClickRow(QAbstractItemView* view, int row);
 // Presses the left button at from on the preview, moves to to with it held, releases.
 void DragSprite(SpritePreview* preview, QPoint from, QPoint to);
+
+// Waits until the output dialog's tool has ended ("&Close" on); false after ten seconds.
+bool WaitForTheTool(OutputDialog* dialog);
 
 // Adds a sprite named name to the project (all its numbers zero).
 void AddSpriteTo(ProjectDocument& document, const char* name);

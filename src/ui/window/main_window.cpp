@@ -19,18 +19,19 @@
 
 #include "platform/file_read.h"
 #include "platform/path_split.h"
-#include "ui/options/air_tab.h"
 #include "ui/document/project_document.h"
-#include "ui/widgets/field_bytes.h"
+#include "ui/options/air_tab.h"
 #include "ui/options/options_tab.h"
-#include "ui/palettes/palette_tab.h"
 #include "ui/options/project_tab.h"
-#include "ui/window/prompts.h"
-#include "ui/widgets/radio_group.h"
+#include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"
-#include "ui/window/splash_screen.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/field_bytes.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/widgets/screen_placement.h"
 #include "ui/widgets/text_codec.h"
+#include "ui/window/prompts.h"
+#include "ui/window/splash_screen.h"
 
 namespace {
 
@@ -133,9 +134,10 @@ void MainWindow::createTabs() {
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenu() {
-    auto add = [this](QMenu* menu, QAction*& action, const char* caption, QKeySequence shortcut,
-                      void (MainWindow::*handler)()) {
+    auto add = [this](QMenu* menu, QAction*& action, const char* name, const char* caption,
+                      QKeySequence shortcut, void (MainWindow::*handler)()) {
         action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty()) action->setShortcut(shortcut);
         if (handler) {
             connect(action, &QAction::triggered, this, [this, handler] {
@@ -144,24 +146,29 @@ void MainWindow::buildMenu() {
         }
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, newAction, "&New", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newProject);
+    add(file, newAction, "newAction", "&New", QKeySequence(Qt::CTRL | Qt::Key_N),
+        &MainWindow::newProject);
     file->addSeparator();
-    add(file, openProjectAction, "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O),
-        &MainWindow::openProject);
-    add(file, saveProjectAction, "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S),
-        &MainWindow::saveProject);
-    add(file, saveProjectAsAction, "Save Project &As...", QKeySequence(),
+    add(file, openProjectAction, "openProjectAction", "&Open Project...",
+        QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::openProject);
+    add(file, saveProjectAction, "saveProjectAction", "&Save Project...",
+        QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::saveProject);
+    add(file, saveProjectAsAction, "saveProjectAsAction", "Save Project &As...", QKeySequence(),
         &MainWindow::saveProjectAs);
     file->addSeparator();
-    add(file, exportAction, "&Export to SFF", QKeySequence(), &MainWindow::exportDefinition);
+    add(file, exportAction, "exportAction", "&Export to SFF", QKeySequence(),
+        &MainWindow::exportDefinition);
     file->addSeparator();
-    add(file, exitAction, "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), &MainWindow::exitProgram);
+    add(file, exitAction, "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4),
+        &MainWindow::exitProgram);
 
     // The history's own actions keep their texts ("&Undo Delete Sprite") and enabled states;
     // triggering them goes through undo() and redo(), which commit the fields first.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     undoAction = document_.history()->createUndoAction(this, QStringLiteral("&Undo"));
+    undoAction->setObjectName(QStringLiteral("undoAction"));
     redoAction = document_.history()->createRedoAction(this, QStringLiteral("&Redo"));
+    redoAction->setObjectName(QStringLiteral("redoAction"));
     disconnect(undoAction, &QAction::triggered, document_.history(), &QUndoStack::undo);
     disconnect(redoAction, &QAction::triggered, document_.history(), &QUndoStack::redo);
     undoAction->setShortcuts(QKeySequence::Undo);
@@ -176,14 +183,15 @@ void MainWindow::buildMenu() {
             [this](RecordKind kind, int) { showStepTab(kind); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    add(help, versionInfoAction, "&Version Info...", QKeySequence(), &MainWindow::showVersionInfo);
+    add(help, versionInfoAction, "versionInfoAction", "&Version Info...", QKeySequence(),
+        &MainWindow::showVersionInfo);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         RunGuarded(prompts_, [this] { loadSettingsAndSplash(); });
-        placeOnScreen();
+        CentreOnScreen(this);
     }
     QMainWindow::showEvent(event);
 }
@@ -197,17 +205,6 @@ QSize MainWindow::fitToScreen(QSize wanted) const {
     }
     const QSize smallest = minimumSizeHint().expandedTo(minimumSize());
     return wanted.boundedTo(largest).expandedTo(smallest);
-}
-
-void MainWindow::placeOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect available = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(available.center());
-    frame.moveLeft(std::max(frame.left(), available.left()));
-    frame.moveTop(std::max(frame.top(), available.top()));
-    move(frame.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -128,8 +128,6 @@ private:
     // A window size from the settings made usable: no smaller than the layout needs, no
     // larger than the screen's available area (the layout's minimum wins on a tiny screen).
     QSize fitToScreen(QSize wanted) const;
-    // Centred on the screen, its top-left corner (and so the menu) on the screen.
-    void placeOnScreen();
 
     ProjectDocument& document_;
     Prompts& prompts_;

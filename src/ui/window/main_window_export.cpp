@@ -6,11 +6,11 @@
 #include "export/definition_text.h"
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
-#include "ui/window/main_window.h"
 #include "ui/options/options_tab.h"
-#include "ui/window/output_dialog.h"
 #include "ui/options/project_tab.h"
 #include "ui/widgets/text_codec.h"
+#include "ui/window/main_window.h"
+#include "ui/window/output_dialog.h"
 
 void MainWindow::exportDefinition() {
     commitPendingEdits();

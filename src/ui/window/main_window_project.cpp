@@ -2,9 +2,9 @@
 
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
+#include "ui/widgets/text_codec.h"
 #include "ui/window/main_window.h"
 #include "ui/window/prompts.h"
-#include "ui/widgets/text_codec.h"
 
 bool MainWindow::offerToSave() {
     switch (prompts_.Question(QStringLiteral("Save Current Project?"))) {

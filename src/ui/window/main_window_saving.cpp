@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ui/document/project_document.h"
-#include "ui/window/main_window.h"
 #include "ui/options/project_tab.h"
-#include "ui/window/prompts.h"
 #include "ui/widgets/text_codec.h"
+#include "ui/window/main_window.h"
+#include "ui/window/prompts.h"
 
 int MainWindow::saveCurrentProject(bool askForName) {
     commitPendingEdits();

@@ -11,12 +11,12 @@
 #include "platform/profile_file.h"
 #include "platform/utf8_cut.h"
 #include "ui/document/project_document.h"
-#include "ui/widgets/field_bytes.h"
-#include "ui/window/main_window.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
-#include "ui/window/prompts.h"
+#include "ui/widgets/field_bytes.h"
 #include "ui/widgets/radio_group.h"
+#include "ui/window/main_window.h"
+#include "ui/window/prompts.h"
 #include "ui/window/splash_screen.h"
 
 namespace {

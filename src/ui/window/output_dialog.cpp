@@ -1,21 +1,18 @@
 #include "ui/window/output_dialog.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <cstring>
 
-#include "platform/utf8_cut.h"
 #include "ui/widgets/layout_constants.h"
+#include "ui/widgets/screen_placement.h"
 #include "ui/window/prompts.h"
+#include "ui/window/tool_runner.h"
 
 namespace {
 const QString kCannotRun = QStringLiteral("Error - Can't run sprmake2.");
-constexpr std::size_t kPiece = 1023;
 constexpr QSize kDefaultSize(407, 217);
 }  // namespace
 
@@ -24,30 +21,32 @@ OutputDialog::OutputDialog(Prompts& prompts, QWidget* parent)
       prompts_(prompts) {
     setWindowTitle(QStringLiteral("Output Dialog"));
     setModal(true);
-    outputText = new QPlainTextEdit(this);
-    outputText->setObjectName(QStringLiteral("outputText"));
-    outputText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    closeButton = new QPushButton(QStringLiteral("&Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setDefault(true);
-    closeButton->setAutoDefault(true);
+    outputText_ = new QPlainTextEdit(this);
+    outputText_->setObjectName(QStringLiteral("outputText"));
+    outputText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    closeButton_ = new QPushButton(QStringLiteral("&Close"), this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setDefault(true);
+    closeButton_->setAutoDefault(true);
+    runner_ = new ToolRunner(this);
+    runner_->setObjectName(QStringLiteral("toolRunner"));
 
     // The text area fills the dialog's width; the button sits below it on the right.
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(outputText, 1);
+    page->addWidget(outputText_, 1);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(layout::kTabMargin, layout::kTabMargin * 2,
                                   layout::kTabMargin * 2, layout::kTabMargin);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(closeButton);
+    buttonRow->addWidget(closeButton_);
     page->addLayout(buttonRow);
     // Not resizable: its usual size, or what the layout needs at a larger font.
     setFixedSize(kDefaultSize.expandedTo(minimumSizeHint()));
-    connect(closeButton, &QPushButton::clicked, this, [this] { done(1); });
-    pollTimer.setInterval(50);
-    connect(&pollTimer, &QTimer::timeout, this, &OutputDialog::pollOutput);
+    connect(closeButton_, &QPushButton::clicked, this, [this] { done(1); });
+    connect(runner_, &ToolRunner::output, this, &OutputDialog::showPiece);
+    connect(runner_, &ToolRunner::finished, this, &OutputDialog::finishRun);
 }
 
 bool OutputDialog::setCommand(const std::string& defFilePath, const std::string& toolPath) {
@@ -57,81 +56,38 @@ bool OutputDialog::setCommand(const std::string& defFilePath, const std::string&
 }
 
 void OutputDialog::showEvent(QShowEvent* event) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     QDialog::showEvent(event);
     startRun();
 }
 
 void OutputDialog::startRun() {
-    outputText->clear();
-    pendingBytes_.clear();
-    closeButton->setEnabled(false);
-    pollTimer.stop();
-    if (!startTool(defFilePath_)) {
-        // Without a pipe nothing runs; the user must still be able to close the dialog.
-        outputText->setPlainText(kCannotRun);
-        closeButton->setEnabled(true);
+    outputText_->clear();
+    closeButton_->setEnabled(false);
+    if (runner_->start(toolPath_, defFilePath_) != ToolRunner::Start::Running) {
+        // Nothing runs; the user must still be able to close the dialog.
+        outputText_->setPlainText(kCannotRun);
+        closeButton_->setEnabled(true);
     }
 }
 
-bool OutputDialog::startTool(const std::string& defFilePath) {
-    if (!process_.CreatePipe()) return false;
-    if (!process_.Start(toolPath_, defFilePath)) {
-        outputText->setPlainText(kCannotRun);
-        closeButton->setEnabled(true);
-    }
-    process_.CloseWriteEnd();
-    pollTimer.start();
-    return true;
+void OutputDialog::showPiece(const QByteArray& piece) {
+    const qsizetype end = piece.indexOf('\0');
+    outputText_->setPlainText(QString::fromLocal8Bit(end < 0 ? piece : piece.left(end)));
 }
 
-void OutputDialog::pollOutput() {
-    char buffer[kPiece];
-    std::size_t got = 0;
-    switch (process_.Read(buffer, kPiece, &got)) {
-        case ToolProcess::Poll::Data: {
-            // A character cut off at the piece's end waits for the rest of its bytes.
-            std::string piece = pendingBytes_;
-            piece.append(buffer, got);
-            const std::size_t whole = Utf8CompleteLength(piece);
-            pendingBytes_.assign(piece, whole, std::string::npos);
-            piece.resize(whole);
-            if (piece.empty()) break;
-            // The latest piece only, up to its first zero byte.
-            outputText->setPlainText(QString::fromLocal8Bit(
-                piece.c_str(), static_cast<qsizetype>(std::strlen(piece.c_str()))));
-            break;
-        }
-        case ToolProcess::Poll::Nothing:
-            break;
-        case ToolProcess::Poll::End:
-            finishRun();
-            break;
-    }
-}
+void OutputDialog::finishRun() { closeButton_->setEnabled(true); }
 
-void OutputDialog::finishRun() {
-    process_.CloseReadEnd();
-    pollTimer.stop();
-    closeButton->setEnabled(true);
-}
-
-bool OutputDialog::isRunning() const { return !closeButton->isEnabled(); }
+bool OutputDialog::isRunning() const { return runner_->isRunning(); }
 
 bool OutputDialog::askToStopTool() {
     if (prompts_.QuestionYesNo(QStringLiteral("sprmake2 is still running. Stop it?")) !=
         Prompts::Answer::Yes)
         return false;
-    // The tool may have ended meanwhile; stopping an ended group does nothing.
-    process_.Stop();
+    runner_->stop();
     finishRun();
     return true;
 }
-
 void OutputDialog::closeEvent(QCloseEvent* event) {
     // There is no close box; a close from the window system while the tool runs asks
     // first, and goes through once the tool has been stopped.

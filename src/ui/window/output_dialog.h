@@ -1,16 +1,15 @@
 #pragma once
-// The output dialog: runs sprmake2 on a definition file and shows, piece by piece, what
-// it prints. While the tool runs, a close request or Escape asks whether to stop it.
+// The output dialog: shows, piece by piece, what sprmake2 prints while a ToolRunner runs it
+// on a definition file. While the tool runs, a close request or Escape asks whether to stop
+// it.
 
 #include <QDialog>
-#include <QTimer>
 #include <string>
-
-#include "platform/child_process.h"
 
 class Prompts;
 class QPlainTextEdit;
 class QPushButton;
+class ToolRunner;
 
 class OutputDialog : public QDialog {
     Q_OBJECT
@@ -23,11 +22,6 @@ public:
 
     // Each showing starts a run: empty text, "&Close" disabled, the tool started.
     void startRun();
-    // false only when the pipe cannot be made; a tool that cannot be started is reported
-    // in the text area.
-    bool startTool(const std::string& defFilePath);
-    // One look at the pipe: shows the latest piece, or ends the run.
-    void pollOutput();
     // true while the tool's output has not ended.
     bool isRunning() const;
     // Asks "sprmake2 is still running. Stop it?"; on Yes ends the tool and everything it
@@ -37,23 +31,21 @@ public:
     const std::string& defFilePath() const { return defFilePath_; }
     const std::string& toolPath() const { return toolPath_; }
 
-    QPlainTextEdit* outputText;
-    QPushButton* closeButton;
-    QTimer pollTimer;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The run is over: no more reading, "&Close" on.
+    // The latest piece only, up to its first zero byte.
+    void showPiece(const QByteArray& piece);
+    // The run is over: "&Close" on.
     void finishRun();
 
     Prompts& prompts_;
-    // The start of a character whose remaining bytes are still to come.
-    std::string pendingBytes_;
+    QPlainTextEdit* outputText_;
+    QPushButton* closeButton_;
+    ToolRunner* runner_;
     std::string defFilePath_;
     std::string toolPath_;
-    ToolProcess process_;
 };

@@ -1,4 +1,5 @@
 #include "ui/window/splash_screen.h"
+#include "ui/widgets/screen_placement.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -127,11 +128,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     auto* border = new QVBoxLayout(this);
     border->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     border->addWidget(pictureLabel);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     hideTimer.setInterval(1000);
     connect(&hideTimer, &QTimer::timeout, this, &SplashScreen::hideWhenAllowed);
     hideTimer.start();

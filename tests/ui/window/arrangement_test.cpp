@@ -18,10 +18,10 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "ui/ui_test_support.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/splash_screen.h"
-#include "ui/ui_test_support.h"
 
 namespace {
 
@@ -161,8 +161,8 @@ TEST_P(ArrangementTest, OutputDialog) {
     outputDialog->setCommand(dir.File("none.def"), std::string(STANDIN_TOOL_PATH));
     Expose(outputDialog.get());
     CheckArrangement(outputDialog.get(), QStringLiteral("output dialog"));
-    QTest::qWaitFor([&] { return outputDialog->closeButton->isEnabled(); }, 5000);
-    outputDialog->closeButton->click();
+    ASSERT_TRUE(WaitForTheTool(outputDialog.get()));
+    Child<QPushButton>(outputDialog.get(), "closeButton")->click();
 }
 
 TEST_P(ArrangementTest, Splash) {

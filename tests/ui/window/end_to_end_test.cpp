@@ -19,16 +19,16 @@
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
-#include "ui/window/main_window.h"
-#include "ui/sprites/name_list_model.h"
 #include "ui/options/options_tab.h"
-#include "ui/window/output_dialog.h"
-#include "ui/palettes/palette_tab.h"
 #include "ui/options/project_tab.h"
-#include "ui/widgets/radio_group.h"
+#include "ui/palettes/palette_tab.h"
+#include "ui/sprites/name_list_model.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/window/main_window.h"
+#include "ui/window/output_dialog.h"
 
 TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     WriteBytes(dir.File("Velmora.ini"), "");
@@ -100,11 +100,7 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     // Export with the stand-in tool; the dialog is closed once the tool has ended.
     form->optionsTab()->toolPathEdit->setText(StandinToolPath());
     prompts.files = {QString::fromStdString(dir.File("hero.def"))};
-    QTimer::singleShot(0, outputDialog.get(), [this] {
-        QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000);
-        outputDialog->closeButton->click();
-    });
-    form->exportAction->trigger();
+    ASSERT_TRUE(ExportFromTheMenu().dialogSeen);
     const std::string def = ReadBytes(dir.File("hero.def"));
     EXPECT_NE(def.find("input.dir = " + chars + "\r\n"), std::string::npos) << def;
     EXPECT_NE(def.find("\r\n1,1,hero.act,0,255\r\n"), std::string::npos) << def;

@@ -15,45 +15,29 @@
 #include "export/definition_text.h"
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
-#include "ui/window/main_window.h"
-#include "ui/sprites/name_list_model.h"
 #include "ui/options/options_tab.h"
-#include "ui/window/output_dialog.h"
 #include "ui/options/project_tab.h"
-#include "ui/widgets/radio_group.h"
+#include "ui/sprites/name_list_model.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/window/main_window.h"
+#include "ui/window/output_dialog.h"
 
 namespace {
 
 class ExportTest : public MainWindowTest {
 protected:
-    // Runs the export; while the output dialog is up, waits for its end, keeps its text
-    // and closes it as the user would.
+    // Runs the export from the menu; what the output dialog showed is kept.
     void Export() {
-        outputShown = QString();
-        dialogSeen = false;
-        // Tied to the dialog: a watch still pending when the test ends goes with it.
-        QTimer::singleShot(0, outputDialog.get(), [this] { Watch(); });
-        form->exportAction->trigger();
-    }
-
-    void Watch() {
-        if (outputDialog->isVisible()) {
-            dialogSeen = true;
-            if (QTest::qWaitFor([this] { return outputDialog->closeButton->isEnabled(); }, 10000))
-                outputShown = outputDialog->outputText->toPlainText();
-            QTest::mouseClick(outputDialog->closeButton, Qt::LeftButton);
-            return;
-        }
-        if (!outputDialog->isVisible() && ++ticks < 200)
-            QTimer::singleShot(20, outputDialog.get(), [this] { Watch(); });
+        const ExportRun run = ExportFromTheMenu();
+        dialogSeen = run.dialogSeen;
+        outputShown = run.shown;
     }
 
     QString outputShown;
     bool dialogSeen = false;
-    int ticks = 0;
 };
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include "ui/options/air_tab.h"
-#include "ui/window/main_window.h"
 #include "ui/options/project_tab.h"
-#include "ui/window/qt_prompts.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/ui_test_support.h"
+#include "ui/window/main_window.h"
+#include "ui/window/qt_prompts.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "model/velmora_data.h"
-#include "ui/window/main_window.h"
+#include "ui/options/project_tab.h"
 #include "ui/palettes/palette_list_model.h"
 #include "ui/palettes/palette_tab.h"
-#include "ui/options/project_tab.h"
-#include "ui/widgets/record_list_view.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "platform/child_process.h"
-#include "ui/window/output_dialog.h"
 #include "ui/ui_test_support.h"
+#include "ui/window/output_dialog.h"
+#include "ui/window/tool_runner.h"
 
 namespace {
 
@@ -18,8 +19,11 @@ class OutputDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dialog = std::make_unique<OutputDialog>(prompts);
-        QObject::connect(dialog->outputText, &QPlainTextEdit::textChanged, [this] {
-            const QString t = dialog->outputText->toPlainText();
+        outputText = Child<QPlainTextEdit>(dialog.get(), "outputText");
+        closeButton = Child<QPushButton>(dialog.get(), "closeButton");
+        runner = Child<ToolRunner>(dialog.get(), "toolRunner");
+        QObject::connect(outputText, &QPlainTextEdit::textChanged, [this] {
+            const QString t = outputText->toPlainText();
             if (!t.isEmpty()) texts << t;
         });
     }
@@ -37,13 +41,16 @@ protected:
     }
 
     bool WaitForClose(int ms = 10000) {
-        return QTest::qWaitFor([this] { return dialog->closeButton->isEnabled(); }, ms);
+        return QTest::qWaitFor([this] { return closeButton->isEnabled(); }, ms);
     }
 
     TempDir dir;
     int scripts = 0;
     ScriptedPrompts prompts;
     std::unique_ptr<OutputDialog> dialog;
+    QPlainTextEdit* outputText = nullptr;
+    QPushButton* closeButton = nullptr;
+    ToolRunner* runner = nullptr;
     QStringList texts;
 };
 
@@ -57,15 +64,15 @@ TEST_F(OutputDialogTest, Layout) {
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowSystemMenuHint);
     dialog->layout()->activate();
     // The text area spans the top; the button sits below it, on the right.
-    EXPECT_EQ(dialog->outputText->geometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(dialog->outputText->width(), dialog->width());
-    EXPECT_GT(dialog->closeButton->y(), dialog->outputText->geometry().bottom());
-    EXPECT_GT(dialog->closeButton->x(), dialog->width() / 2);
-    EXPECT_FALSE(dialog->outputText->isReadOnly());
-    EXPECT_EQ(dialog->closeButton->text(), "&Close");
-    EXPECT_TRUE(dialog->closeButton->isDefault());
-    EXPECT_EQ(dialog->pollTimer.interval(), 50);
-    EXPECT_FALSE(dialog->pollTimer.isActive());
+    EXPECT_EQ(outputText->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(outputText->width(), dialog->width());
+    EXPECT_GT(closeButton->y(), outputText->geometry().bottom());
+    EXPECT_GT(closeButton->x(), dialog->width() / 2);
+    EXPECT_FALSE(outputText->isReadOnly());
+    EXPECT_EQ(closeButton->text(), "&Close");
+    EXPECT_TRUE(closeButton->isDefault());
+    EXPECT_EQ(ToolRunner::kPollMs, 50);
+    EXPECT_FALSE(runner->isRunning());
     EXPECT_TRUE(dialog->setCommand("a.def", "tool"));
     EXPECT_EQ(dialog->defFilePath(), "a.def");
     EXPECT_EQ(dialog->toolPath(), "tool");
@@ -73,32 +80,32 @@ TEST_F(OutputDialogTest, Layout) {
 
 TEST_F(OutputDialogTest, LargeOutputShownInPiecesOf1023) {
     Run(Script("out 3000 A\n"));
-    EXPECT_FALSE(dialog->closeButton->isEnabled());
+    EXPECT_FALSE(closeButton->isEnabled());
     ASSERT_TRUE(WaitForClose());
     ASSERT_EQ(texts.size(), 3);
     EXPECT_EQ(texts[0], QString(1023, 'A'));
     EXPECT_EQ(texts[1], QString(1023, 'A'));
     EXPECT_EQ(texts[2], QString(954, 'A'));
-    EXPECT_EQ(dialog->outputText->toPlainText(), QString(954, 'A')) << "the last piece stays";
-    EXPECT_FALSE(dialog->pollTimer.isActive());
+    EXPECT_EQ(outputText->toPlainText(), QString(954, 'A')) << "the last piece stays";
+    EXPECT_FALSE(runner->isRunning());
 }
 
 TEST_F(OutputDialogTest, NothingPrinted) {
     Run(Script("sleep 100\n"));
     ASSERT_TRUE(WaitForClose());
     EXPECT_TRUE(texts.isEmpty());
-    EXPECT_EQ(dialog->outputText->toPlainText(), "");
+    EXPECT_EQ(outputText->toPlainText(), "");
 }
 
 TEST_F(OutputDialogTest, MissingToolIsReported) {
     for (const std::string& tool : {dir.File("no-sprmake2"), std::string()}) {
         Run(Script("text x\n"), tool);
         ASSERT_TRUE(WaitForClose(2000)) << tool;
-        EXPECT_EQ(dialog->outputText->toPlainText(), "Error - Can't run sprmake2.");
+        EXPECT_EQ(outputText->toPlainText(), "Error - Can't run sprmake2.");
         QTest::qWait(120);  // the timer's one read ends the run, leaving the message
-        EXPECT_FALSE(dialog->pollTimer.isActive());
-        EXPECT_EQ(dialog->outputText->toPlainText(), "Error - Can't run sprmake2.");
-        dialog->closeButton->click();
+        EXPECT_FALSE(runner->isRunning());
+        EXPECT_EQ(outputText->toPlainText(), "Error - Can't run sprmake2.");
+        closeButton->click();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), 1);
     }
@@ -107,7 +114,7 @@ TEST_F(OutputDialogTest, MissingToolIsReported) {
 TEST_F(OutputDialogTest, PieceEndsAtAZeroByte) {
     Run(Script("text ab\\0cd\n"));
     ASSERT_TRUE(WaitForClose());
-    EXPECT_EQ(dialog->outputText->toPlainText(), "ab");
+    EXPECT_EQ(outputText->toPlainText(), "ab");
 }
 
 TEST_F(OutputDialogTest, StandardErrorMixedInOrder) {
@@ -119,13 +126,13 @@ TEST_F(OutputDialogTest, StandardErrorMixedInOrder) {
 TEST_F(OutputDialogTest, SecondRunStartsEmptyWithCloseDisabled) {
     Run(Script("text first\n"));
     ASSERT_TRUE(WaitForClose());
-    QTest::mouseClick(dialog->closeButton, Qt::LeftButton);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
 
     Run(Script("sleep 200\ntext second\n"));
-    EXPECT_EQ(dialog->outputText->toPlainText(), "");
-    EXPECT_FALSE(dialog->closeButton->isEnabled());
-    EXPECT_TRUE(dialog->pollTimer.isActive());
+    EXPECT_EQ(outputText->toPlainText(), "");
+    EXPECT_FALSE(closeButton->isEnabled());
+    EXPECT_TRUE(runner->isRunning());
     ASSERT_TRUE(WaitForClose());
     EXPECT_EQ(texts, QStringList{"second"});
 }
@@ -155,16 +162,16 @@ TEST_F(OutputDialogTest, ClosingWhileTheToolRunsAsksFirst) {
 TEST_F(OutputDialogTest, FailedPipeStillLetsTheUserClose) {
     FailNextPipeCreation();
     Run(Script("text x\n"));
-    EXPECT_TRUE(dialog->closeButton->isEnabled());
-    EXPECT_FALSE(dialog->pollTimer.isActive());
-    EXPECT_EQ(dialog->outputText->toPlainText(), "Error - Can't run sprmake2.");
+    EXPECT_TRUE(closeButton->isEnabled());
+    EXPECT_FALSE(runner->isRunning());
+    EXPECT_EQ(outputText->toPlainText(), "Error - Can't run sprmake2.");
 }
 
 TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
     // A first run lets the window system open what it keeps for good.
     Run(Script("text warm\n"));
     ASSERT_TRUE(WaitForClose());
-    dialog->closeButton->click();
+    closeButton->click();
     const int before = OpenPipes();
     // A tool whose path holds blanks and shell characters runs as that program only.
     std::string tool = dir.File("sp make; touch pwned");
@@ -172,11 +179,11 @@ TEST_F(OutputDialogTest, NoZombieNoDescriptorAndNoShell) {
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
     Run(Script("args\n"), tool);
     ASSERT_TRUE(WaitForClose());
-    EXPECT_TRUE(dialog->outputText->toPlainText().startsWith("argc=2\narg=" +
-                                                             QString::fromStdString(dir.path())));
+    EXPECT_TRUE(
+        outputText->toPlainText().startsWith("argc=2\narg=" + QString::fromStdString(dir.path())));
     EXPECT_FALSE(FileExists(dir.File("pwned")));
     EXPECT_FALSE(FileExists("pwned"));
-    dialog->closeButton->click();
+    closeButton->click();
     EXPECT_EQ(OpenPipes(), before);
     EXPECT_TRUE(QTest::qWaitFor([] { return ZombieChildren() == 0; }, 5000));
 }
@@ -217,9 +224,9 @@ TEST_F(OutputDialogTest, YesStopsAToolThatNeverEnds) {
         else
             dialog->close();
         EXPECT_FALSE(dialog->isVisible()) << c.how;
-        EXPECT_TRUE(dialog->closeButton->isEnabled()) << c.how;
-        EXPECT_FALSE(dialog->pollTimer.isActive()) << c.how;
-        EXPECT_EQ(dialog->outputText->toPlainText(), "working") << "the last piece stays";
+        EXPECT_TRUE(closeButton->isEnabled()) << c.how;
+        EXPECT_FALSE(runner->isRunning()) << c.how;
+        EXPECT_EQ(outputText->toPlainText(), "working") << "the last piece stays";
         EXPECT_TRUE(QTest::qWaitFor([&] { return Ended(PidIn(pidFile)); }, 3000)) << c.how;
     }
     EXPECT_EQ(prompts.shown.size(), 2u);
@@ -231,7 +238,7 @@ TEST_F(OutputDialogTest, YesAlsoStopsWhatTheToolLeftHoldingTheOutput) {
     Run(Script("text started\nlinger 60000 " + childFile + "\n"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return PidIn(childFile) > 0; }, 5000));
     QTest::qWait(200);
-    EXPECT_FALSE(dialog->closeButton->isEnabled()) << "the output has not ended";
+    EXPECT_FALSE(closeButton->isEnabled()) << "the output has not ended";
     prompts.answers = {Prompts::Answer::Yes};
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "ui/window/main_window.h"
 #include "ui/options/options_tab.h"
-#include "ui/widgets/radio_group.h"
-#include "ui/window/splash_screen.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/window/main_window.h"
+#include "ui/window/splash_screen.h"
 
 namespace {
 

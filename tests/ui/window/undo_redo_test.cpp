@@ -19,17 +19,17 @@
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
-#include "ui/window/main_window.h"
 #include "ui/options/options_tab.h"
+#include "ui/options/project_tab.h"
 #include "ui/palettes/palette_list_model.h"
 #include "ui/palettes/palette_tab.h"
-#include "ui/options/project_tab.h"
-#include "ui/widgets/radio_group.h"
-#include "ui/widgets/record_list_view.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

@@ -1,0 +1,57 @@
+#pragma once
+// Runs the outside tool on a definition file, for the output dialog and for `--run`. For the
+// dialog the tool's standard output and error come through one pipe, read every 50 ms, at
+// most 1023 bytes a read; a character cut off at the end of a read waits for the rest of
+// its bytes. For the command line they are the program's own.
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <string>
+
+#include "platform/child_process.h"
+
+class ToolRunner : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPollMs = 50;
+    static constexpr std::size_t kPieceBytes = 1023;
+
+    explicit ToolRunner(QObject* parent = nullptr);
+    ~ToolRunner() override;
+
+    enum class Start { Running, CannotRun, NoPipe };
+    // Starts program in the working folder with definition as its one argument (no shell).
+    // Running: output() and finished() follow. CannotRun: the program could not be started;
+    // NoPipe: the pipe could not be made. Nothing runs then.
+    Start start(const std::string& program, const std::string& definition);
+    // The tool with this process's own standard output and error, for the command line:
+    // nothing is read and no signal is sent; waitForExit() tells when it has ended. false
+    // when the program cannot be started.
+    bool startPassingThrough(const std::string& program, const std::string& definition);
+    // Between a start and the end of the output (or a stop).
+    bool isRunning() const { return running_; }
+    // Ends the tool and everything it started; the run is over, finished() is not sent.
+    void stop();
+    // After the end: the tool's exit status (waiting for the tool to end, should it go on
+    // after closing its output), as a shell reports it; -1 when nothing ran.
+    int waitForExit() { return process_.WaitForExit(); }
+    // The first bytes of a character the output ended in the middle of.
+    const QByteArray& leftover() const { return carried_; }
+
+signals:
+    // One read's worth of whole characters (zero bytes included), never empty.
+    void output(const QByteArray& piece);
+    // The output has ended.
+    void finished();
+
+private:
+    // One look at the pipe.
+    void poll();
+    void end();
+
+    ToolProcess process_;
+    QTimer timer_;
+    QByteArray carried_;
+    bool running_ = false;
+};
