@@ -46,8 +46,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                                 "export, followed by the definition file)."),
                                  QStringLiteral("[PROJECT.velmp]"));
 
+    // "-run" as well as "--run", as the program always took it.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+
+    // Every byte reaches the parser as one Latin-1 character and comes back as that byte:
+    // paths keep the system's bytes, whatever they are.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLatin1(argv[i]);
+    auto bytes = [](const QString& text) { return text.toLatin1().toStdString(); };
     CommandLine line;
     // Without an application object Qt cannot name the program: it is "velmora".
     line.usage = parser.helpText()
@@ -55,7 +61,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                      .toStdString();
     if (!parser.parse(arguments)) {
         line.action = CommandLine::Action::UsageError;
-        line.error = parser.errorText().toStdString();
+        line.error = bytes(parser.errorText());
         return line;
     }
     if (parser.isSet(help)) {
@@ -66,25 +72,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.action = CommandLine::Action::Version;
         return line;
     }
-    // Paths keep the system's bytes: they are taken from argv itself, in their order.
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--") == 0) {
-            for (++i; i < argc; ++i) positional.emplace_back(argv[i]);
-            break;
-        }
-        if (std::strcmp(a, "--run") == 0 || std::strcmp(a, "-run") == 0) {
-            if (i + 1 < argc) line.tool = argv[++i];
-            continue;
-        }
-        if (std::strncmp(a, "--run=", 6) == 0) {
-            line.tool = a + 6;
-            continue;
-        }
-        if (a[0] == '-' && a[1] != '\0') continue;  // the other options take no value
-        positional.emplace_back(a);
-    }
+    const QStringList positional = parser.positionalArguments();
     if (parser.isSet(exportOption)) {
         if (positional.size() != 2) {
             line.action = CommandLine::Action::UsageError;
@@ -92,8 +80,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             return line;
         }
         line.action = CommandLine::Action::Export;
-        line.project = positional[0];
-        line.definition = positional[1];
+        line.project = bytes(positional[0]);
+        line.definition = bytes(positional[1]);
+        line.tool = bytes(parser.value(run));
         return line;
     }
     if (parser.isSet(run)) {
@@ -106,7 +95,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.error = "one project file at most";
         return line;
     }
-    if (!positional.empty()) line.project = positional[0];
+    if (!positional.empty()) line.project = bytes(positional[0]);
     return line;
 }
 

@@ -193,3 +193,44 @@ TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineOpens) {
     EXPECT_EQ(prompts.Kinds(), QStringList{"information:Unknown RemoveColor. Set to 8bit."})
         << "the same messages as Open";
 }
+
+TEST(CommandLine, ParsingKeepsThePathsBytesAndEveryFormOfRun) {
+    struct Case {
+        std::vector<std::string> args;
+        CommandLine::Action action;
+        std::string project, definition, tool;
+    };
+    const std::string odd = "h\xE9ros \xFF\xFE.velmp";  // not UTF-8
+    const Case cases[] = {
+        {{odd}, CommandLine::Action::Window, odd, "", ""},
+        {{"--export", odd, "out \xE9.def"}, CommandLine::Action::Export, odd, "out \xE9.def", ""},
+        {{"--export", "p.velmp", "d.def", "--run", "/t/s\xE9"},
+         CommandLine::Action::Export,
+         "p.velmp",
+         "d.def",
+         "/t/s\xE9"},
+        {{"--export", "p.velmp", "d.def", "--run=tool"},
+         CommandLine::Action::Export,
+         "p.velmp",
+         "d.def",
+         "tool"},
+        {{"-run", "tool", "--export", "p.velmp", "d.def"},
+         CommandLine::Action::Export,
+         "p.velmp",
+         "d.def",
+         "tool"},
+        {{"--", "--export"}, CommandLine::Action::Window, "--export", "", ""},
+        {{"a.velmp", "b.velmp"}, CommandLine::Action::UsageError, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> storage = {"velmora"};
+        storage.insert(storage.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : storage) argv.push_back(a.data());
+        const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(line.action, c.action) << c.args[0];
+        EXPECT_EQ(line.project, c.project) << c.args[0];
+        EXPECT_EQ(line.definition, c.definition) << c.args[0];
+        EXPECT_EQ(line.tool, c.tool) << c.args[0];
+    }
+}
