@@ -26,12 +26,14 @@
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
-#include "ui/window/main_window.h"
-#include "ui/window/prompts.h"
-#include "ui/widgets/record_list_view.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/object_names.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/main_window.h"
+#include "ui/window/project_commands.h"
+#include "ui/window/prompts.h"
 
 namespace {
 
@@ -130,7 +132,7 @@ struct Editor {
         QCoreApplication::processEvents();
     }
     // Selects sprite i as the scroll bar does.
-    void Select(int i) { tab->spriteScrollBar->setValue(i); }
+    void Select(int i) { FindPart<QScrollBar>(tab, "spriteScrollBar")->setValue(i); }
 };
 
 Editor& TheEditor() {
@@ -240,7 +242,7 @@ void BM_FillAndPaintList(benchmark::State& state) {
         std::unique_ptr<Velmora_Data> project = MakeProject();
         state.ResumeTiming();
         e.document.adoptProject(std::move(project), "");
-        e.tab->spriteList->repaint();
+        FindPart<RecordListView>(e.tab, "spriteList")->repaint();
     }
 }
 BENCHMARK(BM_FillAndPaintList)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -299,7 +301,7 @@ void BM_PngList10000(benchmark::State& state) {
     MakeManyFiles();
     for (auto _ : state) {
         e.tab->fillPngFileList(kListFolder);
-        e.tab->pngList->repaint();
+        FindPart<QListView>(e.tab, "pngList")->repaint();
     }
 }
 BENCHMARK(BM_PngList10000)->Unit(benchmark::kMillisecond);
@@ -343,7 +345,7 @@ void BM_OpenProject(benchmark::State& state) {
     Editor& e = TheEditor();
     e.prompts.file = QString::fromStdString(kProjectFile);
     for (auto _ : state) {
-        e.window->openProject();
+        e.window->commands().openProject();
         e.window->repaint();
     }
 }
@@ -362,10 +364,10 @@ void BM_NewAfterOpen(benchmark::State& state) {
     e.prompts.file = QString::fromStdString(kProjectFile);
     for (auto _ : state) {
         state.PauseTiming();
-        e.window->openProject();
+        e.window->commands().openProject();
         e.window->repaint();
         state.ResumeTiming();
-        e.window->newProject();
+        e.window->commands().newProject();
         e.window->repaint();
     }
 }

@@ -31,6 +31,7 @@
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
 #include "ui/options/options_tab.h"
+#include "ui/widgets/object_names.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/qt_prompts.h"
@@ -74,10 +75,10 @@ int main(int argc, char** argv) {
     form.show();
     OutputDialog outputDialog(prompts, &form);
     form.setOutputDialog(&outputDialog);
-    form.optionsTab()->toolPathEdit->setText(tool);
+    FindPart<QLineEdit>(form.optionsTab(), "toolPathEdit")->setText(tool);
     const char* names[] = {"project", "sff", "palette", "air", "options"};
-    for (int i = 0; i < form.tabWidget->count(); ++i) {
-        form.tabWidget->setCurrentIndex(i);
+    for (int i = 0; i < FindPart<QTabWidget>(&form, "tabWidget")->count(); ++i) {
+        FindPart<QTabWidget>(&form, "tabWidget")->setCurrentIndex(i);
         Grab(&form, out + "/main-" + names[i] + ".png");
     }
 
@@ -118,14 +119,14 @@ int main(int argc, char** argv) {
         document.adoptProject(std::move(project), "");
         SffTab* tab = form.sffTab();
         tab->fillPngFileList(chars.toStdString());
-        tab->spriteScrollBar->setValue(1);
-        form.tabWidget->setCurrentWidget(tab);
+        FindPart<QScrollBar>(tab, "spriteScrollBar")->setValue(1);
+        FindPart<QTabWidget>(&form, "tabWidget")->setCurrentWidget(tab);
         Grab(&form, out + "/sff-centre.png");
-        tab->upperLeftOriginButton->click();
+        FindPart<QToolButton>(tab, "upperLeftOriginButton")->click();
         Grab(&form, out + "/sff-upper-left.png");
-        tab->bottomOriginButton->click();
+        FindPart<QToolButton>(tab, "bottomOriginButton")->click();
         Grab(&form, out + "/sff-bottom.png");
-        tab->centreOriginButton->click();
+        FindPart<QToolButton>(tab, "centreOriginButton")->click();
         SpritePreview* preview = form.preview();
         const QPoint grab(preview->originX() - 5, preview->originY() - 40);
         QTest::mousePress(preview, Qt::LeftButton, {}, grab);
@@ -136,9 +137,11 @@ int main(int argc, char** argv) {
         Grab(&form, out + "/sff-dragging.png");
         QTest::mouseRelease(preview, Qt::LeftButton, {}, grab + QPoint(40, 25));
         // The Edit menu open after the drag: "Undo Move Axis".
-        QMenu* edit = form.undoAction->associatedObjects().isEmpty()
-                          ? nullptr
-                          : qobject_cast<QMenu*>(form.undoAction->associatedObjects().first());
+        QMenu* edit =
+            FindPart<QAction>(&form, "undoAction")->associatedObjects().isEmpty()
+                ? nullptr
+                : qobject_cast<QMenu*>(
+                      FindPart<QAction>(&form, "undoAction")->associatedObjects().first());
         if (edit) {
             const QAction* title = edit->menuAction();
             const QRect at = form.menuBar()->actionGeometry(const_cast<QAction*>(title));
@@ -161,13 +164,13 @@ int main(int argc, char** argv) {
         if (file.open(QIODevice::WriteOnly)) file.write(table);
         file.close();
         PaletteTab* pal = form.paletteTab();
-        pal->fileEdit->setText(act);
+        FindPart<QLineEdit>(pal, "fileEdit")->setText(act);
         pal->addPaletteFromFields();
         pal->showSelectedColours();
-        form.tabWidget->setCurrentWidget(pal);
+        FindPart<QTabWidget>(&form, "tabWidget")->setCurrentWidget(pal);
         Grab(&form, out + "/palette-colours.png");
     }
-    form.tabWidget->setCurrentIndex(0);
+    FindPart<QTabWidget>(&form, "tabWidget")->setCurrentIndex(0);
 
     const QString def = out + "/shot.def";
     std::ofstream(def.toStdString()) << "#standin\ntext Reading shot.def\\nBuilding hero.sff\\n"
@@ -185,6 +188,6 @@ int main(int argc, char** argv) {
             dialog->close();
         }
     });
-    form.projectSaveDialog.Run(prompts);
+    form.fileDialogs().projectSave.Run(prompts);
     return 0;
 }

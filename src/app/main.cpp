@@ -12,6 +12,7 @@
 #include "ui/document/project_document.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
+#include "ui/window/project_commands.h"
 #include "ui/window/qt_prompts.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
         if (!line.project.empty()) {
             // Once the window is up, as "&Open Project..." does after its dialog.
             QTimer::singleShot(0, &mainWindow, [&] {
-                RunGuarded(prompts, [&] { mainWindow.openProjectFile(line.project); });
+                RunGuarded(prompts, [&] { mainWindow.commands().openProjectFile(line.project); });
             });
         }
         app.exec();

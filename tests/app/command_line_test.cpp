@@ -16,6 +16,7 @@
 #include "ui/ui_test_support.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
+#include "ui/window/project_commands.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, CommandLineExportWritesWhatTheMenusExportWrites) {
 
     // The same project opened in the window and exported from the menu at once.
     Start();
-    form->openProjectFile(project);
+    form->commands().openProjectFile(project);
     prompts.files = {QString::fromStdString(dir.File("menu.def"))};
     ASSERT_TRUE(ExportFromTheMenu().dialogSeen);
     const std::string menu = ReadBytes(dir.File("menu.def"));
@@ -186,7 +187,7 @@ TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineOpens) {
     ASSERT_EQ(line.action, CommandLine::Action::Window);
     EXPECT_EQ(line.project, project);
     Start();
-    form->openProjectFile(line.project);
+    form->commands().openProjectFile(line.project);
     EXPECT_EQ(form->sffTab()->spriteModel()->rowCount(), 2);
     EXPECT_EQ(form->sffTab()->spriteModel()->line(1), "[4,0] walk.png");
     EXPECT_EQ(form->currentProjectPath(), project);

@@ -87,7 +87,7 @@ void MainWindowTest::Start(bool show) {
 }
 
 void MainWindowTest::ShowTabActive(QWidget* tab) {
-    form->tabWidget->setCurrentWidget(tab);
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(tab);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

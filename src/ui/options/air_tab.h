@@ -8,10 +8,12 @@
 class AirTab : public QWidget {
 public:
     explicit AirTab(QWidget* parent = nullptr) : QWidget(parent) {
-        noticeLabel = new QLabel(QStringLiteral("AIR is not available now."), this);
+        noticeLabel_ = new QLabel(QStringLiteral("AIR is not available now."), this);
+        noticeLabel_->setObjectName(QStringLiteral("noticeLabel"));
         auto* page = new QVBoxLayout(this);
-        page->addWidget(noticeLabel, 0, Qt::AlignCenter);
+        page->addWidget(noticeLabel_, 0, Qt::AlignCenter);
     }
 
-    QLabel* noticeLabel;
+private:
+    QLabel* noticeLabel_ = nullptr;
 };

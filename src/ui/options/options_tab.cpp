@@ -7,11 +7,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/path_split.h"
 #include "ui/widgets/browse_row.h"
 #include "ui/widgets/field_bytes.h"
-#include "ui/window/file_dialog.h"
 #include "ui/widgets/layout_constants.h"
+#include "ui/widgets/object_names.h"
 #include "ui/widgets/radio_group.h"
+#include "ui/widgets/text_codec.h"
+#include "ui/window/file_dialog.h"
 
 namespace {
 
@@ -26,53 +29,68 @@ QGroupBox* PathFrame(QWidget* parent, const QString& caption, QLineEdit** edit,
 
 }  // namespace
 
-OptionsTab::OptionsTab(Prompts& prompts, FileDialog& toolDialog, QWidget* parent)
-    : QWidget(parent), prompts_(prompts), toolDialog_(toolDialog) {
+OptionsTab::OptionsTab(Prompts& prompts, FileDialog& toolDialog, FileDialog& folderChoiceDialog,
+                       QWidget* parent)
+    : QWidget(parent),
+      prompts_(prompts),
+      toolDialog_(toolDialog),
+      folderChoiceDialog_(folderChoiceDialog) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(layout::kTabMargin, layout::kTabMargin * 2, layout::kTabMargin,
                              layout::kTabMargin);
     page->setSpacing(layout::kRowSpacing);
 
-    afterAddSpriteGroup = new RadioGroup(
+    afterAddSpriteGroup_ = new RadioGroup(
         QStringLiteral("After clicked \"Add Sprite\""),
         {QStringLiteral("Move to \"File\""), QStringLiteral("Move to \"PNGList\"")}, 2, this);
-    afterAddSpriteGroup->setItemIndex(0);
-    page->addWidget(afterAddSpriteGroup);
+    afterAddSpriteGroup_->setItemIndex(0);
+    page->addWidget(afterAddSpriteGroup_);
 
-    commonFolderGroup = PathFrame(this, QStringLiteral("Common sprite folder"), &commonFolderEdit,
-                                  &commonFolderButton);
-    page->addWidget(commonFolderGroup);
+    commonFolderGroup_ = PathFrame(this, QStringLiteral("Common sprite folder"), &commonFolderEdit_,
+                                   &commonFolderButton_);
+    page->addWidget(commonFolderGroup_);
 
-    pngListDoubleClickGroup = new RadioGroup(
+    pngListDoubleClickGroup_ = new RadioGroup(
         QStringLiteral("When double clicked png file list"),
         {QStringLiteral("Only fill \"Filename\" box"), QStringLiteral("Add sprite")}, 2, this);
-    pngListDoubleClickGroup->setItemIndex(0);
-    page->addWidget(pngListDoubleClickGroup);
+    pngListDoubleClickGroup_->setItemIndex(0);
+    page->addWidget(pngListDoubleClickGroup_);
 
-    toolPathGroup = PathFrame(this, QStringLiteral("sprmake2 Path (Required!)"), &toolPathEdit,
-                              &toolPathButton);
-    page->addWidget(toolPathGroup);
+    toolPathGroup_ = PathFrame(this, QStringLiteral("sprmake2 Path (Required!)"), &toolPathEdit_,
+                               &toolPathButton_);
+    page->addWidget(toolPathGroup_);
 
-    optionList = new QListWidget(this);
+    optionList_ = new QListWidget(this);
     for (const char* caption : {"Show splash screen", "(SFF) 1/8 Axis"}) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(caption), optionList);
+        auto* item = new QListWidgetItem(QString::fromLatin1(caption), optionList_);
         // The list flips the marks itself, once per click, so the items are not
         // user-checkable on their own.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
     }
-    page->addWidget(optionList, 1);
+    page->addWidget(optionList_, 1);
 
-    optionList->installEventFilter(this);
-    connect(optionList, &QListWidget::itemClicked, this,
+    optionList_->installEventFilter(this);
+    connect(optionList_, &QListWidget::itemClicked, this,
             [this] { RunGuarded(prompts_, [this] { toggleSelectedOption(); }); });
-    connect(toolPathButton, &QToolButton::clicked, this,
+    connect(toolPathButton_, &QToolButton::clicked, this,
             [this] { RunGuarded(prompts_, [this] { chooseToolPath(); }); });
+    connect(commonFolderButton_, &QToolButton::clicked, this,
+            [this] { RunGuarded(prompts_, [this] { chooseCommonFolder(); }); });
+    NameParts({{afterAddSpriteGroup_, "afterAddSpriteGroup"},
+               {commonFolderGroup_, "commonFolderGroup"},
+               {commonFolderEdit_, "commonFolderEdit"},
+               {commonFolderButton_, "commonFolderButton"},
+               {pngListDoubleClickGroup_, "pngListDoubleClickGroup"},
+               {toolPathGroup_, "toolPathGroup"},
+               {toolPathEdit_, "toolPathEdit"},
+               {toolPathButton_, "toolPathButton"},
+               {optionList_, "optionList"}});
 }
 
 bool OptionsTab::eventFilter(QObject* watched, QEvent* event) {
     // The space bar flips the selected item as a click does.
-    if (watched == optionList && event->type() == QEvent::KeyPress &&
+    if (watched == optionList_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         toggleSelectedOption();
         return true;
@@ -81,26 +99,43 @@ bool OptionsTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool OptionsTab::isOptionChecked(int item) const {
-    return optionList->item(item)->checkState() == Qt::Checked;
+    return optionList_->item(item)->checkState() == Qt::Checked;
 }
 
 void OptionsTab::setOptionChecked(int item, bool on) {
-    optionList->item(item)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    optionList_->item(item)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
 void OptionsTab::toggleSelectedOption() {
-    const int row = optionList->currentRow();
+    const int row = optionList_->currentRow();
     if (row < 0) return;
     setOptionChecked(row, !isOptionChecked(row));
 }
 
 void OptionsTab::chooseToolPath() {
     const QString path = toolDialog_.Run(prompts_);
-    if (!path.isEmpty()) toolPathEdit->setText(path);
+    if (!path.isEmpty()) toolPathEdit_->setText(path);
 }
 
 bool OptionsTab::showSplash() const { return isOptionChecked(0); }
 void OptionsTab::setShowSplash(bool on) { setOptionChecked(0, on); }
 bool OptionsTab::eighthAxisOrigin() const { return isOptionChecked(1); }
 void OptionsTab::setEighthAxisOrigin(bool on) { setOptionChecked(1, on); }
-std::string OptionsTab::toolPath() const { return FieldBytes(toolPathEdit); }
+std::string OptionsTab::toolPath() const { return FieldBytes(toolPathEdit_); }
+void OptionsTab::setToolPath(const std::string& bytes) { SetFieldBytes(toolPathEdit_, bytes); }
+std::string OptionsTab::commonFolder() const { return FieldBytes(commonFolderEdit_); }
+void OptionsTab::setCommonFolder(const std::string& bytes) {
+    SetFieldBytes(commonFolderEdit_, bytes);
+}
+int OptionsTab::afterAddSpriteChoice() const { return afterAddSpriteGroup_->itemIndex(); }
+void OptionsTab::setAfterAddSpriteChoice(int item) { afterAddSpriteGroup_->setItemIndex(item); }
+int OptionsTab::pngListDoubleClickChoice() const { return pngListDoubleClickGroup_->itemIndex(); }
+void OptionsTab::setPngListDoubleClickChoice(int item) {
+    pngListDoubleClickGroup_->setItemIndex(item);
+}
+
+void OptionsTab::chooseCommonFolder() {
+    const QString chosen = folderChoiceDialog_.Run(prompts_);
+    if (chosen.isEmpty()) return;
+    SetFieldBytes(commonFolderEdit_, FolderPartNoSeparator(ToStdBytes(chosen)));
+}

@@ -15,29 +15,37 @@ class RadioGroup;
 class OptionsTab : public QWidget {
     Q_OBJECT
 public:
-    OptionsTab(Prompts& prompts, FileDialog& toolDialog, QWidget* parent = nullptr);
+    // folderChoiceDialog: the dialog the common sprite folder is chosen in (shared with the
+    // character sprite folder of the Project tab).
+    OptionsTab(Prompts& prompts, FileDialog& toolDialog, FileDialog& folderChoiceDialog,
+               QWidget* parent = nullptr);
 
-    // Flips the check mark of the selected item of optionList.
+    // Flips the check mark of the selected item of the option list.
     void toggleSelectedOption();
-    // Lets the user pick the sprmake2 program; toolPathEdit receives its full path.
+    // Lets the user pick the sprmake2 program; its field receives the full path.
     void chooseToolPath();
+    // Lets the user pick the common sprite folder by a file in it: the file's folder
+    // without its final separator.
+    void chooseCommonFolder();
 
     bool showSplash() const;
     void setShowSplash(bool on);
     bool eighthAxisOrigin() const;
     void setEighthAxisOrigin(bool on);
-    // The sprmake2 path as bytes: those read from the settings while unchanged.
+    // The sprmake2 path and the common sprite folder as bytes: those read from the settings
+    // while unchanged.
     std::string toolPath() const;
-
-    RadioGroup* afterAddSpriteGroup;
-    QGroupBox* commonFolderGroup;
-    QLineEdit* commonFolderEdit;
-    QToolButton* commonFolderButton;
-    RadioGroup* pngListDoubleClickGroup;
-    QGroupBox* toolPathGroup;
-    QLineEdit* toolPathEdit;
-    QToolButton* toolPathButton;
-    QListWidget* optionList;
+    void setToolPath(const std::string& bytes);
+    std::string commonFolder() const;
+    void setCommonFolder(const std::string& bytes);
+    // The items chosen in "After clicked "Add Sprite"" and "When double clicked png file
+    // list"; -1 for none.
+    int afterAddSpriteChoice() const;
+    void setAfterAddSpriteChoice(int item);
+    int pngListDoubleClickChoice() const;
+    void setPngListDoubleClickChoice(int item);
+    // A double-click in the PNG list adds a sprite ("Add sprite" chosen).
+    bool doubleClickAddsSprite() const { return pngListDoubleClickChoice() == 1; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,4 +56,14 @@ private:
 
     Prompts& prompts_;
     FileDialog& toolDialog_;
+    FileDialog& folderChoiceDialog_;
+    RadioGroup* afterAddSpriteGroup_ = nullptr;
+    QGroupBox* commonFolderGroup_ = nullptr;
+    QLineEdit* commonFolderEdit_ = nullptr;
+    QToolButton* commonFolderButton_ = nullptr;
+    RadioGroup* pngListDoubleClickGroup_ = nullptr;
+    QGroupBox* toolPathGroup_ = nullptr;
+    QLineEdit* toolPathEdit_ = nullptr;
+    QToolButton* toolPathButton_ = nullptr;
+    QListWidget* optionList_ = nullptr;
 };

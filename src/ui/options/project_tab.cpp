@@ -11,11 +11,14 @@
 #include <cstring>
 
 #include "model/velmora_data.h"
-#include "ui/widgets/browse_row.h"
+#include "platform/path_split.h"
 #include "ui/document/project_document.h"
+#include "ui/widgets/browse_row.h"
 #include "ui/widgets/field_bytes.h"
 #include "ui/widgets/layout_constants.h"
+#include "ui/widgets/object_names.h"
 #include "ui/widgets/text_codec.h"
+#include "ui/window/file_dialog.h"
 
 namespace {
 
@@ -31,8 +34,12 @@ uint8_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 }  // namespace
 
-ProjectTab::ProjectTab(ProjectDocument& document, QWidget* parent)
-    : QWidget(parent), document_(document) {
+ProjectTab::ProjectTab(ProjectDocument& document, Prompts& prompts, FileDialog& folderChoiceDialog,
+                       QWidget* parent)
+    : QWidget(parent),
+      document_(document),
+      prompts_(prompts),
+      folderChoiceDialog_(folderChoiceDialog) {
     connect(&document_, &ProjectDocument::projectReplaced, this,
             [this](ProjectDocument::Replacement how) {
                 if (how == ProjectDocument::Replacement::Opened)
@@ -47,37 +54,37 @@ ProjectTab::ProjectTab(ProjectDocument& document, QWidget* parent)
     page->setSpacing(layout::kRowSpacing);
 
     // The folder row: caption, field, "...".
-    characterFolderLabel = new QLabel(QStringLiteral("Character Sprite"), this);
-    QHBoxLayout* folderRow = MakeBrowseRow(this, &characterFolderEdit, &characterFolderButton);
-    characterFolderLabel->setBuddy(characterFolderEdit);
-    folderRow->insertWidget(0, characterFolderLabel);
+    characterFolderLabel_ = new QLabel(QStringLiteral("Character Sprite"), this);
+    QHBoxLayout* folderRow = MakeBrowseRow(this, &characterFolderEdit_, &characterFolderButton_);
+    characterFolderLabel_->setBuddy(characterFolderEdit_);
+    folderRow->insertWidget(0, characterFolderLabel_);
     folderRow->insertSpacing(1, layout::kColumnSpacing / 2);
     page->addLayout(folderRow);
     page->addSpacing(layout::kRowSpacing);
 
     // Two columns of compression choices: 5 and 8 bit on the left, 24 bit on the right.
-    compressGroup = new QGroupBox(QStringLiteral("Compress Option"), this);
-    auto* grid = new QGridLayout(compressGroup);
+    compressGroup_ = new QGroupBox(QStringLiteral("Compress Option"), this);
+    auto* grid = new QGridLayout(compressGroup_);
     grid->setHorizontalSpacing(layout::kColumnSpacing);
     grid->setVerticalSpacing(layout::kRowSpacing);
-    compress5Label = new QLabel(QStringLiteral("5 Bit"), compressGroup);
-    compress5Combo = MakeList(compressGroup, {"none", "lz5", "rle5"});
-    compress8Label = new QLabel(QStringLiteral("8 Bit"), compressGroup);
-    compress8Combo = MakeList(compressGroup, {"none", "rle8"});
-    compress24Label = new QLabel(QStringLiteral("24 Bit"), compressGroup);
-    compress24Combo =
-        MakeList(compressGroup, {"none", "rle16 (Not supported)", "rle24 (Not supported)"});
-    compress5Label->setBuddy(compress5Combo);
-    compress8Label->setBuddy(compress8Combo);
-    compress24Label->setBuddy(compress24Combo);
-    grid->addWidget(compress5Label, 0, 0);
-    grid->addWidget(compress5Combo, 0, 1);
-    grid->addWidget(compress8Label, 1, 0);
-    grid->addWidget(compress8Combo, 1, 1);
+    compress5Label_ = new QLabel(QStringLiteral("5 Bit"), compressGroup_);
+    compress5Combo_ = MakeList(compressGroup_, {"none", "lz5", "rle5"});
+    compress8Label_ = new QLabel(QStringLiteral("8 Bit"), compressGroup_);
+    compress8Combo_ = MakeList(compressGroup_, {"none", "rle8"});
+    compress24Label_ = new QLabel(QStringLiteral("24 Bit"), compressGroup_);
+    compress24Combo_ =
+        MakeList(compressGroup_, {"none", "rle16 (Not supported)", "rle24 (Not supported)"});
+    compress5Label_->setBuddy(compress5Combo_);
+    compress8Label_->setBuddy(compress8Combo_);
+    compress24Label_->setBuddy(compress24Combo_);
+    grid->addWidget(compress5Label_, 0, 0);
+    grid->addWidget(compress5Combo_, 0, 1);
+    grid->addWidget(compress8Label_, 1, 0);
+    grid->addWidget(compress8Combo_, 1, 1);
     grid->addItem(new QSpacerItem(layout::kColumnSpacing * 2, 0, QSizePolicy::Expanding), 0, 2);
-    grid->addWidget(compress24Label, 0, 3);
-    grid->addWidget(compress24Combo, 0, 4);
-    page->addWidget(compressGroup);
+    grid->addWidget(compress24Label_, 0, 3);
+    grid->addWidget(compress24Combo_, 0, 4);
+    page->addWidget(compressGroup_);
     page->addSpacing(layout::kRowSpacing);
 
     // The flags, one below the other, set in a little from the group above.
@@ -91,34 +98,62 @@ ProjectTab::ProjectTab(ProjectDocument& document, QWidget* parent)
         checks->addWidget(box);
         return box;
     };
-    decompressOnLoadCheck = check("DecompressOnLoad", false);
-    spriteDetectDuplicateCheck = check("(Spr)DetectDuplicate", false);
-    paletteDetectDuplicateCheck = check("(Pal)DetectDuplicate", false);
-    paletteDiscardDuplicateCheck = check("(Pal)DiscardDuplicate", true);
-    autocropCheck = check("Autocrop", true);
-    reverseActPaletteCheck = check("Reverse Palette(act)", false);
-    reversePngPaletteCheck = check("Reverse Palette(png)", false);
+    decompressOnLoadCheck_ = check("DecompressOnLoad", false);
+    spriteDetectDuplicateCheck_ = check("(Spr)DetectDuplicate", false);
+    paletteDetectDuplicateCheck_ = check("(Pal)DetectDuplicate", false);
+    paletteDiscardDuplicateCheck_ = check("(Pal)DiscardDuplicate", true);
+    autocropCheck_ = check("Autocrop", true);
+    reverseActPaletteCheck_ = check("Reverse Palette(act)", false);
+    reversePngPaletteCheck_ = check("Reverse Palette(png)", false);
     page->addStretch(1);
+    connect(characterFolderButton_, &QToolButton::clicked, this,
+            [this] { RunGuarded(prompts_, [this] { chooseCharacterFolder(); }); });
+    NameParts({{characterFolderLabel_, "characterFolderLabel"},
+               {characterFolderEdit_, "characterFolderEdit"},
+               {characterFolderButton_, "characterFolderButton"},
+               {compressGroup_, "compressGroup"},
+               {compress5Label_, "compress5Label"},
+               {compress5Combo_, "compress5Combo"},
+               {compress8Label_, "compress8Label"},
+               {compress8Combo_, "compress8Combo"},
+               {compress24Label_, "compress24Label"},
+               {compress24Combo_, "compress24Combo"},
+               {decompressOnLoadCheck_, "decompressOnLoadCheck"},
+               {spriteDetectDuplicateCheck_, "spriteDetectDuplicateCheck"},
+               {paletteDetectDuplicateCheck_, "paletteDetectDuplicateCheck"},
+               {paletteDiscardDuplicateCheck_, "paletteDiscardDuplicateCheck"},
+               {autocropCheck_, "autocropCheck"},
+               {reverseActPaletteCheck_, "reverseActPaletteCheck"},
+               {reversePngPaletteCheck_, "reversePngPaletteCheck"}});
 }
 
+void ProjectTab::chooseCharacterFolder() {
+    const QString chosen = folderChoiceDialog_.Run(prompts_);
+    if (chosen.isEmpty()) return;
+    SetFieldBytes(characterFolderEdit_, FolderPart(ToStdBytes(chosen)));
+    emit characterFolderChosen(FieldBytes(characterFolderEdit_));
+}
+
+std::string ProjectTab::characterFolder() const { return FieldBytes(characterFolderEdit_); }
+
 void ProjectTab::setStartChoices() {
-    compress5Combo->setCurrentIndex(1);
-    compress8Combo->setCurrentIndex(1);
-    compress24Combo->setCurrentIndex(0);
+    compress5Combo_->setCurrentIndex(1);
+    compress8Combo_->setCurrentIndex(1);
+    compress24Combo_->setCurrentIndex(0);
 }
 
 void ProjectTab::resetForNew() {
     setStartChoices();
-    for (QCheckBox* box : {decompressOnLoadCheck, spriteDetectDuplicateCheck,
-                           paletteDiscardDuplicateCheck, autocropCheck, reverseActPaletteCheck,
-                           reversePngPaletteCheck, paletteDetectDuplicateCheck})
+    for (QCheckBox* box : {decompressOnLoadCheck_, spriteDetectDuplicateCheck_,
+                           paletteDiscardDuplicateCheck_, autocropCheck_, reverseActPaletteCheck_,
+                           reversePngPaletteCheck_, paletteDetectDuplicateCheck_})
         box->setChecked(false);
 }
 
 int ProjectTab::commitToHeader() {
     ProjectHeader image;
     std::memset(&image, 0, sizeof image);
-    switch (compress5Combo->currentIndex()) {
+    switch (compress5Combo_->currentIndex()) {
         case 1:
             image.compress5 = 4;
             break;
@@ -129,8 +164,8 @@ int ProjectTab::commitToHeader() {
             image.compress5 = 0;
             break;
     }
-    image.compress8 = compress8Combo->currentIndex() == 1 ? 2 : 0;
-    switch (compress24Combo->currentIndex()) {
+    image.compress8 = compress8Combo_->currentIndex() == 1 ? 2 : 0;
+    switch (compress24Combo_->currentIndex()) {
         case 1:
             image.compress24 = 6;
             break;
@@ -141,14 +176,14 @@ int ProjectTab::commitToHeader() {
             image.compress24 = 0;
             break;
     }
-    image.decompressOnLoad = Flag(decompressOnLoadCheck);
-    image.sprDetectDuplicates = Flag(spriteDetectDuplicateCheck);
-    image.autocrop = Flag(autocropCheck);
-    image.palDiscardDuplicates = Flag(paletteDiscardDuplicateCheck);
-    image.palReverseAct = Flag(reverseActPaletteCheck);
-    image.palReversePng = Flag(reversePngPaletteCheck);
-    image.palDetectDuplicates = Flag(paletteDetectDuplicateCheck);
-    const std::string folder = FieldBytes(characterFolderEdit, kMaxNameLength);
+    image.decompressOnLoad = Flag(decompressOnLoadCheck_);
+    image.sprDetectDuplicates = Flag(spriteDetectDuplicateCheck_);
+    image.autocrop = Flag(autocropCheck_);
+    image.palDiscardDuplicates = Flag(paletteDiscardDuplicateCheck_);
+    image.palReverseAct = Flag(reverseActPaletteCheck_);
+    image.palReversePng = Flag(reversePngPaletteCheck_);
+    image.palDetectDuplicates = Flag(paletteDetectDuplicateCheck_);
+    const std::string folder = FieldBytes(characterFolderEdit_, kMaxNameLength);
     std::memcpy(image.charFolder, folder.data(), folder.size());
     document_.setOptions(image);
     return 1;
@@ -157,17 +192,17 @@ int ProjectTab::commitToHeader() {
 void ProjectTab::showFromHeader() {
     char folder[256];
     document_.store().GetHeaderPath(0, folder, sizeof folder);
-    SetFieldBytes(characterFolderEdit, folder);
+    SetFieldBytes(characterFolderEdit_, folder);
     ProjectHeader h;
     document_.store().CopyHeader(&h);
-    compress5Combo->setCurrentIndex(h.compress5 == 0 ? 0 : h.compress5 == 4 ? 1 : 2);
-    compress8Combo->setCurrentIndex(h.compress8 == 0 ? 0 : 1);
-    compress24Combo->setCurrentIndex(h.compress24 == 0 ? 0 : h.compress24 == 6 ? 1 : 2);
-    decompressOnLoadCheck->setChecked(FlagIsSet(h.decompressOnLoad));
-    spriteDetectDuplicateCheck->setChecked(FlagIsSet(h.sprDetectDuplicates));
-    paletteDiscardDuplicateCheck->setChecked(FlagIsSet(h.palDiscardDuplicates));
-    autocropCheck->setChecked(FlagIsSet(h.autocrop));
-    reverseActPaletteCheck->setChecked(FlagIsSet(h.palReverseAct));
-    reversePngPaletteCheck->setChecked(FlagIsSet(h.palReversePng));
-    paletteDetectDuplicateCheck->setChecked(FlagIsSet(h.palDetectDuplicates));
+    compress5Combo_->setCurrentIndex(h.compress5 == 0 ? 0 : h.compress5 == 4 ? 1 : 2);
+    compress8Combo_->setCurrentIndex(h.compress8 == 0 ? 0 : 1);
+    compress24Combo_->setCurrentIndex(h.compress24 == 0 ? 0 : h.compress24 == 6 ? 1 : 2);
+    decompressOnLoadCheck_->setChecked(FlagIsSet(h.decompressOnLoad));
+    spriteDetectDuplicateCheck_->setChecked(FlagIsSet(h.sprDetectDuplicates));
+    paletteDiscardDuplicateCheck_->setChecked(FlagIsSet(h.palDiscardDuplicates));
+    autocropCheck_->setChecked(FlagIsSet(h.autocrop));
+    reverseActPaletteCheck_->setChecked(FlagIsSet(h.palReverseAct));
+    reversePngPaletteCheck_->setChecked(FlagIsSet(h.palReversePng));
+    paletteDetectDuplicateCheck_->setChecked(FlagIsSet(h.palDetectDuplicates));
 }

@@ -3,6 +3,7 @@
 // header only through commitToHeader.
 
 #include <QWidget>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -10,12 +11,16 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class FileDialog;
 class ProjectDocument;
+class Prompts;
 
 class ProjectTab : public QWidget {
     Q_OBJECT
 public:
-    ProjectTab(ProjectDocument& document, QWidget* parent = nullptr);
+    // folderChoiceDialog: the dialog the character sprite folder is chosen in.
+    ProjectTab(ProjectDocument& document, Prompts& prompts, FileDialog& folderChoiceDialog,
+               QWidget* parent = nullptr);
 
     // Copies the tab into the header: compression codes, the seven flags and the folder
     // (first 255 bytes). The six reserved option bytes become zero. Returns 1.
@@ -28,24 +33,35 @@ public:
     // New: the compression choices of the start, every option unchecked; the folder stays.
     void resetForNew();
 
-    QLabel* characterFolderLabel;
-    QLineEdit* characterFolderEdit;
-    QToolButton* characterFolderButton;
-    QGroupBox* compressGroup;
-    QLabel* compress5Label;
-    QComboBox* compress5Combo;
-    QLabel* compress8Label;
-    QComboBox* compress8Combo;
-    QLabel* compress24Label;
-    QComboBox* compress24Combo;
-    QCheckBox* decompressOnLoadCheck;
-    QCheckBox* spriteDetectDuplicateCheck;
-    QCheckBox* paletteDetectDuplicateCheck;
-    QCheckBox* paletteDiscardDuplicateCheck;
-    QCheckBox* autocropCheck;
-    QCheckBox* reverseActPaletteCheck;
-    QCheckBox* reversePngPaletteCheck;
+    // The "..." beside the folder: the folder (with its final separator) of a file chosen
+    // in it; characterFolderChosen follows.
+    void chooseCharacterFolder();
+    // The character sprite folder as the field holds it, as bytes.
+    std::string characterFolder() const;
+
+signals:
+    // The user chose the character sprite folder: its PNG files are to be listed.
+    void characterFolderChosen(const std::string& folder);
 
 private:
     ProjectDocument& document_;
+    Prompts& prompts_;
+    FileDialog& folderChoiceDialog_;
+    QLabel* characterFolderLabel_ = nullptr;
+    QLineEdit* characterFolderEdit_ = nullptr;
+    QToolButton* characterFolderButton_ = nullptr;
+    QGroupBox* compressGroup_ = nullptr;
+    QLabel* compress5Label_ = nullptr;
+    QComboBox* compress5Combo_ = nullptr;
+    QLabel* compress8Label_ = nullptr;
+    QComboBox* compress8Combo_ = nullptr;
+    QLabel* compress24Label_ = nullptr;
+    QComboBox* compress24Combo_ = nullptr;
+    QCheckBox* decompressOnLoadCheck_ = nullptr;
+    QCheckBox* spriteDetectDuplicateCheck_ = nullptr;
+    QCheckBox* paletteDetectDuplicateCheck_ = nullptr;
+    QCheckBox* paletteDiscardDuplicateCheck_ = nullptr;
+    QCheckBox* autocropCheck_ = nullptr;
+    QCheckBox* reverseActPaletteCheck_ = nullptr;
+    QCheckBox* reversePngPaletteCheck_ = nullptr;
 };

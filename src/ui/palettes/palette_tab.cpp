@@ -22,13 +22,14 @@
 #include "platform/strict_int.h"
 #include "preview/palette_grid.h"
 #include "ui/document/project_document.h"
-#include "ui/widgets/field_bytes.h"
-#include "ui/window/file_dialog.h"
-#include "ui/widgets/layout_constants.h"
 #include "ui/palettes/palette_list_model.h"
-#include "ui/window/prompts.h"
+#include "ui/widgets/field_bytes.h"
+#include "ui/widgets/layout_constants.h"
+#include "ui/widgets/object_names.h"
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_view.h"
+#include "ui/window/file_dialog.h"
+#include "ui/window/prompts.h"
 
 namespace {
 
@@ -65,21 +66,21 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
       gridPixels_(kPaletteGridSize * kPaletteGridSize, 0xFFFFFFFFu) {
     paletteModel_ = new PaletteListModel(document_, this);
 
-    paletteGroup = new QGroupBox(QStringLiteral("Palette"), this);
-    createList(paletteGroup);
+    paletteGroup_ = new QGroupBox(QStringLiteral("Palette"), this);
+    createList(paletteGroup_);
     // The grid is empty until a palette's colours are shown.
     gridImage_ = QImage(reinterpret_cast<const uchar*>(gridPixels_.data()), kPaletteGridSize,
                         kPaletteGridSize, kPaletteGridSize * 4, QImage::Format_RGB32);
-    colourGridLabel = new QLabel(this);
-    colourGridLabel->setObjectName(QStringLiteral("colourGrid"));
+    colourGridLabel_ = new QLabel(this);
+    colourGridLabel_->setObjectName(QStringLiteral("colourGrid"));
     // A thin frame marks where the colours go before any are shown.
-    colourGridLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    colourGridLabel->setLineWidth(1);
-    colourGridLabel->setFixedSize(kPaletteGridSize + 2, kPaletteGridSize + 2);
+    colourGridLabel_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    colourGridLabel_->setLineWidth(1);
+    colourGridLabel_->setFixedSize(kPaletteGridSize + 2, kPaletteGridSize + 2);
     auto* left = new QVBoxLayout;
     left->setSpacing(layout::kRowSpacing);
-    left->addWidget(paletteGroup, 1);
-    left->addWidget(colourGridLabel, 0, Qt::AlignHCenter);
+    left->addWidget(paletteGroup_, 1);
+    left->addWidget(colourGridLabel_, 0, Qt::AlignHCenter);
 
     QFrame* panel =
         MakeFieldPanel(this, QStringLiteral("paletteFieldPanel"), kPanelColour, Qt::black);
@@ -95,6 +96,22 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
     page->addLayout(left, 1);
     page->addLayout(right, 0);
 
+    NameParts({{fileEdit_, "fileEdit"},
+               {fileButton_, "fileButton"},
+               {groupEdit_, "groupEdit"},
+               {numberEdit_, "numberEdit"},
+               {startColorEdit_, "startColorEdit"},
+               {endColorEdit_, "endColorEdit"},
+               {fiveBitButton_, "fiveBitButton"},
+               {eightBitButton_, "eightBitButton"},
+               {addPaletteButton_, "addPaletteButton"},
+               {infoButton_, "infoButton"},
+               {paletteGroup_, "paletteGroup"},
+               {paletteScrollBar_, "paletteScrollBar"},
+               {paletteList_, "paletteList"},
+               {deleteButton_, "deleteButton"},
+               {showColoursButton_, "showColoursButton"},
+               {colourGridLabel_, "colourGridLabel"}});
     bindEvents();
     setTabOrder();
 }
@@ -102,78 +119,78 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
 void PaletteTab::createFields(QWidget* panel) {
     FieldRows rows(panel, Qt::AlignRight);
     QGridLayout* grid = rows.grid();
-    fileEdit = new QLineEdit(panel);
-    fileButton = new QToolButton(panel);
-    fileButton->setText(QStringLiteral("..."));
-    fileButton->setFocusPolicy(Qt::StrongFocus);
-    rows.add("File", fileEdit, fileButton);
-    groupEdit = new QLineEdit(QStringLiteral("1"), panel);
-    rows.add("Group", groupEdit);
-    numberEdit = new QLineEdit(QStringLiteral("1"), panel);
-    rows.add("Palette", numberEdit);
-    startColorEdit = new QLineEdit(QStringLiteral("0"), panel);
-    rows.add("StartColor", startColorEdit);
-    endColorEdit = new QLineEdit(QStringLiteral("255"), panel);
-    rows.add("EndColor", endColorEdit);
+    fileEdit_ = new QLineEdit(panel);
+    fileButton_ = new QToolButton(panel);
+    fileButton_->setText(QStringLiteral("..."));
+    fileButton_->setFocusPolicy(Qt::StrongFocus);
+    rows.add("File", fileEdit_, fileButton_);
+    groupEdit_ = new QLineEdit(QStringLiteral("1"), panel);
+    rows.add("Group", groupEdit_);
+    numberEdit_ = new QLineEdit(QStringLiteral("1"), panel);
+    rows.add("Palette", numberEdit_);
+    startColorEdit_ = new QLineEdit(QStringLiteral("0"), panel);
+    rows.add("StartColor", startColorEdit_);
+    endColorEdit_ = new QLineEdit(QStringLiteral("255"), panel);
+    rows.add("EndColor", endColorEdit_);
 
     // Small buttons: a push button's minimum width would not leave the fields room.
-    fiveBitButton = new QToolButton(panel);
-    fiveBitButton->setText(QStringLiteral("5bit"));
-    eightBitButton = new QToolButton(panel);
-    eightBitButton->setText(QStringLiteral("8bit"));
-    for (QToolButton* b : {fiveBitButton, eightBitButton}) {
+    fiveBitButton_ = new QToolButton(panel);
+    fiveBitButton_->setText(QStringLiteral("5bit"));
+    eightBitButton_ = new QToolButton(panel);
+    eightBitButton_->setText(QStringLiteral("8bit"));
+    for (QToolButton* b : {fiveBitButton_, eightBitButton_}) {
         b->setFocusPolicy(Qt::StrongFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     auto* presets = new QHBoxLayout;
-    presets->addWidget(fiveBitButton);
-    presets->addWidget(eightBitButton);
+    presets->addWidget(fiveBitButton_);
+    presets->addWidget(eightBitButton_);
     grid->addLayout(presets, rows.next(), 1);
     grid->setRowMinimumHeight(rows.next(), layout::kRowSpacing * 4);
-    addPaletteButton = new QPushButton(QStringLiteral("&Add palette"), panel);
+    addPaletteButton_ = new QPushButton(QStringLiteral("&Add palette"), panel);
     auto* addRowLayout = new QHBoxLayout;
-    addRowLayout->addWidget(addPaletteButton);
+    addRowLayout->addWidget(addPaletteButton_);
     addRowLayout->addStretch(1);
     grid->addLayout(addRowLayout, rows.next(), 1);
     // Never shown: it only reports the selected record's numbers and name.
-    infoButton = new QPushButton(QStringLiteral("ShowPalInfo"), panel);
-    infoButton->hide();
-    grid->addWidget(infoButton, rows.next(), 1);
+    infoButton_ = new QPushButton(QStringLiteral("ShowPalInfo"), panel);
+    infoButton_->hide();
+    grid->addWidget(infoButton_, rows.next(), 1);
     grid->setRowStretch(rows.next(), 1);
 }
 
 void PaletteTab::createList(QGroupBox* group) {
-    paletteScrollBar = MakeRecordScrollBar(group, QStringLiteral("paletteScrollBar"));
-    paletteList = new RecordListView(group);
-    paletteList->setObjectName(QStringLiteral("paletteList"));
-    paletteList->setModel(paletteModel_);
-    deleteButton = new QToolButton(group);
-    deleteButton->setIcon(DrawnIcon(DrawCross));
-    deleteButton->setToolTip(QStringLiteral("Delete the palette"));
-    showColoursButton = new QToolButton(group);
-    showColoursButton->setIcon(DrawnIcon(DrawMagnifier));
-    showColoursButton->setToolTip(QStringLiteral("Show the palette's colours"));
-    for (QToolButton* b : {deleteButton, showColoursButton}) {
+    paletteScrollBar_ = MakeRecordScrollBar(group, QStringLiteral("paletteScrollBar"));
+    paletteList_ = new RecordListView(group);
+    paletteList_->setObjectName(QStringLiteral("paletteList"));
+    paletteList_->setModel(paletteModel_);
+    deleteButton_ = new QToolButton(group);
+    deleteButton_->setIcon(DrawnIcon(DrawCross));
+    deleteButton_->setToolTip(QStringLiteral("Delete the palette"));
+    showColoursButton_ = new QToolButton(group);
+    showColoursButton_->setIcon(DrawnIcon(DrawMagnifier));
+    showColoursButton_->setToolTip(QStringLiteral("Show the palette's colours"));
+    for (QToolButton* b : {deleteButton_, showColoursButton_}) {
         b->setIconSize(QSize(16, 16));
         b->setFocusPolicy(Qt::StrongFocus);
     }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(layout::kColumnSpacing * 2);
-    buttons->addWidget(deleteButton);
-    buttons->addWidget(showColoursButton);
+    buttons->addWidget(deleteButton_);
+    buttons->addWidget(showColoursButton_);
     buttons->addStretch(1);
     auto* inside = new QVBoxLayout(group);
     inside->setSpacing(layout::kCheckSpacing);
-    inside->addWidget(paletteScrollBar);
-    inside->addWidget(paletteList, 1);
+    inside->addWidget(paletteScrollBar_);
+    inside->addWidget(paletteList_, 1);
     inside->addLayout(buttons);
 }
 
 void PaletteTab::setTabOrder() {
-    QWidget* order[] = {fileEdit,          groupEdit,        numberEdit,     startColorEdit,
-                        endColorEdit,      fiveBitButton,    eightBitButton, addPaletteButton,
-                        fileButton,        paletteScrollBar, paletteList,    deleteButton,
-                        showColoursButton, infoButton};
+    QWidget* order[] = {fileEdit_,          groupEdit_,        numberEdit_,     startColorEdit_,
+                        endColorEdit_,      fiveBitButton_,    eightBitButton_, addPaletteButton_,
+                        fileButton_,        paletteScrollBar_, paletteList_,    deleteButton_,
+                        showColoursButton_, infoButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
@@ -182,19 +199,19 @@ void PaletteTab::bindEvents() {
     auto guarded = [this](auto command) {
         return [this, command] { RunGuarded(prompts_, command); };
     };
-    connect(fileButton, &QToolButton::clicked, this, guarded([this] { chooseFile(); }));
-    connect(fiveBitButton, &QToolButton::clicked, this, guarded([this] { presetFiveBit(); }));
-    connect(eightBitButton, &QToolButton::clicked, this, guarded([this] { presetEightBit(); }));
-    connect(addPaletteButton, &QPushButton::clicked, this,
+    connect(fileButton_, &QToolButton::clicked, this, guarded([this] { chooseFile(); }));
+    connect(fiveBitButton_, &QToolButton::clicked, this, guarded([this] { presetFiveBit(); }));
+    connect(eightBitButton_, &QToolButton::clicked, this, guarded([this] { presetEightBit(); }));
+    connect(addPaletteButton_, &QPushButton::clicked, this,
             guarded([this] { addPaletteFromFields(); }));
-    connect(deleteButton, &QToolButton::clicked, this,
+    connect(deleteButton_, &QToolButton::clicked, this,
             guarded([this] { deleteSelectedPalette(); }));
-    connect(showColoursButton, &QToolButton::clicked, this,
+    connect(showColoursButton_, &QToolButton::clicked, this,
             guarded([this] { showSelectedColours(); }));
-    connect(infoButton, &QPushButton::clicked, this, guarded([this] { showPaletteInfo(); }));
-    connect(paletteList, &RecordListView::userSelected, this,
-            [this](int row) { paletteScrollBar->setValue(row); });
-    connect(paletteScrollBar, &QScrollBar::valueChanged, this, [this](int position) {
+    connect(infoButton_, &QPushButton::clicked, this, guarded([this] { showPaletteInfo(); }));
+    connect(paletteList_, &RecordListView::userSelected, this,
+            [this](int row) { paletteScrollBar_->setValue(row); });
+    connect(paletteScrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
         RunGuarded(prompts_, [this, position] { selectPalette(position); });
     });
     connect(&document_, &ProjectDocument::projectReplaced, this,
@@ -207,9 +224,9 @@ void PaletteTab::bindEvents() {
     connect(&document_, &ProjectDocument::stepApplied, this, [this](RecordKind kind, int row) {
         if (kind == RecordKind::Palette) showStepRecord(row);
     });
-    for (QWidget* w : {static_cast<QWidget*>(fileEdit), static_cast<QWidget*>(groupEdit),
-                       static_cast<QWidget*>(numberEdit), static_cast<QWidget*>(startColorEdit),
-                       static_cast<QWidget*>(endColorEdit)})
+    for (QWidget* w : {static_cast<QWidget*>(fileEdit_), static_cast<QWidget*>(groupEdit_),
+                       static_cast<QWidget*>(numberEdit_), static_cast<QWidget*>(startColorEdit_),
+                       static_cast<QWidget*>(endColorEdit_)})
         w->installEventFilter(this);
 }
 
@@ -228,8 +245,8 @@ bool PaletteTab::eventFilter(QObject* watched, QEvent* event) {
             focusNextPrevChild(!shift);
             return true;  // a line edit would do nothing more with it
         case Qt::Key_Up:
-            if (watched == fileEdit)
-                addPaletteButton->setFocus(Qt::BacktabFocusReason);
+            if (watched == fileEdit_)
+                addPaletteButton_->setFocus(Qt::BacktabFocusReason);
             else
                 focusNextPrevChild(shift);
             break;
@@ -250,37 +267,37 @@ int32_t PaletteTab::fieldValue(const QLineEdit* field) const {
 
 void PaletteTab::chooseFile() {
     const QString chosen = paletteFileDialog_.Run(prompts_);
-    if (!chosen.isEmpty()) fileEdit->setText(chosen);
+    if (!chosen.isEmpty()) fileEdit_->setText(chosen);
 }
 
 void PaletteTab::presetFiveBit() {
-    if (startColorEdit->text() != QLatin1String("0") &&
-        endColorEdit->text() != QLatin1String("31")) {
-        startColorEdit->setText(QStringLiteral("0"));
-        endColorEdit->setText(QStringLiteral("31"));
+    if (startColorEdit_->text() != QLatin1String("0") &&
+        endColorEdit_->text() != QLatin1String("31")) {
+        startColorEdit_->setText(QStringLiteral("0"));
+        endColorEdit_->setText(QStringLiteral("31"));
     } else {
-        startColorEdit->setText(QStringLiteral("224"));
-        endColorEdit->setText(QStringLiteral("255"));
+        startColorEdit_->setText(QStringLiteral("224"));
+        endColorEdit_->setText(QStringLiteral("255"));
     }
 }
 
 void PaletteTab::presetEightBit() {
-    startColorEdit->setText(QStringLiteral("0"));
-    endColorEdit->setText(QStringLiteral("255"));
+    startColorEdit_->setText(QStringLiteral("0"));
+    endColorEdit_->setText(QStringLiteral("255"));
 }
 
 void PaletteTab::fieldsToRecord(PaletteRecord* record) const {
-    record->group = static_cast<int16_t>(fieldValue(groupEdit));
-    record->number = static_cast<int16_t>(fieldValue(numberEdit));
-    record->firstColor = static_cast<uint8_t>(fieldValue(startColorEdit));
-    record->lastColor = static_cast<uint8_t>(fieldValue(endColorEdit));
+    record->group = static_cast<int16_t>(fieldValue(groupEdit_));
+    record->number = static_cast<int16_t>(fieldValue(numberEdit_));
+    record->firstColor = static_cast<uint8_t>(fieldValue(startColorEdit_));
+    record->lastColor = static_cast<uint8_t>(fieldValue(endColorEdit_));
 }
 
 void PaletteTab::commitPaletteFields(int i) {
     PaletteRecord record;
     if (i < 0 || store().GetPalette(i, &record) != 1) return;
     fieldsToRecord(&record);
-    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    const std::string name = FieldBytes(fileEdit_, kMaxNameLength);
     // When the name cannot be stored the numbers still are; the line shows what was kept.
     document_.replacePalette(i, record, name);
     paletteModel_->showCommitted(i);
@@ -291,14 +308,14 @@ void PaletteTab::commitEditedPalette() { commitPaletteFields(editedPaletteIndex_
 
 void PaletteTab::rememberShownFields() {
     fieldsToRecord(&shownFields_);
-    shownName_ = FieldBytes(fileEdit, kMaxNameLength);
+    shownName_ = FieldBytes(fileEdit_, kMaxNameLength);
 }
 
 bool PaletteTab::fieldsEditedSinceShown() const {
     PaletteRecord now{};
     fieldsToRecord(&now);
     return std::memcmp(&now, &shownFields_, offsetof(PaletteRecord, nameOffset)) != 0 ||
-           FieldBytes(fileEdit, kMaxNameLength) != shownName_;
+           FieldBytes(fileEdit_, kMaxNameLength) != shownName_;
 }
 
 void PaletteTab::commitTypedEdits() {
@@ -309,25 +326,25 @@ void PaletteTab::commitTypedEdits() {
 void PaletteTab::showPalette(int i) {
     PaletteRecord record;
     if (store().GetPalette(i, &record) != 1) return;
-    groupEdit->setText(QString::number(record.group));
-    numberEdit->setText(QString::number(record.number));
-    startColorEdit->setText(QString::number(record.firstColor));
-    endColorEdit->setText(QString::number(record.lastColor));
+    groupEdit_->setText(QString::number(record.group));
+    numberEdit_->setText(QString::number(record.number));
+    startColorEdit_->setText(QString::number(record.firstColor));
+    endColorEdit_->setText(QString::number(record.lastColor));
     char name[256];
     std::memset(name, 0, sizeof name);
     store().GetName(i, 1, name, sizeof name);
-    SetFieldBytes(fileEdit, name);
+    SetFieldBytes(fileEdit_, name);
     editedPaletteIndex_ = i;
     rememberShownFields();
 }
 
 void PaletteTab::selectPalette(int p) {
     if (p >= 0 && p < paletteModel_->rowCount()) {
-        paletteList->selectRow(p);
+        paletteList_->selectRow(p);
         commitPaletteFields(editedPaletteIndex_);
         showPalette(p);
     }
-    editedPaletteIndex_ = paletteList->selectedRow();
+    editedPaletteIndex_ = paletteList_->selectedRow();
 }
 
 bool PaletteTab::addPaletteFromFields() {
@@ -337,30 +354,30 @@ bool PaletteTab::addPaletteFromFields() {
     std::memset(&record, 0, sizeof record);
     fieldsToRecord(&record);
     // At most 255 bytes, cut before a character that would not fit, as a commit does.
-    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    const std::string name = FieldBytes(fileEdit_, kMaxNameLength);
     if (!document_.addPalette(record, name)) {
         prompts_.Information(QStringLiteral("Error Occured on Adding"));
         return false;
     }
-    paletteModel_->showTypedNumbers(store().GetPaletteCount() - 1, fieldValue(groupEdit),
-                                    fieldValue(numberEdit));
+    paletteModel_->showTypedNumbers(store().GetPaletteCount() - 1, fieldValue(groupEdit_),
+                                    fieldValue(numberEdit_));
     // The new palette becomes the selected one, as a new sprite does; the fields go into
     // the palette they were showing on the way.
-    if (paletteScrollBar->isEnabled()) {
-        paletteScrollBar->setMaximum(paletteScrollBar->maximum() + 1);
-        paletteScrollBar->setValue(paletteScrollBar->maximum());
+    if (paletteScrollBar_->isEnabled()) {
+        paletteScrollBar_->setMaximum(paletteScrollBar_->maximum() + 1);
+        paletteScrollBar_->setValue(paletteScrollBar_->maximum());
     } else {
         resetScrollBar(1, 0);
         editedPaletteIndex_ = 0;
     }
-    paletteList->selectRow(paletteScrollBar->value());
+    paletteList_->selectRow(paletteScrollBar_->value());
     rememberShownFields();
     if (store().GetPaletteCount() >= 2) {
         // Here the Palette text must be an integer: the error box says so otherwise.
-        const std::string text = numberEdit->text().toStdString();
+        const std::string text = numberEdit_->text().toStdString();
         int32_t number = 0;
         if (!ParseStrictInt(text, &number)) throw std::runtime_error(NotAnIntegerMessage(text));
-        numberEdit->setText(QString::number(Wrap32(int64_t{number} + 1)));
+        numberEdit_->setText(QString::number(Wrap32(int64_t{number} + 1)));
         // The tab's advance, not the user's edit (see the sprite tab's add).
         rememberShownFields();
     }
@@ -368,7 +385,7 @@ bool PaletteTab::addPaletteFromFields() {
 }
 
 void PaletteTab::deleteSelectedPalette() {
-    const int i = paletteList->selectedRow();
+    const int i = paletteList_->selectedRow();
     if (i < 0) return;
     ProjectDocument::Step step(document_, tr("Delete Palette"), RecordKind::Palette,
                                [this] { return editedPaletteIndex_; });
@@ -379,9 +396,9 @@ void PaletteTab::deleteSelectedPalette() {
     const int left = store().GetPaletteCount();
     if (left > 0) {
         const int next = i < left ? i : i - 1;
-        paletteList->selectRow(next);
+        paletteList_->selectRow(next);
         showPalette(next);
-        paletteScrollBar->setMaximum(paletteScrollBar->maximum() - 1);
+        paletteScrollBar_->setMaximum(paletteScrollBar_->maximum() - 1);
     } else {
         editedPaletteIndex_ = -1;
         resetScrollBar(0, 0);
@@ -389,7 +406,7 @@ void PaletteTab::deleteSelectedPalette() {
 }
 
 void PaletteTab::showSelectedColours() {
-    const int i = paletteList->selectedRow();
+    const int i = paletteList_->selectedRow();
     if (i < 0) return;
     char name[256];
     std::memset(name, 0, sizeof name);
@@ -417,11 +434,11 @@ void PaletteTab::drawColourGrid() {
     ComposePaletteGrid(shownPalette_, face.rgb() & 0xFFFFFFu, gridPixels_.data());
     ++gridCompositions_;
     // The label shows the composed pixels; painting never composes again.
-    colourGridLabel->setPixmap(QPixmap::fromImage(gridImage_));
+    colourGridLabel_->setPixmap(QPixmap::fromImage(gridImage_));
 }
 
 void PaletteTab::showPaletteInfo() {
-    const int i = paletteList->selectedRow();
+    const int i = paletteList_->selectedRow();
     PaletteRecord record;
     if (i < 0 || store().GetPalette(i, &record) != 1) return;
     char name[256];
@@ -439,7 +456,7 @@ void PaletteTab::showPaletteInfo() {
 }
 
 void PaletteTab::resetScrollBar(int count, int position) {
-    SetRecordScrollBarQuietly(paletteScrollBar, count, position);
+    SetRecordScrollBarQuietly(paletteScrollBar_, count, position);
 }
 
 void PaletteTab::reloadFromStore() {
@@ -448,13 +465,13 @@ void PaletteTab::reloadFromStore() {
     resetScrollBar(count, 0);
     if (count > 0) {
         showPalette(0);
-        paletteList->selectRow(0);
+        paletteList_->selectRow(0);
     }
 }
 
 void PaletteTab::showStepRecord(int row) {
     const int shown =
-        SelectStepRecord(paletteScrollBar, paletteList, store().GetPaletteCount(), row);
+        SelectStepRecord(paletteScrollBar_, paletteList_, store().GetPaletteCount(), row);
     if (shown < 0)
         editedPaletteIndex_ = -1;
     else
@@ -463,11 +480,11 @@ void PaletteTab::showStepRecord(int row) {
 
 void PaletteTab::clearForNew() {
     editedPaletteIndex_ = -1;
-    paletteScrollBar->setRange(0, 0);  // its change handling meets an empty list
-    paletteScrollBar->setEnabled(false);
-    fileEdit->clear();
-    groupEdit->setText(QStringLiteral("1"));
-    numberEdit->setText(QStringLiteral("1"));
-    startColorEdit->setText(QStringLiteral("0"));
-    endColorEdit->setText(QStringLiteral("255"));
+    paletteScrollBar_->setRange(0, 0);  // its change handling meets an empty list
+    paletteScrollBar_->setEnabled(false);
+    fileEdit_->clear();
+    groupEdit_->setText(QStringLiteral("1"));
+    numberEdit_->setText(QStringLiteral("1"));
+    startColorEdit_->setText(QStringLiteral("0"));
+    endColorEdit_->setText(QStringLiteral("255"));
 }

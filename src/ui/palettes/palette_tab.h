@@ -63,23 +63,6 @@ public:
     const QImage& colourGrid() const { return gridImage_; }
     int gridCompositions() const { return gridCompositions_; }
 
-    QLineEdit* fileEdit;
-    QToolButton* fileButton;
-    QLineEdit* groupEdit;
-    QLineEdit* numberEdit;
-    QLineEdit* startColorEdit;
-    QLineEdit* endColorEdit;
-    QToolButton* fiveBitButton;
-    QToolButton* eightBitButton;
-    QPushButton* addPaletteButton;
-    QPushButton* infoButton;  // hidden
-    QGroupBox* paletteGroup;
-    QScrollBar* paletteScrollBar;
-    RecordListView* paletteList;
-    QToolButton* deleteButton;
-    QToolButton* showColoursButton;
-    QLabel* colourGridLabel;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -111,4 +94,20 @@ private:
     // The fields as the tab last filled them (shown, added, committed).
     PaletteRecord shownFields_{};
     std::string shownName_;
+    QLineEdit* fileEdit_ = nullptr;
+    QToolButton* fileButton_ = nullptr;
+    QLineEdit* groupEdit_ = nullptr;
+    QLineEdit* numberEdit_ = nullptr;
+    QLineEdit* startColorEdit_ = nullptr;
+    QLineEdit* endColorEdit_ = nullptr;
+    QToolButton* fiveBitButton_ = nullptr;
+    QToolButton* eightBitButton_ = nullptr;
+    QPushButton* addPaletteButton_ = nullptr;
+    QPushButton* infoButton_ = nullptr;  // hidden
+    QGroupBox* paletteGroup_ = nullptr;
+    QScrollBar* paletteScrollBar_ = nullptr;
+    RecordListView* paletteList_ = nullptr;
+    QToolButton* deleteButton_ = nullptr;
+    QToolButton* showColoursButton_ = nullptr;
+    QLabel* colourGridLabel_ = nullptr;
 };

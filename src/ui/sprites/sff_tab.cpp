@@ -20,13 +20,14 @@
 #include <QVBoxLayout>
 
 #include "ui/document/project_document.h"
-#include "ui/window/file_dialog.h"
-#include "ui/widgets/layout_constants.h"
 #include "ui/sprites/name_list_model.h"
-#include "ui/widgets/record_editor_parts.h"
-#include "ui/widgets/record_list_view.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/layout_constants.h"
+#include "ui/widgets/object_names.h"
+#include "ui/widgets/record_editor_parts.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/file_dialog.h"
 
 namespace {
 
@@ -130,12 +131,12 @@ SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFi
     // Left: the sprite list above the PNG file list, a splitter between them.
     auto* leftSplitter = new QSplitter(Qt::Vertical, this);
     leftSplitter->setChildrenCollapsible(false);
-    spritesGroup = new QGroupBox(QStringLiteral("Sprites"), leftSplitter);
-    pngGroup = new QGroupBox(QStringLiteral("PNG File List"), leftSplitter);
-    createSpriteList(spritesGroup);
-    createPngList(pngGroup);
-    leftSplitter->addWidget(spritesGroup);
-    leftSplitter->addWidget(pngGroup);
+    spritesGroup_ = new QGroupBox(QStringLiteral("Sprites"), leftSplitter);
+    pngGroup_ = new QGroupBox(QStringLiteral("PNG File List"), leftSplitter);
+    createSpriteList(spritesGroup_);
+    createPngList(pngGroup_);
+    leftSplitter->addWidget(spritesGroup_);
+    leftSplitter->addWidget(pngGroup_);
     leftSplitter->setStretchFactor(0, 1);
     leftSplitter->setStretchFactor(1, 0);
     // The sprites take the larger upper part; the file list keeps its height below.
@@ -146,26 +147,26 @@ SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFi
         MakeFieldPanel(this, QStringLiteral("spriteFieldPanel"), kPanelColour, QColor(0, 0, 160));
     createFields(panel);
 
-    centreOriginButton =
+    centreOriginButton_ =
         GlyphButton(this, Glyph::OriginCentre, QStringLiteral("Axis in the centre"));
-    upperLeftOriginButton =
+    upperLeftOriginButton_ =
         GlyphButton(this, Glyph::OriginUpperLeft, QStringLiteral("Axis at the upper left"));
-    bottomOriginButton =
+    bottomOriginButton_ =
         GlyphButton(this, Glyph::OriginBottom, QStringLiteral("Axis at the bottom centre"));
     auto* origins = new QButtonGroup(this);
-    for (QToolButton* b : {centreOriginButton, upperLeftOriginButton, bottomOriginButton}) {
+    for (QToolButton* b : {centreOriginButton_, upperLeftOriginButton_, bottomOriginButton_}) {
         b->setCheckable(true);
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::NoFocus);
         origins->addButton(b);
     }
-    centreOriginButton->setChecked(true);
+    centreOriginButton_->setChecked(true);
     auto* originRow = new QHBoxLayout;
     originRow->setSpacing(0);
     originRow->addStretch(1);
-    originRow->addWidget(centreOriginButton);
-    originRow->addWidget(upperLeftOriginButton);
-    originRow->addWidget(bottomOriginButton);
+    originRow->addWidget(centreOriginButton_);
+    originRow->addWidget(upperLeftOriginButton_);
+    originRow->addWidget(bottomOriginButton_);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(layout::kRowSpacing);
@@ -180,11 +181,41 @@ SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFi
     page->addWidget(leftSplitter, 1);
     page->addLayout(right, 0);
 
+    NameParts({{fileEdit_, "fileEdit"},
+               {fileButton_, "fileButton"},
+               {groupEdit_, "groupEdit"},
+               {imageEdit_, "imageEdit"},
+               {axisXEdit_, "axisXEdit"},
+               {axisYEdit_, "axisYEdit"},
+               {paletteGroupEdit_, "paletteGroupEdit"},
+               {paletteNumberEdit_, "paletteNumberEdit"},
+               {ownPaletteCheck_, "ownPaletteCheck"},
+               {paletteLockCheck_, "paletteLockCheck"},
+               {colorModeCombo_, "colorModeCombo"},
+               {colorModeLockCheck_, "colorModeLockCheck"},
+               {addSpriteButton_, "addSpriteButton"},
+               {centreOriginButton_, "centreOriginButton"},
+               {upperLeftOriginButton_, "upperLeftOriginButton"},
+               {bottomOriginButton_, "bottomOriginButton"},
+               {spritesGroup_, "spritesGroup"},
+               {spriteScrollBar_, "spriteScrollBar"},
+               {spriteList_, "spriteList"},
+               {deleteButton_, "deleteButton"},
+               {duplicateButton_, "duplicateButton"},
+               {moveFirstButton_, "moveFirstButton"},
+               {moveUpButton_, "moveUpButton"},
+               {moveDownButton_, "moveDownButton"},
+               {moveLastButton_, "moveLastButton"},
+               {pngGroup_, "pngGroup"},
+               {pngList_, "pngList"},
+               {commonPngList_, "commonPngList"},
+               {characterListButton_, "characterListButton"},
+               {commonListButton_, "commonListButton"}});
     bindEvents();
     setTabOrder();
     preview_.setAxisSource([this](int32_t* ax, int32_t* ay) {
-        *ax = fieldValue(axisXEdit);
-        *ay = fieldValue(axisYEdit);
+        *ax = fieldValue(axisXEdit_);
+        *ay = fieldValue(axisYEdit_);
     });
 }
 
@@ -194,130 +225,133 @@ void SffTab::createFields(QWidget* panel) {
     auto number = [panel](const char* start) {
         return new QLineEdit(QString::fromLatin1(start), panel);
     };
-    fileEdit = new QLineEdit(panel);
-    fileButton = new QToolButton(panel);
-    fileButton->setText(QStringLiteral("..."));
-    fileButton->setFocusPolicy(Qt::StrongFocus);
-    rows.add("File", fileEdit, fileButton);
-    groupEdit = number("0");
-    rows.add("Group", groupEdit);
-    imageEdit = number("0");
-    rows.add("Image", imageEdit);
-    axisXEdit = number("0");
-    rows.add("X Axis", axisXEdit);
-    axisYEdit = number("0");
-    rows.add("Y Axis", axisYEdit);
-    paletteGroupEdit = number("1");
-    rows.add("Pal Gr.", paletteGroupEdit);
-    paletteNumberEdit = number("1");
-    rows.add("Pal No.", paletteNumberEdit);
+    fileEdit_ = new QLineEdit(panel);
+    fileButton_ = new QToolButton(panel);
+    fileButton_->setText(QStringLiteral("..."));
+    fileButton_->setFocusPolicy(Qt::StrongFocus);
+    rows.add("File", fileEdit_, fileButton_);
+    groupEdit_ = number("0");
+    rows.add("Group", groupEdit_);
+    imageEdit_ = number("0");
+    rows.add("Image", imageEdit_);
+    axisXEdit_ = number("0");
+    rows.add("X Axis", axisXEdit_);
+    axisYEdit_ = number("0");
+    rows.add("Y Axis", axisYEdit_);
+    paletteGroupEdit_ = number("1");
+    rows.add("Pal Gr.", paletteGroupEdit_);
+    paletteNumberEdit_ = number("1");
+    rows.add("Pal No.", paletteNumberEdit_);
 
-    ownPaletteCheck = new QCheckBox(QStringLiteral("Use own's"), panel);
-    paletteLockCheck = new QCheckBox(QStringLiteral("Lock"), panel);
+    ownPaletteCheck_ = new QCheckBox(QStringLiteral("Use own's"), panel);
+    paletteLockCheck_ = new QCheckBox(QStringLiteral("Lock"), panel);
     auto* checks = new QHBoxLayout;
-    checks->addWidget(ownPaletteCheck);
-    checks->addWidget(paletteLockCheck);
+    checks->addWidget(ownPaletteCheck_);
+    checks->addWidget(paletteLockCheck_);
     checks->addStretch(1);
     grid->addLayout(checks, rows.next(), 1);
 
-    colorModeCombo = new QComboBox(panel);
-    colorModeCombo->addItems({QStringLiteral("5bit (use 0-31)"),
-                              QStringLiteral("5bit (use 224-255)"),
-                              QStringLiteral("8bit (use 0-255)")});
-    colorModeCombo->setEditable(false);
-    colorModeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    rows.add("Colors", colorModeCombo);
-    colorModeLockCheck = new QCheckBox(QStringLiteral("Lock"), panel);
-    grid->addWidget(colorModeLockCheck, rows.next(), 1);
-    addSpriteButton = new QPushButton(QStringLiteral("&Add Sprite"), panel);
+    colorModeCombo_ = new QComboBox(panel);
+    colorModeCombo_->addItems({QStringLiteral("5bit (use 0-31)"),
+                               QStringLiteral("5bit (use 224-255)"),
+                               QStringLiteral("8bit (use 0-255)")});
+    colorModeCombo_->setEditable(false);
+    colorModeCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    rows.add("Colors", colorModeCombo_);
+    colorModeLockCheck_ = new QCheckBox(QStringLiteral("Lock"), panel);
+    grid->addWidget(colorModeLockCheck_, rows.next(), 1);
+    addSpriteButton_ = new QPushButton(QStringLiteral("&Add Sprite"), panel);
     auto* addRowLayout = new QHBoxLayout;
-    addRowLayout->addWidget(addSpriteButton);
+    addRowLayout->addWidget(addSpriteButton_);
     addRowLayout->addStretch(1);
     grid->addLayout(addRowLayout, rows.next(), 1);
     grid->setRowStretch(rows.next(), 1);
 }
 
 void SffTab::createSpriteList(QGroupBox* group) {
-    spriteScrollBar = MakeRecordScrollBar(group, QStringLiteral("spriteScrollBar"));
-    spriteList = new RecordListView(group);
-    spriteList->setObjectName(QStringLiteral("spriteList"));
-    spriteList->setModel(spriteModel_);
-    deleteButton = GlyphButton(group, Glyph::Cross, QStringLiteral("Delete the sprite"));
-    duplicateButton = GlyphButton(group, Glyph::TwoFigures, QStringLiteral("Duplicate the sprite"));
-    moveFirstButton = GlyphButton(group, Glyph::First, QString());
-    moveUpButton = GlyphButton(group, Glyph::Up, QStringLiteral("Move the sprite up"));
-    moveDownButton = GlyphButton(group, Glyph::Down, QStringLiteral("Move the sprite down"));
-    moveLastButton = GlyphButton(group, Glyph::Last, QString());
-    moveFirstButton->setEnabled(false);
-    moveLastButton->setEnabled(false);
+    spriteScrollBar_ = MakeRecordScrollBar(group, QStringLiteral("spriteScrollBar"));
+    spriteList_ = new RecordListView(group);
+    spriteList_->setObjectName(QStringLiteral("spriteList"));
+    spriteList_->setModel(spriteModel_);
+    deleteButton_ = GlyphButton(group, Glyph::Cross, QStringLiteral("Delete the sprite"));
+    duplicateButton_ =
+        GlyphButton(group, Glyph::TwoFigures, QStringLiteral("Duplicate the sprite"));
+    moveFirstButton_ = GlyphButton(group, Glyph::First, QString());
+    moveUpButton_ = GlyphButton(group, Glyph::Up, QStringLiteral("Move the sprite up"));
+    moveDownButton_ = GlyphButton(group, Glyph::Down, QStringLiteral("Move the sprite down"));
+    moveLastButton_ = GlyphButton(group, Glyph::Last, QString());
+    moveFirstButton_->setEnabled(false);
+    moveLastButton_->setEnabled(false);
 
     auto* moves = new QVBoxLayout;
     moves->setSpacing(2);
-    moves->addWidget(moveFirstButton);
-    moves->addWidget(moveUpButton);
-    moves->addWidget(moveDownButton);
-    moves->addWidget(moveLastButton);
+    moves->addWidget(moveFirstButton_);
+    moves->addWidget(moveUpButton_);
+    moves->addWidget(moveDownButton_);
+    moves->addWidget(moveLastButton_);
     moves->addStretch(1);
     auto* listRow = new QHBoxLayout;
     listRow->setSpacing(2);
-    listRow->addWidget(spriteList, 1);
+    listRow->addWidget(spriteList_, 1);
     listRow->addLayout(moves, 0);
     auto* editRow = new QHBoxLayout;
     editRow->setSpacing(2);
-    editRow->addWidget(deleteButton);
-    editRow->addWidget(duplicateButton);
+    editRow->addWidget(deleteButton_);
+    editRow->addWidget(duplicateButton_);
     editRow->addStretch(1);
     auto* inside = new QVBoxLayout(group);
     inside->setSpacing(layout::kCheckSpacing);
-    inside->addWidget(spriteScrollBar);
+    inside->addWidget(spriteScrollBar_);
     inside->addLayout(listRow, 1);
     inside->addLayout(editRow);
 }
 
 void SffTab::createPngList(QGroupBox* group) {
-    pngList = new QListView(group);
-    pngList->setObjectName(QStringLiteral("pngList"));
-    pngList->setModel(pngModel_);
-    pngList->setUniformItemSizes(true);
-    pngList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    pngList->setSelectionMode(QAbstractItemView::SingleSelection);
+    pngList_ = new QListView(group);
+    pngList_->setObjectName(QStringLiteral("pngList"));
+    pngList_->setModel(pngModel_);
+    pngList_->setUniformItemSizes(true);
+    pngList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pngList_->setSelectionMode(QAbstractItemView::SingleSelection);
     // The common folder's list: never filled, shown only by "Common", which stays off.
-    commonPngList = new QListView(group);
-    commonPngList->setObjectName(QStringLiteral("commonPngList"));
-    commonPngList->hide();
-    characterListButton = new QToolButton(group);
-    characterListButton->setText(QStringLiteral("Char"));
-    commonListButton = new QToolButton(group);
-    commonListButton->setText(QStringLiteral("Common"));
+    commonPngList_ = new QListView(group);
+    commonPngList_->setObjectName(QStringLiteral("commonPngList"));
+    commonPngList_->hide();
+    characterListButton_ = new QToolButton(group);
+    characterListButton_->setText(QStringLiteral("Char"));
+    commonListButton_ = new QToolButton(group);
+    commonListButton_->setText(QStringLiteral("Common"));
     auto* lists = new QButtonGroup(this);
-    for (QToolButton* b : {characterListButton, commonListButton}) {
+    for (QToolButton* b : {characterListButton_, commonListButton_}) {
         b->setCheckable(true);
         b->setFocusPolicy(Qt::StrongFocus);
         lists->addButton(b);
     }
-    characterListButton->setChecked(true);
-    commonListButton->setEnabled(false);
+    characterListButton_->setChecked(true);
+    commonListButton_->setEnabled(false);
     auto* toggles = new QHBoxLayout;
     toggles->setSpacing(0);
-    toggles->addWidget(characterListButton);
-    toggles->addWidget(commonListButton);
+    toggles->addWidget(characterListButton_);
+    toggles->addWidget(commonListButton_);
     toggles->addStretch(1);
     auto* inside = new QVBoxLayout(group);
     inside->setSpacing(layout::kCheckSpacing);
-    inside->addWidget(pngList, 1);
-    inside->addWidget(commonPngList, 1);
+    inside->addWidget(pngList_, 1);
+    inside->addWidget(commonPngList_, 1);
     inside->addLayout(toggles);
 }
 
 void SffTab::setTabOrder() {
     QWidget* order[] = {
-        fileEdit,         groupEdit,          imageEdit,       axisXEdit,      axisYEdit,
-        paletteGroupEdit, paletteNumberEdit,  ownPaletteCheck, colorModeCombo, addSpriteButton,
-        fileButton,       colorModeLockCheck, pngList,         commonPngList,  characterListButton,
-        commonListButton, spriteScrollBar,    spriteList,      deleteButton,   duplicateButton,
-        moveFirstButton,  moveUpButton,       moveDownButton,  moveLastButton, paletteLockCheck};
+        fileEdit_,        groupEdit_,        imageEdit_,           axisXEdit_,
+        axisYEdit_,       paletteGroupEdit_, paletteNumberEdit_,   ownPaletteCheck_,
+        colorModeCombo_,  addSpriteButton_,  fileButton_,          colorModeLockCheck_,
+        pngList_,         commonPngList_,    characterListButton_, commonListButton_,
+        spriteScrollBar_, spriteList_,       deleteButton_,        duplicateButton_,
+        moveFirstButton_, moveUpButton_,     moveDownButton_,      moveLastButton_,
+        paletteLockCheck_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
-void SffTab::setStartChoices() { colorModeCombo->setCurrentIndex(1); }
+void SffTab::setStartChoices() { colorModeCombo_->setCurrentIndex(1); }

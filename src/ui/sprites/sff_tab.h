@@ -78,39 +78,9 @@ public:
     NameListModel* pngModel() const { return pngModel_; }
 
     // The fields.
-    QLineEdit* fileEdit;
-    QToolButton* fileButton;
-    QLineEdit* groupEdit;
-    QLineEdit* imageEdit;
-    QLineEdit* axisXEdit;
-    QLineEdit* axisYEdit;
-    QLineEdit* paletteGroupEdit;
-    QLineEdit* paletteNumberEdit;
-    QCheckBox* ownPaletteCheck;
-    QCheckBox* paletteLockCheck;
-    QComboBox* colorModeCombo;
-    QCheckBox* colorModeLockCheck;
-    QPushButton* addSpriteButton;
     // The axis origin of the preview.
-    QToolButton* centreOriginButton;
-    QToolButton* upperLeftOriginButton;
-    QToolButton* bottomOriginButton;
     // The sprite list.
-    QGroupBox* spritesGroup;
-    QScrollBar* spriteScrollBar;
-    RecordListView* spriteList;
-    QToolButton* deleteButton;
-    QToolButton* duplicateButton;
-    QToolButton* moveFirstButton;
-    QToolButton* moveUpButton;
-    QToolButton* moveDownButton;
-    QToolButton* moveLastButton;
     // The PNG file list.
-    QGroupBox* pngGroup;
-    QListView* pngList;
-    QListView* commonPngList;
-    QToolButton* characterListButton;
-    QToolButton* commonListButton;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,4 +137,34 @@ private:
     // user's own edits from the tab's.
     SpriteRecord shownFields_{};
     std::string shownName_;
+    QLineEdit* fileEdit_ = nullptr;
+    QToolButton* fileButton_ = nullptr;
+    QLineEdit* groupEdit_ = nullptr;
+    QLineEdit* imageEdit_ = nullptr;
+    QLineEdit* axisXEdit_ = nullptr;
+    QLineEdit* axisYEdit_ = nullptr;
+    QLineEdit* paletteGroupEdit_ = nullptr;
+    QLineEdit* paletteNumberEdit_ = nullptr;
+    QCheckBox* ownPaletteCheck_ = nullptr;
+    QCheckBox* paletteLockCheck_ = nullptr;
+    QComboBox* colorModeCombo_ = nullptr;
+    QCheckBox* colorModeLockCheck_ = nullptr;
+    QPushButton* addSpriteButton_ = nullptr;
+    QToolButton* centreOriginButton_ = nullptr;
+    QToolButton* upperLeftOriginButton_ = nullptr;
+    QToolButton* bottomOriginButton_ = nullptr;
+    QGroupBox* spritesGroup_ = nullptr;
+    QScrollBar* spriteScrollBar_ = nullptr;
+    RecordListView* spriteList_ = nullptr;
+    QToolButton* deleteButton_ = nullptr;
+    QToolButton* duplicateButton_ = nullptr;
+    QToolButton* moveFirstButton_ = nullptr;
+    QToolButton* moveUpButton_ = nullptr;
+    QToolButton* moveDownButton_ = nullptr;
+    QToolButton* moveLastButton_ = nullptr;
+    QGroupBox* pngGroup_ = nullptr;
+    QListView* pngList_ = nullptr;
+    QListView* commonPngList_ = nullptr;
+    QToolButton* characterListButton_ = nullptr;
+    QToolButton* commonListButton_ = nullptr;
 };

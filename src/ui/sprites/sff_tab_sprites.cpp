@@ -24,16 +24,16 @@
 #include "platform/folder_listing.h"
 #include "platform/strict_int.h"
 #include "ui/document/project_document.h"
-#include "ui/widgets/field_bytes.h"
-#include "ui/window/file_dialog.h"
 #include "ui/sprites/name_list_model.h"
-#include "ui/window/prompts.h"
-#include "ui/widgets/record_editor_parts.h"
-#include "ui/widgets/record_list_view.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/field_bytes.h"
+#include "ui/widgets/record_editor_parts.h"
+#include "ui/widgets/record_list_view.h"
 #include "ui/widgets/text_codec.h"
+#include "ui/window/file_dialog.h"
+#include "ui/window/prompts.h"
 
 namespace {
 
@@ -52,42 +52,42 @@ void SffTab::bindEvents() {
     auto guarded = [this](auto command) {
         return [this, command] { RunGuarded(prompts_, command); };
     };
-    connect(fileEdit, &QLineEdit::textChanged, this, [this] {
+    connect(fileEdit_, &QLineEdit::textChanged, this, [this] {
         // Every change of the name, typed or set, brings the preview along (showing a
         // sprite loads and draws once, at its end).
         if (showingSprite_) return;
-        preview_.loadImage(FieldBytes(fileEdit));
+        preview_.loadImage(FieldBytes(fileEdit_));
         redrawPreview();
     });
-    connect(fileEdit, &QLineEdit::textEdited, this, [this] { fileEditedSince_ = true; });
-    connect(fileButton, &QToolButton::clicked, this, guarded([this] { chooseSpriteFile(); }));
-    connect(ownPaletteCheck, &QCheckBox::toggled, this, [this] { ownPaletteChanged(); });
-    connect(paletteLockCheck, &QCheckBox::toggled, this, [this] { paletteLockChanged(); });
-    connect(colorModeLockCheck, &QCheckBox::toggled, this, [this] { colorModeLockChanged(); });
-    connect(addSpriteButton, &QPushButton::clicked, this,
+    connect(fileEdit_, &QLineEdit::textEdited, this, [this] { fileEditedSince_ = true; });
+    connect(fileButton_, &QToolButton::clicked, this, guarded([this] { chooseSpriteFile(); }));
+    connect(ownPaletteCheck_, &QCheckBox::toggled, this, [this] { ownPaletteChanged(); });
+    connect(paletteLockCheck_, &QCheckBox::toggled, this, [this] { paletteLockChanged(); });
+    connect(colorModeLockCheck_, &QCheckBox::toggled, this, [this] { colorModeLockChanged(); });
+    connect(addSpriteButton_, &QPushButton::clicked, this,
             guarded([this] { addSpriteFromFields(); }));
     const std::pair<QToolButton*, ListButton> buttons[] = {
-        {deleteButton, ListButton::Delete},       {duplicateButton, ListButton::Duplicate},
-        {moveFirstButton, ListButton::MoveFirst}, {moveUpButton, ListButton::MoveUp},
-        {moveDownButton, ListButton::MoveDown},   {moveLastButton, ListButton::MoveLast}};
+        {deleteButton_, ListButton::Delete},       {duplicateButton_, ListButton::Duplicate},
+        {moveFirstButton_, ListButton::MoveFirst}, {moveUpButton_, ListButton::MoveUp},
+        {moveDownButton_, ListButton::MoveDown},   {moveLastButton_, ListButton::MoveLast}};
     for (const auto& [button, which] : buttons) {
         const ListButton b = which;
         connect(button, &QToolButton::clicked, this, guarded([this, b] { runListButton(b); }));
     }
-    connect(spriteList, &RecordListView::userSelected, this,
+    connect(spriteList_, &RecordListView::userSelected, this,
             [this](int row) { RunGuarded(prompts_, [this, row] { userSelectedLine(row); }); });
-    connect(spriteScrollBar, &QScrollBar::valueChanged, this, [this](int position) {
+    connect(spriteScrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
         RunGuarded(prompts_, [this, position] { scrollBarMoved(position); });
     });
-    connect(centreOriginButton, &QToolButton::clicked, this,
+    connect(centreOriginButton_, &QToolButton::clicked, this,
             [this] { preview_.setOrigin(SpritePreview::Origin::Centre); });
-    connect(upperLeftOriginButton, &QToolButton::clicked, this,
+    connect(upperLeftOriginButton_, &QToolButton::clicked, this,
             [this] { preview_.setOrigin(SpritePreview::Origin::UpperLeft); });
-    connect(bottomOriginButton, &QToolButton::clicked, this,
+    connect(bottomOriginButton_, &QToolButton::clicked, this,
             [this] { preview_.setOrigin(SpritePreview::Origin::BottomCentre); });
     connect(&preview_, &SpritePreview::axisDragged, this, [this](int32_t ax, int32_t ay) {
-        setFieldValue(axisXEdit, ax);
-        setFieldValue(axisYEdit, ay);
+        setFieldValue(axisXEdit_, ax);
+        setFieldValue(axisYEdit_, ay);
     });
     connect(&preview_, &SpritePreview::dragEnded, this,
             [this] { RunGuarded(prompts_, [this] { commitDraggedAxis(); }); });
@@ -101,19 +101,19 @@ void SffTab::bindEvents() {
     connect(&document_, &ProjectDocument::stepApplied, this, [this](RecordKind kind, int row) {
         if (kind == RecordKind::Sprite) showStepRecord(row);
     });
-    connect(pngList, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(pngList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         const int row = index.row();
         RunGuarded(prompts_, [this, row] { pngFileChosen(row); });
     });
-    connect(characterListButton, &QToolButton::toggled, this, [this](bool on) {
-        pngList->setVisible(on);
-        commonPngList->setVisible(!on);
+    connect(characterListButton_, &QToolButton::toggled, this, [this](bool on) {
+        pngList_->setVisible(on);
+        commonPngList_->setVisible(!on);
     });
 
     for (QWidget* w : std::initializer_list<QWidget*>{
-             fileEdit, groupEdit, imageEdit, axisXEdit, axisYEdit, paletteGroupEdit,
-             paletteNumberEdit, ownPaletteCheck, paletteLockCheck, colorModeCombo,
-             colorModeLockCheck, addSpriteButton})
+             fileEdit_, groupEdit_, imageEdit_, axisXEdit_, axisYEdit_, paletteGroupEdit_,
+             paletteNumberEdit_, ownPaletteCheck_, paletteLockCheck_, colorModeCombo_,
+             colorModeLockCheck_, addSpriteButton_})
         w->installEventFilter(this);
 }
 
@@ -131,10 +131,10 @@ bool SffTab::eventFilter(QObject* watched, QEvent* event) {
             // Focus taken by a message box, a menu or another window is no exit.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-            if (control == fileEdit) {
+            if (control == fileEdit_) {
                 if (fileEditedSince_) {
                     fileEditedSince_ = false;
-                    preview_.loadImage(FieldBytes(fileEdit));
+                    preview_.loadImage(FieldBytes(fileEdit_));
                     redrawPreview();
                 }
             } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
@@ -166,17 +166,17 @@ bool SffTab::handleKey(QWidget* control, QKeyEvent* key) {
             focusNextPrevChild(!shift);
             return true;
         case Qt::Key_Up:
-            if (control == fileEdit)
-                fileEdit->selectAll();
+            if (control == fileEdit_)
+                fileEdit_->selectAll();
             else
                 focusNextPrevChild(false);
             return true;
         case Qt::Key_Down:
-            if (control != addSpriteButton) focusNextPrevChild(true);
+            if (control != addSpriteButton_) focusNextPrevChild(true);
             return true;
         case Qt::Key_Left:
         case Qt::Key_Right: {
-            if (control != axisXEdit && control != axisYEdit) return false;
+            if (control != axisXEdit_ && control != axisYEdit_) return false;
             auto* field = static_cast<QLineEdit*>(control);
             // Left adds one (Shift: takes nine), Right takes one (Shift: adds nine).
             const bool left = key->key() == Qt::Key_Left;
@@ -200,7 +200,7 @@ void SffTab::setFieldValue(QLineEdit* field, int32_t value) {
     field->setText(QString::number(value));
 }
 
-void SffTab::redrawPreview() { preview_.draw(fieldValue(axisXEdit), fieldValue(axisYEdit)); }
+void SffTab::redrawPreview() { preview_.draw(fieldValue(axisXEdit_), fieldValue(axisYEdit_)); }
 
 void SffTab::checkNumberField(QLineEdit* field) {
     if (StrictIntOr(field->text().toStdString(), -9999) == -9999)
@@ -208,45 +208,45 @@ void SffTab::checkNumberField(QLineEdit* field) {
 }
 
 void SffTab::ownPaletteChanged() {
-    const bool own = ownPaletteCheck->isChecked();
-    QPalette caption = ownPaletteCheck->palette();
+    const bool own = ownPaletteCheck_->isChecked();
+    QPalette caption = ownPaletteCheck_->palette();
     const QColor colour = own ? QColor(Qt::red) : palette().color(QPalette::WindowText);
     caption.setColor(QPalette::WindowText, colour);
     caption.setColor(QPalette::ButtonText, colour);
-    ownPaletteCheck->setPalette(caption);
+    ownPaletteCheck_->setPalette(caption);
     paletteLockChanged();
 }
 
 void SffTab::paletteLockChanged() {
     // Either check box keeps the palette fields from the user; with both off they are free.
-    const bool editable = !ownPaletteCheck->isChecked() && !paletteLockCheck->isChecked();
-    paletteGroupEdit->setEnabled(editable);
-    paletteNumberEdit->setEnabled(editable);
+    const bool editable = !ownPaletteCheck_->isChecked() && !paletteLockCheck_->isChecked();
+    paletteGroupEdit_->setEnabled(editable);
+    paletteNumberEdit_->setEnabled(editable);
 }
 
 void SffTab::colorModeLockChanged() {
-    colorModeCombo->setEnabled(!colorModeLockCheck->isChecked());
+    colorModeCombo_->setEnabled(!colorModeLockCheck_->isChecked());
 }
 
 void SffTab::chooseSpriteFile() {
     const QString chosen = spriteFileDialog_.Run(prompts_);
-    if (!chosen.isEmpty()) fileEdit->setText(chosen);
+    if (!chosen.isEmpty()) fileEdit_->setText(chosen);
 }
 
 void SffTab::fieldsToRecord(SpriteRecord* record, bool forAdd) const {
-    record->group = static_cast<int16_t>(fieldValue(groupEdit));
-    record->image = static_cast<int16_t>(fieldValue(imageEdit));
-    record->axisX = static_cast<int16_t>(fieldValue(axisXEdit));
-    record->axisY = static_cast<int16_t>(fieldValue(axisYEdit));
-    if (ownPaletteCheck->isChecked()) {
+    record->group = static_cast<int16_t>(fieldValue(groupEdit_));
+    record->image = static_cast<int16_t>(fieldValue(imageEdit_));
+    record->axisX = static_cast<int16_t>(fieldValue(axisXEdit_));
+    record->axisY = static_cast<int16_t>(fieldValue(axisYEdit_));
+    if (ownPaletteCheck_->isChecked()) {
         record->palGroup = -1;
         // A new sprite keeps palNumber 0; a commit writes -1.
         record->palNumber = forAdd ? 0 : -1;
     } else {
-        record->palGroup = static_cast<int16_t>(fieldValue(paletteGroupEdit));
-        record->palNumber = static_cast<int16_t>(fieldValue(paletteNumberEdit));
+        record->palGroup = static_cast<int16_t>(fieldValue(paletteGroupEdit_));
+        record->palNumber = static_cast<int16_t>(fieldValue(paletteNumberEdit_));
     }
-    const int item = colorModeCombo->currentIndex();
+    const int item = colorModeCombo_->currentIndex();
     const ColourMode mode = kModes[item == 0 || item == 1 ? item : 2];
     record->removeFirst = mode.removeFirst;
     record->removeLast = mode.removeLast;
@@ -256,23 +256,23 @@ void SffTab::commitSpriteFields(int i) {
     SpriteRecord record;
     if (store().GetSprite(i, &record) != 1) return;
     fieldsToRecord(&record, false);
-    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    const std::string name = FieldBytes(fileEdit_, kMaxNameLength);
     // When the name cannot be stored the numbers still are; the line shows what was kept.
     document_.replaceSprite(i, record, name);
-    spriteModel_->showTypedNumbers(i, fieldValue(groupEdit), fieldValue(imageEdit));
+    spriteModel_->showTypedNumbers(i, fieldValue(groupEdit_), fieldValue(imageEdit_));
     if (i == editedSpriteIndex_) rememberShownFields();
 }
 
 void SffTab::rememberShownFields() {
     fieldsToRecord(&shownFields_, false);
-    shownName_ = FieldBytes(fileEdit, kMaxNameLength);
+    shownName_ = FieldBytes(fileEdit_, kMaxNameLength);
 }
 
 bool SffTab::fieldsEditedSinceShown() const {
     SpriteRecord now{};
     fieldsToRecord(&now, false);
     return std::memcmp(&now, &shownFields_, offsetof(SpriteRecord, nameOffset)) != 0 ||
-           FieldBytes(fileEdit, kMaxNameLength) != shownName_;
+           FieldBytes(fileEdit_, kMaxNameLength) != shownName_;
 }
 
 void SffTab::commitTypedEdits() {
@@ -285,8 +285,8 @@ void SffTab::commitDraggedAxis() {
     const int i = editedSpriteIndex_;
     SpriteRecord record;
     if (i < 0 || store().GetSprite(i, &record) != 1) return;
-    const int16_t ax = static_cast<int16_t>(fieldValue(axisXEdit));
-    const int16_t ay = static_cast<int16_t>(fieldValue(axisYEdit));
+    const int16_t ax = static_cast<int16_t>(fieldValue(axisXEdit_));
+    const int16_t ay = static_cast<int16_t>(fieldValue(axisYEdit_));
     shownFields_.axisX = ax;
     shownFields_.axisY = ay;
     if (record.axisX == ax && record.axisY == ay) return;
@@ -299,27 +299,27 @@ void SffTab::commitDraggedAxis() {
 void SffTab::showSprite(int i) {
     SpriteRecord record;
     if (store().GetSprite(i, &record) != 1) return;
-    setFieldValue(groupEdit, record.group);
-    setFieldValue(imageEdit, record.image);
-    setFieldValue(axisXEdit, record.axisX);
-    setFieldValue(axisYEdit, record.axisY);
+    setFieldValue(groupEdit_, record.group);
+    setFieldValue(imageEdit_, record.image);
+    setFieldValue(axisXEdit_, record.axisX);
+    setFieldValue(axisYEdit_, record.axisY);
     if (record.palGroup == -1) {
-        paletteGroupEdit->setText(QStringLiteral("0"));
-        paletteNumberEdit->setText(QStringLiteral("0"));
-        ownPaletteCheck->setChecked(true);
+        paletteGroupEdit_->setText(QStringLiteral("0"));
+        paletteNumberEdit_->setText(QStringLiteral("0"));
+        ownPaletteCheck_->setChecked(true);
     } else {
-        setFieldValue(paletteGroupEdit, record.palGroup);
-        setFieldValue(paletteNumberEdit, record.palNumber);
-        ownPaletteCheck->setChecked(false);
+        setFieldValue(paletteGroupEdit_, record.palGroup);
+        setFieldValue(paletteNumberEdit_, record.palNumber);
+        ownPaletteCheck_->setChecked(false);
     }
     if (record.removeFirst == 32 && record.removeLast == 255) {
-        colorModeCombo->setCurrentIndex(0);
+        colorModeCombo_->setCurrentIndex(0);
     } else if (record.removeFirst == 0 && record.removeLast == 223) {
-        colorModeCombo->setCurrentIndex(1);
+        colorModeCombo_->setCurrentIndex(1);
     } else {
         if (record.removeFirst != 255)
             prompts_.Information(QStringLiteral("Unknown RemoveColor. Set to 8bit."));
-        colorModeCombo->setCurrentIndex(2);
+        colorModeCombo_->setCurrentIndex(2);
     }
     char name[256];
     std::memset(name, 0, sizeof name);
@@ -327,13 +327,13 @@ void SffTab::showSprite(int i) {
         QScopedValueRollback<bool> showing(showingSprite_, true);
         if (store().GetName(i, 0, name, sizeof name) != 1) {
             prompts_.Information(QStringLiteral("Couldn't get filename."));
-            fileEdit->clear();
+            fileEdit_->clear();
         } else {
-            SetFieldBytes(fileEdit, name);
+            SetFieldBytes(fileEdit_, name);
         }
     }
     // A sprite whose file cannot be shown shows no picture, not the last sprite's.
-    preview_.loadImage(FieldBytes(fileEdit), true);
+    preview_.loadImage(FieldBytes(fileEdit_), true);
     redrawPreview();
     fileEditedSince_ = false;
     editedSpriteIndex_ = i;
@@ -342,7 +342,7 @@ void SffTab::showSprite(int i) {
 
 void SffTab::selectSprite(int p) {
     if (p < 0 || p >= spriteModel_->rowCount()) return;
-    spriteList->selectRow(p);
+    spriteList_->selectRow(p);
     if (editedSpriteIndex_ >= 0) commitSpriteFields(editedSpriteIndex_);
     showSprite(p);
 }
@@ -352,12 +352,12 @@ void SffTab::commitEditedSprite() {
         commitSpriteFields(editedSpriteIndex_);
 }
 
-void SffTab::userSelectedLine(int row) { spriteScrollBar->setValue(row); }
+void SffTab::userSelectedLine(int row) { spriteScrollBar_->setValue(row); }
 
 void SffTab::scrollBarMoved(int position) { selectSprite(position); }
 
 void SffTab::resetScrollBar(int count, int position) {
-    SetRecordScrollBarQuietly(spriteScrollBar, count, position);
+    SetRecordScrollBarQuietly(spriteScrollBar_, count, position);
 }
 
 bool SffTab::addSpriteFromFields() { return addSprite(true); }
@@ -365,13 +365,13 @@ bool SffTab::addSpriteFromFields() { return addSprite(true); }
 bool SffTab::addSprite(bool warnMissingFile) {
     ProjectDocument::Step step(document_, tr("Add Sprite"), RecordKind::Sprite,
                                [this] { return editedSpriteIndex_; });
-    const int selected = spriteList->selectedRow();
+    const int selected = spriteList_->selectedRow();
     if (selected >= 0) commitSpriteFields(selected);
 
     SpriteRecord record;
     std::memset(&record, 0, sizeof record);
     fieldsToRecord(&record, true);
-    const std::string name = FieldBytes(fileEdit, kMaxNameLength);
+    const std::string name = FieldBytes(fileEdit_, kMaxNameLength);
     if (warnMissingFile && !IsRegularFile(name.c_str()))
         prompts_.Information(QStringLiteral("PNG File is not exist."));
     if (!document_.addSprite(record, name)) {
@@ -379,27 +379,27 @@ bool SffTab::addSprite(bool warnMissingFile) {
         return false;
     }
     const int row = store().GetSpriteCount() - 1;
-    spriteModel_->showTypedNumbers(row, fieldValue(groupEdit), fieldValue(imageEdit));
-    spriteList->selectRow(row);
-    fileEdit->setFocus(Qt::OtherFocusReason);
+    spriteModel_->showTypedNumbers(row, fieldValue(groupEdit_), fieldValue(imageEdit_));
+    spriteList_->selectRow(row);
+    fileEdit_->setFocus(Qt::OtherFocusReason);
 
-    if (spriteScrollBar->isEnabled()) {
-        spriteScrollBar->setMaximum(spriteScrollBar->maximum() + 1);
+    if (spriteScrollBar_->isEnabled()) {
+        spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() + 1);
     } else {
-        spriteScrollBar->setEnabled(true);
-        spriteScrollBar->setRange(0, 0);
+        spriteScrollBar_->setEnabled(true);
+        spriteScrollBar_->setRange(0, 0);
     }
-    const int before = spriteScrollBar->value();
-    spriteScrollBar->setValue(spriteScrollBar->maximum());
-    if (spriteScrollBar->value() == before) editedSpriteIndex_ = row;
+    const int before = spriteScrollBar_->value();
+    spriteScrollBar_->setValue(spriteScrollBar_->maximum());
+    if (spriteScrollBar_->value() == before) editedSpriteIndex_ = row;
     rememberShownFields();
 
     if (store().GetSpriteCount() >= 2) {
         // Here the Image text must be an integer: the error box says so otherwise.
-        const std::string text = imageEdit->text().toStdString();
+        const std::string text = imageEdit_->text().toStdString();
         int32_t image = 0;
         if (!ParseStrictInt(text, &image)) throw std::runtime_error(NotAnIntegerMessage(text));
-        setFieldValue(imageEdit, Wrap32(int64_t{image} + 1));
+        setFieldValue(imageEdit_, Wrap32(int64_t{image} + 1));
         // The advanced number is the tab's, not the user's: it reaches the new sprite at its
         // next commit, and Undo takes back the whole add.
         rememberShownFields();
@@ -410,7 +410,7 @@ bool SffTab::addSprite(bool warnMissingFile) {
 void SffTab::runListButton(ListButton button) {
     const int count = store().GetSpriteCount();
     if (count == 0) return;
-    const int i = spriteList->selectedRow();
+    const int i = spriteList_->selectedRow();
     const bool up = button == ListButton::MoveUp;
     bool applies = false;
     QString stepText;
@@ -448,9 +448,9 @@ void SffTab::runListButton(ListButton button) {
         case ListButton::MoveDown: {
             const int to = up ? i - 1 : i + 1;
             if (!document_.moveSprite(i, to)) return;
-            spriteList->selectRow(to);
+            spriteList_->selectRow(to);
             editedSpriteIndex_ += up ? -1 : 1;
-            spriteScrollBar->setValue(to);
+            spriteScrollBar_->setValue(to);
             return;
         }
         case ListButton::Delete: {
@@ -461,9 +461,9 @@ void SffTab::runListButton(ListButton button) {
             const int left = store().GetSpriteCount();
             if (left > 0) {
                 const int next = i < left ? i : i - 1;
-                spriteList->selectRow(next);
+                spriteList_->selectRow(next);
                 showSprite(next);
-                spriteScrollBar->setMaximum(spriteScrollBar->maximum() - 1);
+                spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() - 1);
             } else {
                 editedSpriteIndex_ = -1;
                 resetScrollBar(0, 0);
@@ -476,9 +476,9 @@ void SffTab::runListButton(ListButton button) {
                 prompts_.Information(QStringLiteral("Error Occured on Adding"));
                 return;
             }
-            spriteList->selectRow(i);
-            spriteScrollBar->setMaximum(spriteScrollBar->maximum() + 1);
-            spriteScrollBar->setValue(spriteScrollBar->value() + 1);
+            spriteList_->selectRow(i);
+            spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() + 1);
+            spriteScrollBar_->setValue(spriteScrollBar_->value() + 1);
             return;
         }
         case ListButton::MoveFirst:
@@ -505,8 +505,8 @@ void SffTab::pngFileChosen(int row) {
     // The new sprite takes the double-clicked file: no warning about the File field's
     // previous text, and nothing more when the store refuses it.
     if (adds && !addSprite(false)) return;
-    SetFieldBytes(fileEdit, path);
-    if (adds) commitSpriteFields(spriteList->selectedRow());
+    SetFieldBytes(fileEdit_, path);
+    if (adds) commitSpriteFields(spriteList_->selectedRow());
 }
 
 void SffTab::reloadFromStore() {
@@ -515,7 +515,7 @@ void SffTab::reloadFromStore() {
     resetScrollBar(count, 0);
     if (count > 0) {
         showSprite(0);
-        spriteList->selectRow(0);
+        spriteList_->selectRow(0);
     }
     char folder[256];
     store().GetHeaderPath(0, folder, sizeof folder);
@@ -523,7 +523,8 @@ void SffTab::reloadFromStore() {
 }
 
 void SffTab::showStepRecord(int row) {
-    const int shown = SelectStepRecord(spriteScrollBar, spriteList, store().GetSpriteCount(), row);
+    const int shown =
+        SelectStepRecord(spriteScrollBar_, spriteList_, store().GetSpriteCount(), row);
     // An empty list keeps the fields as they were, as after deleting its last line.
     if (shown < 0)
         editedSpriteIndex_ = -1;
@@ -532,17 +533,17 @@ void SffTab::showStepRecord(int row) {
 }
 
 void SffTab::clearForNew() {
-    ownPaletteCheck->setChecked(false);
-    colorModeLockCheck->setChecked(false);
-    paletteLockCheck->setChecked(false);
+    ownPaletteCheck_->setChecked(false);
+    colorModeLockCheck_->setChecked(false);
+    paletteLockCheck_->setChecked(false);
     editedSpriteIndex_ = -1;
-    spriteScrollBar->setRange(0, 0);  // its change handling meets an empty list
-    spriteScrollBar->setEnabled(false);
-    fileEdit->clear();
-    for (QLineEdit* field : {groupEdit, imageEdit, axisXEdit, axisYEdit})
+    spriteScrollBar_->setRange(0, 0);  // its change handling meets an empty list
+    spriteScrollBar_->setEnabled(false);
+    fileEdit_->clear();
+    for (QLineEdit* field : {groupEdit_, imageEdit_, axisXEdit_, axisYEdit_})
         field->setText(QStringLiteral("0"));
-    paletteGroupEdit->setText(QStringLiteral("1"));
-    paletteNumberEdit->setText(QStringLiteral("1"));
-    colorModeCombo->setCurrentIndex(1);
+    paletteGroupEdit_->setText(QStringLiteral("1"));
+    paletteNumberEdit_->setText(QStringLiteral("1"));
+    colorModeCombo_->setCurrentIndex(1);
     fileEditedSince_ = false;
 }

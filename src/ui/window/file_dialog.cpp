@@ -16,3 +16,36 @@ QString FileDialog::Run(Prompts& prompts) {
     if (!folder.isEmpty()) QDir::setCurrent(folder);
     return path;
 }
+
+namespace {
+
+FileDialogSetup Setup(FileDialogSetup::Kind kind, const char* name, const char* filter,
+                      const char* defaultExtension = "", bool askBeforeOverwrite = false,
+                      const char* title = "") {
+    FileDialogSetup setup;
+    setup.kind = kind;
+    setup.name = QString::fromLatin1(name);
+    setup.filter = QString::fromLatin1(filter);
+    setup.defaultExtension = QString::fromLatin1(defaultExtension);
+    setup.askBeforeOverwrite = askBeforeOverwrite;
+    setup.title = QString::fromLatin1(title);
+    return setup;
+}
+
+constexpr auto kOpen = FileDialogSetup::Kind::Open;
+constexpr auto kSave = FileDialogSetup::Kind::Save;
+
+}  // namespace
+
+FileDialogs::FileDialogs()
+    : sprite(Setup(kOpen, "spriteFileDialog", "png file (*.png)|*.png|all files (*.*)|*.*")),
+      projectSave(
+          Setup(kSave, "projectSaveDialog", "Velmora Project (*.velmp)|*.velmp", "velmp", true)),
+      folderChoice(Setup(kOpen, "folderChoiceDialog", "All files (*.*)|*.*", "", false,
+                         "Select any file in character sprite.")),
+      palette(
+          Setup(kOpen, "paletteFileDialog", "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act")),
+      projectOpen(Setup(kOpen, "projectOpenDialog", "Velmora Project (*.velmp)|*.velmp")),
+      definitionSave(Setup(kSave, "definitionSaveDialog",
+                           "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
+      tool(Setup(kOpen, "toolDialog", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")) {}

@@ -24,6 +24,18 @@ private:
     QString lastName_;
 };
 
+// The main window's file dialogs, each keeping its last name for the run.
+struct FileDialogs {
+    FileDialogs();
+    FileDialog sprite;          // a sprite's PNG file
+    FileDialog projectSave;     // Save and Save As
+    FileDialog folderChoice;    // the character and the common sprite folder, by a file in it
+    FileDialog palette;         // a palette file
+    FileDialog projectOpen;     // Open
+    FileDialog definitionSave;  // the export's definition file
+    FileDialog tool;            // the sprmake2 program
+};
+
 // Runs a command; an error escaping it is shown in the error box and the program goes on.
 template <typename F>
 void RunGuarded(Prompts& prompts, F&& command) {

@@ -1,24 +1,16 @@
 #include "ui/window/main_window.h"
 
-#include <unistd.h>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QUndoStack>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "platform/file_read.h"
-#include "platform/path_split.h"
 #include "ui/document/project_document.h"
 #include "ui/options/air_tab.h"
 #include "ui/options/options_tab.h"
@@ -26,30 +18,13 @@
 #include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_preview.h"
-#include "ui/widgets/field_bytes.h"
-#include "ui/widgets/radio_group.h"
 #include "ui/widgets/screen_placement.h"
-#include "ui/widgets/text_codec.h"
+#include "ui/window/project_commands.h"
 #include "ui/window/prompts.h"
 #include "ui/window/splash_screen.h"
+#include "ui/window/window_settings.h"
 
 namespace {
-
-FileDialogSetup Setup(FileDialogSetup::Kind kind, const char* name, const char* filter,
-                      const char* defaultExtension = "", bool askBeforeOverwrite = false,
-                      const char* title = "") {
-    FileDialogSetup setup;
-    setup.kind = kind;
-    setup.name = QString::fromLatin1(name);
-    setup.filter = QString::fromLatin1(filter);
-    setup.defaultExtension = QString::fromLatin1(defaultExtension);
-    setup.askBeforeOverwrite = askBeforeOverwrite;
-    setup.title = QString::fromLatin1(title);
-    return setup;
-}
-
-constexpr auto kOpen = FileDialogSetup::Kind::Open;
-constexpr auto kSave = FileDialogSetup::Kind::Save;
 
 // The window's usual size and the tab side's usual width; larger when the layout needs it.
 constexpr QSize kDefaultSize(696, 480);
@@ -58,169 +33,148 @@ constexpr int kTabsWidth = 385;
 }  // namespace
 
 MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent),
-      spriteFileDialog(
-          Setup(kOpen, "spriteFileDialog", "png file (*.png)|*.png|all files (*.*)|*.*")),
-      projectSaveDialog(
-          Setup(kSave, "projectSaveDialog", "Velmora Project (*.velmp)|*.velmp", "velmp", true)),
-      folderChoiceDialog(Setup(kOpen, "folderChoiceDialog", "All files (*.*)|*.*", "", false,
-                               "Select any file in character sprite.")),
-      paletteFileDialog(
-          Setup(kOpen, "paletteFileDialog", "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act")),
-      projectOpenDialog(Setup(kOpen, "projectOpenDialog", "Velmora Project (*.velmp)|*.velmp")),
-      definitionSaveDialog(Setup(kSave, "definitionSaveDialog",
-                                 "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
-      toolDialog(
-          Setup(kOpen, "toolDialog", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
-      document_(document),
-      prompts_(prompts),
-      startupFolder_(CurrentFolder()) {
+    : QMainWindow(parent), document_(document), prompts_(prompts), startupFolder_(CurrentFolder()) {
     setWindowTitle(QStringLiteral("Harvend Velmora"));
-    createTabs();
-    buildMenu();
+    createGui();
+    commands_ = std::make_unique<ProjectCommands>(document_, prompts_, dialogs_, *projectTab_,
+                                                  *sffTab_, *paletteTab_, *optionsTab_);
+    settings_ = new WindowSettings(*this, *projectTab_, *optionsTab_, startupFolder_);
+    createMenus();
+    bindEvents();
     projectTab_->setStartChoices();
     sffTab_->setStartChoices();
     resize(kDefaultSize.expandedTo(minimumSizeHint()));
 }
 
-void MainWindow::createTabs() {
-    splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("splitter"));
-    splitter->setHandleWidth(3);
-    splitter->setChildrenCollapsible(false);
-    tabWidget = new QTabWidget(splitter);
-    tabWidget->setObjectName(QStringLiteral("tabWidget"));
-    previewArea = new QScrollArea(splitter);
-    previewArea->setObjectName(QStringLiteral("previewArea"));
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createGui() {
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("splitter"));
+    splitter_->setHandleWidth(3);
+    splitter_->setChildrenCollapsible(false);
+    tabWidget_ = new QTabWidget(splitter_);
+    tabWidget_->setObjectName(QStringLiteral("tabWidget"));
+    previewArea_ = new QScrollArea(splitter_);
+    previewArea_->setObjectName(QStringLiteral("previewArea"));
     // A click on the preview leaves the focus in the field it was in.
-    previewArea->setFocusPolicy(Qt::NoFocus);
+    previewArea_->setFocusPolicy(Qt::NoFocus);
     // The preview fills the area's client part and follows its size.
     preview_ = new SpritePreview;
-    previewArea->setWidget(preview_);
-    previewArea->setWidgetResizable(true);
-    splitter->addWidget(tabWidget);
-    splitter->addWidget(previewArea);
-    setCentralWidget(splitter);
+    preview_->setObjectName(QStringLiteral("preview"));
+    previewArea_->setWidget(preview_);
+    previewArea_->setWidgetResizable(true);
+    splitter_->addWidget(tabWidget_);
+    splitter_->addWidget(previewArea_);
+    setCentralWidget(splitter_);
 
-    projectTab_ = new ProjectTab(document_);
-    sffTab_ = new SffTab(document_, prompts_, spriteFileDialog, *preview_);
-    paletteTab_ = new PaletteTab(document_, prompts_, paletteFileDialog);
+    projectTab_ = new ProjectTab(document_, prompts_, dialogs_.folderChoice);
+    sffTab_ = new SffTab(document_, prompts_, dialogs_.sprite, *preview_);
+    paletteTab_ = new PaletteTab(document_, prompts_, dialogs_.palette);
     airTab_ = new AirTab;
-    optionsTab_ = new OptionsTab(prompts_, toolDialog);
-    tabWidget->addTab(projectTab_, QStringLiteral("Project"));
-    tabWidget->addTab(sffTab_, QStringLiteral("SFF"));
-    tabWidget->addTab(paletteTab_, QStringLiteral("Palette"));
-    tabWidget->addTab(airTab_, QStringLiteral("AIR"));
-    tabWidget->addTab(optionsTab_, QStringLiteral("[ Options ]"));
-    tabWidget->setCurrentWidget(projectTab_);
-
-    // What one tab needs of another goes through these few calls.
-    preview_->setEighthAxisSource([this] { return optionsTab_->eighthAxisOrigin(); });
-    sffTab_->setAddsOnDoubleClick(
-        [this] { return optionsTab_->pngListDoubleClickGroup->itemIndex() == 1; });
-    connect(projectTab_->characterFolderButton, &QToolButton::clicked, this,
-            [this] { RunGuarded(prompts_, [this] { chooseCharacterFolder(); }); });
-    connect(optionsTab_->commonFolderButton, &QToolButton::clicked, this,
-            [this] { RunGuarded(prompts_, [this] { chooseCommonFolder(); }); });
+    optionsTab_ = new OptionsTab(prompts_, dialogs_.tool, dialogs_.folderChoice);
+    tabWidget_->addTab(projectTab_, QStringLiteral("Project"));
+    tabWidget_->addTab(sffTab_, QStringLiteral("SFF"));
+    tabWidget_->addTab(paletteTab_, QStringLiteral("Palette"));
+    tabWidget_->addTab(airTab_, QStringLiteral("AIR"));
+    tabWidget_->addTab(optionsTab_, QStringLiteral("[ Options ]"));
+    tabWidget_->setCurrentWidget(projectTab_);
 
     // The tabs keep their width when the window grows; the preview takes the rest. The
     // tab side starts at its usual width unless its content needs more.
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    const int tabsWidth = std::max(kTabsWidth, tabWidget->minimumSizeHint().width());
-    splitter->setSizes({tabsWidth, kDefaultSize.width() - tabsWidth});
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    const int tabsWidth = std::max(kTabsWidth, tabWidget_->minimumSizeHint().width());
+    splitter_->setSizes({tabsWidth, kDefaultSize.width() - tabsWidth});
 }
 
-MainWindow::~MainWindow() = default;
-
-void MainWindow::buildMenu() {
-    auto add = [this](QMenu* menu, QAction*& action, const char* name, const char* caption,
-                      QKeySequence shortcut, void (MainWindow::*handler)()) {
-        action = menu->addAction(QString::fromLatin1(caption));
+void MainWindow::createMenus() {
+    auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
+                      auto handler) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-        if (handler) {
-            connect(action, &QAction::triggered, this, [this, handler] {
-                RunGuarded(prompts_, [this, handler] { (this->*handler)(); });
-            });
-        }
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunGuarded(prompts_, handler); });
+        return action;
     };
+    ProjectCommands* commands = commands_.get();
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, newAction, "newAction", "&New", QKeySequence(Qt::CTRL | Qt::Key_N),
-        &MainWindow::newProject);
+    add(file, "newAction", "&New", QKeySequence(Qt::CTRL | Qt::Key_N),
+        [commands] { commands->newProject(); });
     file->addSeparator();
-    add(file, openProjectAction, "openProjectAction", "&Open Project...",
-        QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::openProject);
-    add(file, saveProjectAction, "saveProjectAction", "&Save Project...",
-        QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::saveProject);
-    add(file, saveProjectAsAction, "saveProjectAsAction", "Save Project &As...", QKeySequence(),
-        &MainWindow::saveProjectAs);
+    add(file, "openProjectAction", "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O),
+        [commands] { commands->openProject(); });
+    add(file, "saveProjectAction", "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S),
+        [commands] { commands->saveProject(); });
+    add(file, "saveProjectAsAction", "Save Project &As...", QKeySequence(),
+        [commands] { commands->saveProjectAs(); });
     file->addSeparator();
-    add(file, exportAction, "exportAction", "&Export to SFF", QKeySequence(),
-        &MainWindow::exportDefinition);
+    add(file, "exportAction", "&Export to SFF", QKeySequence(),
+        [commands] { commands->exportDefinition(); });
     file->addSeparator();
-    add(file, exitAction, "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4),
-        &MainWindow::exitProgram);
+    add(file, "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
 
     // The history's own actions keep their texts ("&Undo Delete Sprite") and enabled states;
     // triggering them goes through undo() and redo(), which commit the fields first.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    undoAction = document_.history()->createUndoAction(this, QStringLiteral("&Undo"));
-    undoAction->setObjectName(QStringLiteral("undoAction"));
-    redoAction = document_.history()->createRedoAction(this, QStringLiteral("&Redo"));
-    redoAction->setObjectName(QStringLiteral("redoAction"));
-    disconnect(undoAction, &QAction::triggered, document_.history(), &QUndoStack::undo);
-    disconnect(redoAction, &QAction::triggered, document_.history(), &QUndoStack::redo);
-    undoAction->setShortcuts(QKeySequence::Undo);
-    redoAction->setShortcuts(QKeySequence::Redo);
-    connect(undoAction, &QAction::triggered, this,
+    undoAction_ = document_.history()->createUndoAction(this, QStringLiteral("&Undo"));
+    undoAction_->setObjectName(QStringLiteral("undoAction"));
+    redoAction_ = document_.history()->createRedoAction(this, QStringLiteral("&Redo"));
+    redoAction_->setObjectName(QStringLiteral("redoAction"));
+    disconnect(undoAction_, &QAction::triggered, document_.history(), &QUndoStack::undo);
+    disconnect(redoAction_, &QAction::triggered, document_.history(), &QUndoStack::redo);
+    undoAction_->setShortcuts(QKeySequence::Undo);
+    redoAction_->setShortcuts(QKeySequence::Redo);
+    connect(undoAction_, &QAction::triggered, this,
             [this] { RunGuarded(prompts_, [this] { undo(); }); });
-    connect(redoAction, &QAction::triggered, this,
+    connect(redoAction_, &QAction::triggered, this,
             [this] { RunGuarded(prompts_, [this] { redo(); }); });
-    edit->addAction(undoAction);
-    edit->addAction(redoAction);
-    connect(&document_, &ProjectDocument::stepApplied, this,
-            [this](RecordKind kind, int) { showStepTab(kind); });
+    edit->addAction(undoAction_);
+    edit->addAction(redoAction_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    add(help, versionInfoAction, "versionInfoAction", "&Version Info...", QKeySequence(),
-        &MainWindow::showVersionInfo);
+    add(help, "versionInfoAction", "&Version Info...", QKeySequence(),
+        [this] { showVersionInfo(); });
 }
+
+void MainWindow::bindEvents() {
+    // What one tab needs of another goes through these few calls.
+    preview_->setEighthAxisSource([this] { return optionsTab_->eighthAxisOrigin(); });
+    sffTab_->setAddsOnDoubleClick([this] { return optionsTab_->doubleClickAddsSprite(); });
+    connect(projectTab_, &ProjectTab::characterFolderChosen, this,
+            [this](const std::string& folder) { sffTab_->fillPngFileList(folder); });
+    connect(&document_, &ProjectDocument::stepApplied, this,
+            [this](RecordKind kind, int) { showStepTab(kind); });
+}
+
+void MainWindow::setOutputDialog(OutputDialog* dialog) { commands_->setOutputDialog(dialog); }
+
+const std::string& MainWindow::currentProjectPath() const { return document_.filePath(); }
+
+SplashScreen* MainWindow::splash() const { return settings_->splash(); }
 
 void MainWindow::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
-        RunGuarded(prompts_, [this] { loadSettingsAndSplash(); });
+        RunGuarded(prompts_, [this] { settings_->load(); });
         CentreOnScreen(this);
     }
     QMainWindow::showEvent(event);
 }
 
-QSize MainWindow::fitToScreen(QSize wanted) const {
-    QSize largest(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // The outer size fits the screen: the frame takes its share.
-        const QSize frame = frameGeometry().size() - size();
-        largest = screen->availableGeometry().size() - frame;
-    }
-    const QSize smallest = minimumSizeHint().expandedTo(minimumSize());
-    return wanted.boundedTo(largest).expandedTo(smallest);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Every close request (Exit, Alt+F4, the close box) may ask to save and be refused.
     bool canClose = false;
-    RunGuarded(prompts_, [this, &canClose] { canClose = confirmClose(); });
+    RunGuarded(prompts_, [this, &canClose] { canClose = commands_->askToSaveBeforeClosing(); });
     if (!canClose) {
         event->ignore();
         return;
     }
+    settings_->store();
     event->accept();
-    quitApplication();
+    QCoreApplication::quit();
 }
-
-void MainWindow::quitApplication() { QCoreApplication::quit(); }
-
-void MainWindow::exitProgram() { close(); }
 
 void MainWindow::showVersionInfo() {
     prompts_.Information(
@@ -229,28 +183,8 @@ void MainWindow::showVersionInfo() {
                        "Builds sprite projects for sprmake2."));
 }
 
-void MainWindow::chooseCharacterFolder() {
-    const QString chosen = folderChoiceDialog.Run(prompts_);
-    if (chosen.isEmpty()) return;
-    SetFieldBytes(projectTab_->characterFolderEdit, FolderPart(ToStdBytes(chosen)));
-    sffTab_->fillPngFileList(FieldBytes(projectTab_->characterFolderEdit));
-}
-
-void MainWindow::chooseCommonFolder() {
-    const QString chosen = folderChoiceDialog.Run(prompts_);
-    if (chosen.isEmpty()) return;
-    SetFieldBytes(optionsTab_->commonFolderEdit, FolderPartNoSeparator(ToStdBytes(chosen)));
-}
-
-void MainWindow::commitPendingEdits() {
-    sffTab_->commitEditedSprite();
-    paletteTab_->commitEditedPalette();
-}
-
-const std::string& MainWindow::currentProjectPath() const { return document_.filePath(); }
-
 void MainWindow::commitTypedEdits() {
-    if (tabWidget->currentWidget() == paletteTab_) {
+    if (tabWidget_->currentWidget() == paletteTab_) {
         sffTab_->commitTypedEdits();
         paletteTab_->commitTypedEdits();
     } else {
@@ -271,6 +205,6 @@ void MainWindow::redo() {
 }
 
 void MainWindow::showStepTab(RecordKind kind) {
-    tabWidget->setCurrentWidget(kind == RecordKind::Sprite ? static_cast<QWidget*>(sffTab_)
-                                                           : static_cast<QWidget*>(paletteTab_));
+    tabWidget_->setCurrentWidget(kind == RecordKind::Sprite ? static_cast<QWidget*>(sffTab_)
+                                                            : static_cast<QWidget*>(paletteTab_));
 }

@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
-bool splashMayClose = false;
-
 namespace {
 
 constexpr int kInnerWidth = 348;
@@ -121,17 +119,20 @@ SplashScreen::SplashScreen(QWidget* parent)
     setWindowTitle(QStringLiteral("Form3"));
     setFixedSize(kInnerWidth + 2 * kBorder, kInnerHeight + 2 * kBorder);
     // The picture is a little larger than the inner area: its right and bottom edges are cut.
-    pictureLabel = new QLabel(this);
-    pictureLabel->setFixedSize(kInnerWidth, kInnerHeight);
-    pictureLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pictureLabel->setPixmap(QPixmap::fromImage(drawPicture()));
+    pictureLabel_ = new QLabel(this);
+    pictureLabel_->setFixedSize(kInnerWidth, kInnerHeight);
+    pictureLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pictureLabel_->setPixmap(QPixmap::fromImage(drawPicture()));
     auto* border = new QVBoxLayout(this);
     border->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
-    border->addWidget(pictureLabel);
+    border->addWidget(pictureLabel_);
     CentreOnScreen(this);
-    hideTimer.setInterval(1000);
-    connect(&hideTimer, &QTimer::timeout, this, &SplashScreen::hideWhenAllowed);
-    hideTimer.start();
+    pictureLabel_->setObjectName(QStringLiteral("pictureLabel"));
+    hideTimer_ = new QTimer(this);
+    hideTimer_->setObjectName(QStringLiteral("hideTimer"));
+    hideTimer_->setInterval(1000);
+    connect(hideTimer_, &QTimer::timeout, this, &SplashScreen::hideWhenAllowed);
+    hideTimer_->start();
 }
 
 void SplashScreen::showEvent(QShowEvent* event) {
@@ -140,13 +141,13 @@ void SplashScreen::showEvent(QShowEvent* event) {
 }
 
 void SplashScreen::startHideTimer() {
-    splashMayClose = false;
-    if (!hideTimer.isActive()) hideTimer.start();
+    mayClose_ = false;
+    if (!hideTimer_->isActive()) hideTimer_->start();
 }
 
 void SplashScreen::hideWhenAllowed() {
-    if (!splashMayClose) return;
-    hideTimer.stop();
+    if (!mayClose_) return;
+    hideTimer_->stop();
     hide();
 }
 

@@ -8,9 +8,6 @@
 
 class QLabel;
 
-// Set when the main window has finished its start-up wait; the splash then hides.
-extern bool splashMayClose;
-
 class SplashScreen : public QWidget {
     Q_OBJECT
 public:
@@ -18,14 +15,19 @@ public:
 
     void startHideTimer();
     void hideWhenAllowed();
+    // The main window has finished its start-up wait: the splash hides at its next tick.
+    void allowToClose() { mayClose_ = true; }
+    bool mayClose() const { return mayClose_; }
 
     // The 349 x 236 picture, 8 bits per pixel with its own grey palette.
     static QImage drawPicture();
 
-    QLabel* pictureLabel;
-    QTimer hideTimer;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* pictureLabel_ = nullptr;
+    QTimer* hideTimer_ = nullptr;
+    bool mayClose_ = false;
 };

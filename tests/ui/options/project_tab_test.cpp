@@ -9,9 +9,10 @@
 #include <filesystem>
 
 #include "platform/file_write.h"
-#include "ui/window/main_window.h"
 #include "ui/options/project_tab.h"
 #include "ui/ui_test_support.h"
+#include "ui/window/main_window.h"
+#include "ui/window/project_commands.h"
 
 namespace {
 
@@ -32,41 +33,50 @@ std::vector<uint8_t> Options(const Velmora_Data& d) {
 TEST_F(MainWindowTest, ProjectTabLayout) {
     Start();
     ProjectTab* t = form->projectTab();
-    EXPECT_EQ(t->characterFolderLabel->text(), "Character Sprite");
-    EXPECT_EQ(t->characterFolderButton->text(), "...");
+    EXPECT_EQ(Child<QLabel>(t, "characterFolderLabel")->text(), "Character Sprite");
+    EXPECT_EQ(Child<QToolButton>(t, "characterFolderButton")->text(), "...");
     // One row: caption, field, button; the compression group below it.
-    EXPECT_LT(t->characterFolderLabel->geometry().right(), t->characterFolderEdit->x());
-    EXPECT_LT(t->characterFolderEdit->geometry().right(), t->characterFolderButton->x());
-    EXPECT_GT(t->compressGroup->y(), t->characterFolderEdit->geometry().bottom());
-    EXPECT_EQ(t->compressGroup->title(), "Compress Option");
+    EXPECT_LT(Child<QLabel>(t, "characterFolderLabel")->geometry().right(),
+              Child<QLineEdit>(t, "characterFolderEdit")->x());
+    EXPECT_LT(Child<QLineEdit>(t, "characterFolderEdit")->geometry().right(),
+              Child<QToolButton>(t, "characterFolderButton")->x());
+    EXPECT_GT(Child<QGroupBox>(t, "compressGroup")->y(),
+              Child<QLineEdit>(t, "characterFolderEdit")->geometry().bottom());
+    EXPECT_EQ(Child<QGroupBox>(t, "compressGroup")->title(), "Compress Option");
     // 5 and 8 bit in the left column, one above the other; 24 bit on the right.
-    EXPECT_EQ(t->compress5Combo->parentWidget(), t->compressGroup);
-    EXPECT_EQ(t->compress5Combo->x(), t->compress8Combo->x());
-    EXPECT_LT(t->compress5Combo->y(), t->compress8Combo->y());
-    EXPECT_EQ(t->compress24Combo->y(), t->compress5Combo->y());
-    EXPECT_GT(t->compress24Label->x(), t->compress5Combo->geometry().right());
+    EXPECT_EQ(Child<QComboBox>(t, "compress5Combo")->parentWidget(),
+              Child<QGroupBox>(t, "compressGroup"));
+    EXPECT_EQ(Child<QComboBox>(t, "compress5Combo")->x(),
+              Child<QComboBox>(t, "compress8Combo")->x());
+    EXPECT_LT(Child<QComboBox>(t, "compress5Combo")->y(),
+              Child<QComboBox>(t, "compress8Combo")->y());
+    EXPECT_EQ(Child<QComboBox>(t, "compress24Combo")->y(),
+              Child<QComboBox>(t, "compress5Combo")->y());
+    EXPECT_GT(Child<QLabel>(t, "compress24Label")->x(),
+              Child<QComboBox>(t, "compress5Combo")->geometry().right());
     QStringList items;
-    for (int i = 0; i < t->compress24Combo->count(); ++i) items << t->compress24Combo->itemText(i);
+    for (int i = 0; i < Child<QComboBox>(t, "compress24Combo")->count(); ++i)
+        items << Child<QComboBox>(t, "compress24Combo")->itemText(i);
     EXPECT_EQ(items, (QStringList{"none", "rle16 (Not supported)", "rle24 (Not supported)"}));
     const std::pair<QCheckBox*, const char*> boxes[] = {
-        {t->decompressOnLoadCheck, "DecompressOnLoad"},
-        {t->spriteDetectDuplicateCheck, "(Spr)DetectDuplicate"},
-        {t->paletteDetectDuplicateCheck, "(Pal)DetectDuplicate"},
-        {t->paletteDiscardDuplicateCheck, "(Pal)DiscardDuplicate"},
-        {t->autocropCheck, "Autocrop"},
-        {t->reverseActPaletteCheck, "Reverse Palette(act)"},
-        {t->reversePngPaletteCheck, "Reverse Palette(png)"}};
+        {Child<QCheckBox>(t, "decompressOnLoadCheck"), "DecompressOnLoad"},
+        {Child<QCheckBox>(t, "spriteDetectDuplicateCheck"), "(Spr)DetectDuplicate"},
+        {Child<QCheckBox>(t, "paletteDetectDuplicateCheck"), "(Pal)DetectDuplicate"},
+        {Child<QCheckBox>(t, "paletteDiscardDuplicateCheck"), "(Pal)DiscardDuplicate"},
+        {Child<QCheckBox>(t, "autocropCheck"), "Autocrop"},
+        {Child<QCheckBox>(t, "reverseActPaletteCheck"), "Reverse Palette(act)"},
+        {Child<QCheckBox>(t, "reversePngPaletteCheck"), "Reverse Palette(png)"}};
     // The check boxes stand below the group, one under the other in this order.
-    int below = t->compressGroup->geometry().bottom();
+    int below = Child<QGroupBox>(t, "compressGroup")->geometry().bottom();
     for (auto& [box, caption] : boxes) {
         EXPECT_EQ(box->text(), caption);
         EXPECT_GT(box->y(), below) << caption;
-        EXPECT_EQ(box->x(), t->decompressOnLoadCheck->x()) << caption;
+        EXPECT_EQ(box->x(), Child<QCheckBox>(t, "decompressOnLoadCheck")->x()) << caption;
         below = box->geometry().bottom();
     }
-    EXPECT_FALSE(t->decompressOnLoadCheck->isChecked());
-    EXPECT_TRUE(t->paletteDiscardDuplicateCheck->isChecked());
-    EXPECT_TRUE(t->autocropCheck->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(t, "decompressOnLoadCheck")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(t, "paletteDiscardDuplicateCheck")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(t, "autocropCheck")->isChecked());
 }
 
 TEST_F(MainWindowTest, StartCommitFollowsTheTab) {
@@ -86,9 +96,9 @@ TEST_F(MainWindowTest, CommitToHeaderMapsEveryControl) {
     const Case cases[] = {
         {0, 0, 0, 0, 0, 0}, {1, 1, 1, 4, 2, 6}, {2, 0, 2, 3, 0, 7}, {-1, -1, -1, 0, 0, 0}};
     for (const Case& c : cases) {
-        t->compress5Combo->setCurrentIndex(c.c1);
-        t->compress8Combo->setCurrentIndex(c.c2);
-        t->compress24Combo->setCurrentIndex(c.c3);
+        Child<QComboBox>(t, "compress5Combo")->setCurrentIndex(c.c1);
+        Child<QComboBox>(t, "compress8Combo")->setCurrentIndex(c.c2);
+        Child<QComboBox>(t, "compress24Combo")->setCurrentIndex(c.c3);
         EXPECT_EQ(t->commitToHeader(), 1);
         ProjectHeader h = HeaderOf(store);
         EXPECT_EQ(h.compress5, c.e5);
@@ -96,10 +106,13 @@ TEST_F(MainWindowTest, CommitToHeaderMapsEveryControl) {
         EXPECT_EQ(h.compress24, c.e24);
     }
     // Each box feeds its own byte.
-    QCheckBox* boxes[] = {
-        t->decompressOnLoadCheck,        t->spriteDetectDuplicateCheck, t->autocropCheck,
-        t->paletteDiscardDuplicateCheck, t->reverseActPaletteCheck,     t->reversePngPaletteCheck,
-        t->paletteDetectDuplicateCheck};
+    QCheckBox* boxes[] = {Child<QCheckBox>(t, "decompressOnLoadCheck"),
+                          Child<QCheckBox>(t, "spriteDetectDuplicateCheck"),
+                          Child<QCheckBox>(t, "autocropCheck"),
+                          Child<QCheckBox>(t, "paletteDiscardDuplicateCheck"),
+                          Child<QCheckBox>(t, "reverseActPaletteCheck"),
+                          Child<QCheckBox>(t, "reversePngPaletteCheck"),
+                          Child<QCheckBox>(t, "paletteDetectDuplicateCheck")};
     const std::size_t bytes[] = {
         offsetof(ProjectHeader, decompressOnLoad),   offsetof(ProjectHeader, sprDetectDuplicates),
         offsetof(ProjectHeader, autocrop),           offsetof(ProjectHeader, palDiscardDuplicates),
@@ -114,11 +127,11 @@ TEST_F(MainWindowTest, CommitToHeaderMapsEveryControl) {
             EXPECT_EQ(reinterpret_cast<uint8_t*>(&h)[bytes[j]], j == k ? 1 : 0) << k << "/" << j;
     }
     // The folder: at most 255 bytes, whole characters only.
-    t->characterFolderEdit->setText(QString(300, 'f'));
+    Child<QLineEdit>(t, "characterFolderEdit")->setText(QString(300, 'f'));
     t->commitToHeader();
     EXPECT_EQ(std::string(HeaderOf(store).charFolder), std::string(255, 'f'));
-    t->characterFolderEdit->setText(QString(244, 'a') +
-                                    QString(10, QChar(0x00E9)));  // two bytes each
+    Child<QLineEdit>(t, "characterFolderEdit")
+        ->setText(QString(244, 'a') + QString(10, QChar(0x00E9)));  // two bytes each
     t->commitToHeader();
     EXPECT_EQ(std::strlen(HeaderOf(store).charFolder), 254u)
         << "the sixth \u00e9 would not fit whole";
@@ -140,14 +153,14 @@ TEST_F(MainWindowTest, ShowFromHeaderRoundTripsAndReadsOddBytes) {
     document.setOptions(h);
 
     t->showFromHeader();
-    EXPECT_EQ(t->characterFolderEdit->text(), "/home/u/chars/");
-    EXPECT_EQ(t->compress5Combo->currentText(), "rle5");
-    EXPECT_EQ(t->compress8Combo->currentText(), "rle8");
-    EXPECT_EQ(t->compress24Combo->currentText(), "rle24 (Not supported)");
-    EXPECT_FALSE(t->autocropCheck->isChecked());
-    EXPECT_TRUE(t->reverseActPaletteCheck->isChecked());
-    EXPECT_TRUE(t->decompressOnLoadCheck->isChecked());
-    EXPECT_FALSE(t->paletteDiscardDuplicateCheck->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(t, "characterFolderEdit")->text(), "/home/u/chars/");
+    EXPECT_EQ(Child<QComboBox>(t, "compress5Combo")->currentText(), "rle5");
+    EXPECT_EQ(Child<QComboBox>(t, "compress8Combo")->currentText(), "rle8");
+    EXPECT_EQ(Child<QComboBox>(t, "compress24Combo")->currentText(), "rle24 (Not supported)");
+    EXPECT_FALSE(Child<QCheckBox>(t, "autocropCheck")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(t, "reverseActPaletteCheck")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(t, "decompressOnLoadCheck")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(t, "paletteDiscardDuplicateCheck")->isChecked());
 
     t->commitToHeader();
     EXPECT_EQ(Options(store),
@@ -167,8 +180,8 @@ TEST_F(MainWindowTest, SaveAsksForANameOnlyTheFirstTime) {
     AddSpriteTo(document, "a.png");
     const QString path = QString::fromStdString(dir.File("hero"));
     prompts.files = {path};
-    form->projectTab()->spriteDetectDuplicateCheck->setChecked(true);
-    form->saveProjectAction->trigger();
+    Child<QCheckBox>(form->projectTab(), "spriteDetectDuplicateCheck")->setChecked(true);
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].text, "projectSaveDialog");
     EXPECT_EQ(form->currentProjectPath(), dir.File("hero.velmp"));
@@ -176,15 +189,15 @@ TEST_F(MainWindowTest, SaveAsksForANameOnlyTheFirstTime) {
     ASSERT_EQ(bytes.size(), 2272u + 640 + 6);
     EXPECT_EQ(bytes[2260], 1) << "the tab was committed before writing";
 
-    form->projectTab()->spriteDetectDuplicateCheck->setChecked(false);
-    form->saveProjectAction->trigger();
+    Child<QCheckBox>(form->projectTab(), "spriteDetectDuplicateCheck")->setChecked(false);
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
     EXPECT_EQ(prompts.shown.size(), 1u) << "no dialog the second time";
     EXPECT_EQ(ReadBytes(dir.File("hero.velmp"))[2260], 0);
 
     // Save As always asks, offering the last name.
     const QString other = QString::fromStdString(dir.File("other.velmp"));
     prompts.files = {other};
-    form->saveProjectAsAction->trigger();
+    Child<QAction>(form.get(), "saveProjectAsAction")->trigger();
     ASSERT_EQ(prompts.shown.size(), 2u);
     EXPECT_EQ(prompts.shown[1].initialName, QString::fromStdString(dir.File("hero.velmp")));
     EXPECT_EQ(form->currentProjectPath(), dir.File("other.velmp"));
@@ -194,8 +207,8 @@ TEST_F(MainWindowTest, SaveAsksForANameOnlyTheFirstTime) {
 TEST_F(MainWindowTest, CancelledSaveWritesNothingButKeepsTheCommit) {
     Start();
     prompts.files = {QString()};
-    form->projectTab()->compress5Combo->setCurrentIndex(0);
-    EXPECT_EQ(form->saveCurrentProject(false), 0);
+    Child<QComboBox>(form->projectTab(), "compress5Combo")->setCurrentIndex(0);
+    EXPECT_EQ(form->commands().saveCurrentProject(false), 0);
     EXPECT_EQ(form->currentProjectPath(), "");
     EXPECT_EQ(HeaderOf(store).compress5, 0);
     EXPECT_EQ(prompts.Kinds(), QStringList{"dialog:projectSaveDialog"});
@@ -207,7 +220,7 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTellsWhy) {
     AddSpriteTo(document, "a.png");
     const std::string good = dir.File("good.velmp");
     prompts.files = {QString::fromStdString(good)};
-    ASSERT_EQ(form->saveCurrentProject(false), 1);
+    ASSERT_EQ(form->commands().saveCurrentProject(false), 1);
     const std::string before = ReadBytes(good);
     AddSpriteTo(document, "b.png");
 
@@ -230,7 +243,7 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheOldFileAndTellsWhy) {
         prompts.shown.clear();
         prompts.files = {QString::fromStdString(c.target)};
         InjectFileFault(c.fault, 100);
-        EXPECT_EQ(form->saveCurrentProject(true), 0) << c.what;
+        EXPECT_EQ(form->commands().saveCurrentProject(true), 0) << c.what;
         InjectFileFault(FileFault::None);
         const auto* info = prompts.Last("information");
         ASSERT_NE(info, nullptr) << c.what;

@@ -14,11 +14,11 @@
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
 #include "platform/path_split.h"
-#include "ui/window/main_window.h"
 #include "ui/palettes/palette_list_model.h"
 #include "ui/palettes/palette_tab.h"
-#include "ui/widgets/record_list_view.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/main_window.h"
 
 namespace {
 
@@ -36,21 +36,23 @@ protected:
         const int count = store.GetPaletteCount();
         ASSERT_EQ(tab->paletteModel()->rowCount(), count);
         if (count > 0) {
-            EXPECT_EQ(tab->paletteList->selectedRow(), tab->editedPaletteIndex());
-            EXPECT_EQ(tab->paletteScrollBar->value(), tab->editedPaletteIndex());
+            EXPECT_EQ(Child<RecordListView>(tab, "paletteList")->selectedRow(),
+                      tab->editedPaletteIndex());
+            EXPECT_EQ(Child<QScrollBar>(tab, "paletteScrollBar")->value(),
+                      tab->editedPaletteIndex());
             EXPECT_GE(tab->editedPaletteIndex(), 0);
-            EXPECT_TRUE(tab->paletteScrollBar->isEnabled());
-            EXPECT_EQ(tab->paletteScrollBar->maximum(), count - 1);
+            EXPECT_TRUE(Child<QScrollBar>(tab, "paletteScrollBar")->isEnabled());
+            EXPECT_EQ(Child<QScrollBar>(tab, "paletteScrollBar")->maximum(), count - 1);
         } else {
             EXPECT_EQ(tab->editedPaletteIndex(), -1);
-            EXPECT_FALSE(tab->paletteScrollBar->isEnabled());
-            EXPECT_EQ(tab->paletteScrollBar->maximum(), 0);
+            EXPECT_FALSE(Child<QScrollBar>(tab, "paletteScrollBar")->isEnabled());
+            EXPECT_EQ(Child<QScrollBar>(tab, "paletteScrollBar")->maximum(), 0);
         }
     }
 
-    void ClickLine(int row) { ClickRow(tab->paletteList, row); }
+    void ClickLine(int row) { ClickRow(Child<RecordListView>(tab, "paletteList"), row); }
 
-    void Add() { QTest::mouseClick(tab->addPaletteButton, Qt::LeftButton); }
+    void Add() { QTest::mouseClick(Child<QPushButton>(tab, "addPaletteButton"), Qt::LeftButton); }
 
     PaletteRecord Stored(int i) {
         PaletteRecord r;
@@ -71,31 +73,31 @@ protected:
 
 TEST_F(PaletteTabTest, AddFirstAndSecondThenClickTheFirst) {
     CheckInvariants("start");
-    tab->fileEdit->setText("D:\\pal\\a.act");
+    Child<QLineEdit>(tab, "fileEdit")->setText("D:\\pal\\a.act");
     Add();
     CheckInvariants("first");
     EXPECT_EQ(tab->paletteModel()->line(0), "[1, 1] a.act");
-    EXPECT_EQ(tab->numberEdit->text(), "1");
+    EXPECT_EQ(Child<QLineEdit>(tab, "numberEdit")->text(), "1");
     EXPECT_TRUE(prompts.shown.empty()) << "nothing checks that the file exists";
     Add();
     CheckInvariants("second");
     EXPECT_EQ(tab->paletteModel()->line(1), "[1, 1] a.act");
-    EXPECT_EQ(tab->paletteList->selectedRow(), 1);
-    EXPECT_EQ(tab->numberEdit->text(), "2");
+    EXPECT_EQ(Child<RecordListView>(tab, "paletteList")->selectedRow(), 1);
+    EXPECT_EQ(Child<QLineEdit>(tab, "numberEdit")->text(), "2");
     ClickLine(0);
     CheckInvariants("first clicked");
     EXPECT_EQ(Stored(1).number, 2);
     EXPECT_EQ(tab->paletteModel()->line(1), "[1, 2] a.act");
-    EXPECT_EQ(tab->numberEdit->text(), "1");
+    EXPECT_EQ(Child<QLineEdit>(tab, "numberEdit")->text(), "1");
 }
 
 TEST_F(PaletteTabTest, AddWithAnEarlierPaletteSelectedSelectsTheNewOne) {
     for (int i = 0; i < 3; ++i) {
         Add();
-        tab->groupEdit->setText(QString::number(10 + i));
+        Child<QLineEdit>(tab, "groupEdit")->setText(QString::number(10 + i));
     }
     ClickLine(0);
-    tab->groupEdit->setText("77");
+    Child<QLineEdit>(tab, "groupEdit")->setText("77");
     Add();
     CheckInvariants("after the add");
     ASSERT_EQ(store.GetPaletteCount(), 4);
@@ -107,9 +109,9 @@ TEST_F(PaletteTabTest, AddWithAnEarlierPaletteSelectedSelectsTheNewOne) {
 }
 
 TEST_F(PaletteTabTest, NumbersAreNarrowedAndTypedLinesShowThemAsTyped) {
-    tab->startColorEdit->setText("-1");
-    tab->endColorEdit->setText("256");
-    tab->groupEdit->setText("70000");
+    Child<QLineEdit>(tab, "startColorEdit")->setText("-1");
+    Child<QLineEdit>(tab, "endColorEdit")->setText("256");
+    Child<QLineEdit>(tab, "groupEdit")->setText("70000");
     Add();
     EXPECT_EQ(Stored(0).firstColor, 255);
     EXPECT_EQ(Stored(0).lastColor, 0);
@@ -118,7 +120,7 @@ TEST_F(PaletteTabTest, NumbersAreNarrowedAndTypedLinesShowThemAsTyped) {
     tab->commitPaletteFields(0);
     EXPECT_EQ(tab->paletteModel()->line(0),
               QStringLiteral("[%1, 1] ").arg(int16_t(70000 & 0xFFFF)));
-    tab->endColorEdit->setText("300");
+    Child<QLineEdit>(tab, "endColorEdit")->setText("300");
     tab->commitPaletteFields(0);
     EXPECT_EQ(Stored(0).lastColor, 44);
 }
@@ -138,14 +140,15 @@ TEST_F(PaletteTabTest, RangePresets) {
         {"8bit", "abc", "x", "0", "255"},
     };
     for (const Case& c : cases) {
-        tab->startColorEdit->setText(c.start);
-        tab->endColorEdit->setText(c.end);
-        QTest::mouseClick(
-            c.button == std::string("5bit") ? tab->fiveBitButton : tab->eightBitButton,
-            Qt::LeftButton);
-        EXPECT_EQ(tab->startColorEdit->text(), c.startAfter)
+        Child<QLineEdit>(tab, "startColorEdit")->setText(c.start);
+        Child<QLineEdit>(tab, "endColorEdit")->setText(c.end);
+        QTest::mouseClick(c.button == std::string("5bit")
+                              ? Child<QToolButton>(tab, "fiveBitButton")
+                              : Child<QToolButton>(tab, "eightBitButton"),
+                          Qt::LeftButton);
+        EXPECT_EQ(Child<QLineEdit>(tab, "startColorEdit")->text(), c.startAfter)
             << c.button << " " << c.start << "-" << c.end;
-        EXPECT_EQ(tab->endColorEdit->text(), c.endAfter)
+        EXPECT_EQ(Child<QLineEdit>(tab, "endColorEdit")->text(), c.endAfter)
             << c.button << " " << c.start << "-" << c.end;
     }
     EXPECT_EQ(store.GetPaletteCount(), 0) << "presets change only the fields";
@@ -154,19 +157,22 @@ TEST_F(PaletteTabTest, RangePresets) {
 TEST_F(PaletteTabTest, DeleteTheLastAndTheOnly) {
     for (int i = 0; i < 3; ++i) {
         Add();
-        tab->groupEdit->setText(QString::number(i));
+        Child<QLineEdit>(tab, "groupEdit")->setText(QString::number(i));
     }
     tab->commitEditedPalette();
-    QTest::mouseClick(tab->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(tab, "deleteButton"), Qt::LeftButton);
     CheckInvariants("last deleted");
     EXPECT_EQ(store.GetPaletteCount(), 2);
-    EXPECT_EQ(tab->groupEdit->text(), "1");
-    while (store.GetPaletteCount() > 1) QTest::mouseClick(tab->deleteButton, Qt::LeftButton);
-    tab->groupEdit->setText("55");
-    QTest::mouseClick(tab->deleteButton, Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(), "1");
+    while (store.GetPaletteCount() > 1)
+        QTest::mouseClick(Child<QToolButton>(tab, "deleteButton"), Qt::LeftButton);
+    Child<QLineEdit>(tab, "groupEdit")->setText("55");
+    QTest::mouseClick(Child<QToolButton>(tab, "deleteButton"), Qt::LeftButton);
     CheckInvariants("only deleted");
-    EXPECT_EQ(tab->groupEdit->text(), "55") << "the fields keep the deleted palette's values";
-    QTest::mouseClick(tab->deleteButton, Qt::LeftButton);  // nothing selected: nothing happens
+    EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(), "55")
+        << "the fields keep the deleted palette's values";
+    QTest::mouseClick(Child<QToolButton>(tab, "deleteButton"),
+                      Qt::LeftButton);  // nothing selected: nothing happens
     EXPECT_TRUE(prompts.shown.empty());
 }
 
@@ -197,10 +203,10 @@ TEST_F(PaletteTabTest, ShowColoursForEachReaderResult) {
     WritePng(dir.File("sixteen.png"), sixteen);
 
     auto showOf = [&](const std::string& file) {
-        tab->fileEdit->setText(QString::fromStdString(file));
+        Child<QLineEdit>(tab, "fileEdit")->setText(QString::fromStdString(file));
         Add();
         prompts.shown.clear();
-        QTest::mouseClick(tab->showColoursButton, Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(tab, "showColoursButton"), Qt::LeftButton);
         return prompts.Kinds();
     };
     auto cell = [&](int index) {
@@ -217,9 +223,10 @@ TEST_F(PaletteTabTest, ShowColoursForEachReaderResult) {
     EXPECT_EQ(tab->colourGrid().pixel(159, 155) & 0xFFFFFF, cell(255)) << "no line on the right";
     EXPECT_EQ(tab->colourGrid().pixel(155, 159) & 0xFFFFFF, cell(255)) << "no line at the bottom";
     // The label shows those pixels.
-    ASSERT_FALSE(tab->colourGridLabel->pixmap().isNull());
-    EXPECT_EQ(tab->colourGridLabel->pixmap().toImage().pixel(205 % 160, 5) & 0xFFFFFF,
-              tab->colourGrid().pixel(205 % 160, 5) & 0xFFFFFF);
+    ASSERT_FALSE(Child<QLabel>(tab, "colourGridLabel")->pixmap().isNull());
+    EXPECT_EQ(
+        Child<QLabel>(tab, "colourGridLabel")->pixmap().toImage().pixel(205 % 160, 5) & 0xFFFFFF,
+        tab->colourGrid().pixel(205 % 160, 5) & 0xFFFFFF);
 
     // The failures keep the picture and say why; a missing file says nothing.
     struct Case {
@@ -243,7 +250,7 @@ TEST_F(PaletteTabTest, ShowColoursForEachReaderResult) {
     EXPECT_EQ(cell(16), 0xFFFFFFu);
     EXPECT_EQ(cell(255), 0xFFFFFFu);
     // Painting never composes again.
-    tab->colourGridLabel->repaint();
+    Child<QLabel>(tab, "colourGridLabel")->repaint();
     EXPECT_EQ(tab->gridCompositions(), before + 2);
 }
 
@@ -256,14 +263,32 @@ TEST_F(PaletteTabTest, Keys) {
         QWidget* focusAfter;
     };
     const Case cases[] = {
-        {"Up in File", tab->fileEdit, Qt::Key_Up, {}, tab->addPaletteButton},
-        {"Down in EndColor", tab->endColorEdit, Qt::Key_Down, {}, tab->fiveBitButton},
-        {"Enter in Group", tab->groupEdit, Qt::Key_Return, {}, tab->numberEdit},
-        {"Shift+Enter in Group", tab->groupEdit, Qt::Key_Return, Qt::ShiftModifier, tab->fileEdit},
-        {"Up in Palette", tab->numberEdit, Qt::Key_Up, {}, tab->groupEdit},
-        {"Shift+Up in Palette", tab->numberEdit, Qt::Key_Up, Qt::ShiftModifier,
-         tab->startColorEdit},
-        {"Shift+Down in Palette", tab->numberEdit, Qt::Key_Down, Qt::ShiftModifier, tab->groupEdit},
+        {"Up in File",
+         Child<QLineEdit>(tab, "fileEdit"),
+         Qt::Key_Up,
+         {},
+         Child<QPushButton>(tab, "addPaletteButton")},
+        {"Down in EndColor",
+         Child<QLineEdit>(tab, "endColorEdit"),
+         Qt::Key_Down,
+         {},
+         Child<QToolButton>(tab, "fiveBitButton")},
+        {"Enter in Group",
+         Child<QLineEdit>(tab, "groupEdit"),
+         Qt::Key_Return,
+         {},
+         Child<QLineEdit>(tab, "numberEdit")},
+        {"Shift+Enter in Group", Child<QLineEdit>(tab, "groupEdit"), Qt::Key_Return,
+         Qt::ShiftModifier, Child<QLineEdit>(tab, "fileEdit")},
+        {"Up in Palette",
+         Child<QLineEdit>(tab, "numberEdit"),
+         Qt::Key_Up,
+         {},
+         Child<QLineEdit>(tab, "groupEdit")},
+        {"Shift+Up in Palette", Child<QLineEdit>(tab, "numberEdit"), Qt::Key_Up, Qt::ShiftModifier,
+         Child<QLineEdit>(tab, "startColorEdit")},
+        {"Shift+Down in Palette", Child<QLineEdit>(tab, "numberEdit"), Qt::Key_Down,
+         Qt::ShiftModifier, Child<QLineEdit>(tab, "groupEdit")},
     };
     for (const Case& c : cases) {
         c.control->setFocus();
@@ -274,7 +299,7 @@ TEST_F(PaletteTabTest, Keys) {
 
 TEST_F(PaletteTabTest, AddCutsTheNameWithoutSplittingACharacter) {
     const QString name = QString(254, 'a') + QString::fromUtf8("\xC3\xA9.act");
-    tab->fileEdit->setText(name);
+    Child<QLineEdit>(tab, "fileEdit")->setText(name);
     Add();
     EXPECT_EQ(StoredName(0), std::string(254, 'a'));
 }
@@ -297,8 +322,8 @@ TEST_F(PaletteTabTest, NameBytesSurviveShowAndCommit) {
 }
 
 TEST_F(PaletteTabTest, HiddenInformationButton) {
-    EXPECT_FALSE(tab->infoButton->isVisible());
-    tab->fileEdit->setText("hero.act");
+    EXPECT_FALSE(Child<QPushButton>(tab, "infoButton")->isVisible());
+    Child<QLineEdit>(tab, "fileEdit")->setText("hero.act");
     Add();
     tab->showPaletteInfo();
     ASSERT_EQ(prompts.shown.size(), 1u);

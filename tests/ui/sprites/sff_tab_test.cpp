@@ -21,16 +21,16 @@
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
 #include "platform/path_split.h"
-#include "ui/window/main_window.h"
-#include "ui/sprites/name_list_model.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
-#include "ui/widgets/radio_group.h"
-#include "ui/widgets/record_list_view.h"
+#include "ui/sprites/name_list_model.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/main_window.h"
 
 namespace {
 
@@ -72,17 +72,18 @@ protected:
                 << "line " << i;
         }
         if (count > 0) {
-            EXPECT_EQ(tab->spriteList->selectedRow(), tab->editedSpriteIndex());
-            EXPECT_EQ(tab->spriteScrollBar->value(), tab->editedSpriteIndex());
+            EXPECT_EQ(Child<RecordListView>(tab, "spriteList")->selectedRow(),
+                      tab->editedSpriteIndex());
+            EXPECT_EQ(Child<QScrollBar>(tab, "spriteScrollBar")->value(), tab->editedSpriteIndex());
             EXPECT_GE(tab->editedSpriteIndex(), 0);
-            EXPECT_TRUE(tab->spriteScrollBar->isEnabled());
-            EXPECT_EQ(tab->spriteScrollBar->minimum(), 0);
-            EXPECT_EQ(tab->spriteScrollBar->maximum(), count - 1);
+            EXPECT_TRUE(Child<QScrollBar>(tab, "spriteScrollBar")->isEnabled());
+            EXPECT_EQ(Child<QScrollBar>(tab, "spriteScrollBar")->minimum(), 0);
+            EXPECT_EQ(Child<QScrollBar>(tab, "spriteScrollBar")->maximum(), count - 1);
         } else {
             EXPECT_EQ(tab->editedSpriteIndex(), -1);
-            EXPECT_FALSE(tab->spriteScrollBar->isEnabled());
-            EXPECT_EQ(tab->spriteScrollBar->minimum(), 0);
-            EXPECT_EQ(tab->spriteScrollBar->maximum(), 0);
+            EXPECT_FALSE(Child<QScrollBar>(tab, "spriteScrollBar")->isEnabled());
+            EXPECT_EQ(Child<QScrollBar>(tab, "spriteScrollBar")->minimum(), 0);
+            EXPECT_EQ(Child<QScrollBar>(tab, "spriteScrollBar")->maximum(), 0);
         }
     }
 
@@ -94,10 +95,10 @@ protected:
 
     // Fills File and Group/Image (typed) and clicks "&Add Sprite".
     void AddSprite(const std::string& file, int group, int image) {
-        tab->fileEdit->setText(QString::fromStdString(file));
-        tab->groupEdit->setText(QString::number(group));
-        tab->imageEdit->setText(QString::number(image));
-        QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+        Child<QLineEdit>(tab, "fileEdit")->setText(QString::fromStdString(file));
+        Child<QLineEdit>(tab, "groupEdit")->setText(QString::number(group));
+        Child<QLineEdit>(tab, "imageEdit")->setText(QString::number(image));
+        QTest::mouseClick(Child<QPushButton>(tab, "addSpriteButton"), Qt::LeftButton);
     }
 
     // Sprites named a.png, b.png, ... (existing files), groups 0, 1, 2, ..., built as a
@@ -107,16 +108,16 @@ protected:
         for (int i = 0; i < n; ++i) {
             const std::string file = dir.File(std::string(1, char('a' + i)) + ".png");
             if (!FileExists(file)) WriteSpritePng(file, 4, 4);
-            QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
-            tab->fileEdit->setText(QString::fromStdString(file));
-            tab->groupEdit->setText(QString::number(i));
-            tab->imageEdit->setText("0");
+            QTest::mouseClick(Child<QPushButton>(tab, "addSpriteButton"), Qt::LeftButton);
+            Child<QLineEdit>(tab, "fileEdit")->setText(QString::fromStdString(file));
+            Child<QLineEdit>(tab, "groupEdit")->setText(QString::number(i));
+            Child<QLineEdit>(tab, "imageEdit")->setText("0");
         }
         tab->commitEditedSprite();
         prompts.shown.clear();
     }
 
-    void ClickLine(int row) { ClickRow(tab->spriteList, row); }
+    void ClickLine(int row) { ClickRow(Child<RecordListView>(tab, "spriteList"), row); }
 
     int16_t StoredGroup(int i) {
         SpriteRecord r;
@@ -143,17 +144,18 @@ protected:
 
 TEST_F(SffTabTest, StartState) {
     CheckInvariants("start");
-    EXPECT_EQ(tab->fileEdit->text(), "");
-    for (QLineEdit* f : {tab->groupEdit, tab->imageEdit, tab->axisXEdit, tab->axisYEdit})
+    EXPECT_EQ(Child<QLineEdit>(tab, "fileEdit")->text(), "");
+    for (QLineEdit* f : {Child<QLineEdit>(tab, "groupEdit"), Child<QLineEdit>(tab, "imageEdit"),
+                         Child<QLineEdit>(tab, "axisXEdit"), Child<QLineEdit>(tab, "axisYEdit")})
         EXPECT_EQ(f->text(), "0");
-    EXPECT_EQ(tab->paletteGroupEdit->text(), "1");
-    EXPECT_EQ(tab->paletteNumberEdit->text(), "1");
-    EXPECT_EQ(tab->colorModeCombo->currentText(), "5bit (use 224-255)");
-    EXPECT_FALSE(tab->moveFirstButton->isEnabled());
-    EXPECT_FALSE(tab->moveLastButton->isEnabled());
-    EXPECT_TRUE(tab->characterListButton->isChecked());
-    EXPECT_FALSE(tab->commonListButton->isEnabled());
-    EXPECT_TRUE(tab->centreOriginButton->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(tab, "paletteGroupEdit")->text(), "1");
+    EXPECT_EQ(Child<QLineEdit>(tab, "paletteNumberEdit")->text(), "1");
+    EXPECT_EQ(Child<QComboBox>(tab, "colorModeCombo")->currentText(), "5bit (use 224-255)");
+    EXPECT_FALSE(Child<QToolButton>(tab, "moveFirstButton")->isEnabled());
+    EXPECT_FALSE(Child<QToolButton>(tab, "moveLastButton")->isEnabled());
+    EXPECT_TRUE(Child<QToolButton>(tab, "characterListButton")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(tab, "commonListButton")->isEnabled());
+    EXPECT_TRUE(Child<QToolButton>(tab, "centreOriginButton")->isChecked());
 }
 
 TEST_F(SffTabTest, AddSpriteFirstAndSecond) {
@@ -163,14 +165,14 @@ TEST_F(SffTabTest, AddSpriteFirstAndSecond) {
     CheckInvariants("first add");
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(tab->spriteModel()->line(0), "[0,0] walk.png");
-    EXPECT_EQ(tab->imageEdit->text(), "0") << "one line: the Image field stays";
-    EXPECT_EQ(QApplication::focusWidget(), tab->fileEdit);
+    EXPECT_EQ(Child<QLineEdit>(tab, "imageEdit")->text(), "0") << "one line: the Image field stays";
+    EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(tab, "fileEdit"));
 
-    QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(tab, "addSpriteButton"), Qt::LeftButton);
     CheckInvariants("second add");
     EXPECT_EQ(store.GetSpriteCount(), 2);
-    EXPECT_EQ(tab->spriteList->selectedRow(), 1);
-    EXPECT_EQ(tab->imageEdit->text(), "1");
+    EXPECT_EQ(Child<RecordListView>(tab, "spriteList")->selectedRow(), 1);
+    EXPECT_EQ(Child<QLineEdit>(tab, "imageEdit")->text(), "1");
     SpriteRecord a, b;
     store.GetSprite(0, &a);
     store.GetSprite(1, &b);
@@ -180,13 +182,13 @@ TEST_F(SffTabTest, AddSpriteFirstAndSecond) {
     CheckInvariants("first line clicked");
     store.GetSprite(1, &b);
     EXPECT_EQ(b.image, 1);
-    EXPECT_EQ(tab->imageEdit->text(), "0");
+    EXPECT_EQ(Child<QLineEdit>(tab, "imageEdit")->text(), "0");
     EXPECT_EQ(tab->spriteModel()->line(1), "[0,1] walk.png");
 }
 
 TEST_F(SffTabTest, AddWithoutAFileWarnsAndAddsAllTheSame) {
-    tab->fileEdit->clear();
-    QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    Child<QLineEdit>(tab, "fileEdit")->clear();
+    QTest::mouseClick(Child<QPushButton>(tab, "addSpriteButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.Kinds(), QStringList{"information:PNG File is not exist."});
     CheckInvariants("empty file");
     EXPECT_EQ(tab->spriteModel()->line(0), "[0,0] ");
@@ -201,8 +203,8 @@ TEST_F(SffTabTest, AddWithoutAFileWarnsAndAddsAllTheSame) {
 
 TEST_F(SffTabTest, OwnPaletteOnAddAndOnCommit) {
     AddSprites(1);
-    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
-    QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "ownPaletteCheck"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(tab, "addSpriteButton"), Qt::LeftButton);
     SpriteRecord r;
     store.GetSprite(1, &r);
     EXPECT_EQ(r.palGroup, -1);
@@ -255,7 +257,8 @@ TEST_F(SffTabTest, ListButtonsAtEveryPlace) {
         EXPECT_EQ(tab->editedSpriteIndex(), c.selectedAfter);
         EXPECT_EQ(prompts.Kinds(), c.shown);
         if (c.selectedAfter >= 0)
-            EXPECT_EQ(tab->groupEdit->text(), QString::number(c.groups[c.selectedAfter]));
+            EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(),
+                      QString::number(c.groups[c.selectedAfter]));
         tab->setStartChoices();
         // Start the next case from an empty tab.
         while (store.GetSpriteCount() > 0) tab->runListButton(B::Delete);
@@ -265,26 +268,26 @@ TEST_F(SffTabTest, ListButtonsAtEveryPlace) {
 TEST_F(SffTabTest, ListButtonsAreClickedThroughTheWindow) {
     AddSprites(3);
     ClickLine(2);
-    QTest::mouseClick(tab->moveUpButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(tab, "moveUpButton"), Qt::LeftButton);
     EXPECT_EQ(StoredGroup(1), 2);
-    QTest::mouseClick(tab->duplicateButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(tab, "duplicateButton"), Qt::LeftButton);
     EXPECT_EQ(store.GetSpriteCount(), 4);
-    QTest::mouseClick(tab->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(tab, "deleteButton"), Qt::LeftButton);
     EXPECT_EQ(store.GetSpriteCount(), 3);
     CheckInvariants("clicked");
 }
 
 TEST_F(SffTabTest, TypedGroupOutsideSixteenBits) {
     AddSprites(1);
-    tab->groupEdit->setText("70000");
-    QTest::mouseClick(tab->addSpriteButton, Qt::LeftButton);
+    Child<QLineEdit>(tab, "groupEdit")->setText("70000");
+    QTest::mouseClick(Child<QPushButton>(tab, "addSpriteButton"), Qt::LeftButton);
     // The selected sprite took the typed number; its line shows it as typed.
     EXPECT_EQ(StoredGroup(0), int16_t(70000 & 0xFFFF));
     // The advanced Image number reaches the new sprite at its next commit.
     EXPECT_EQ(tab->spriteModel()->line(0), "[70000,0] a.png");
     EXPECT_EQ(tab->spriteModel()->line(1), "[70000,0] a.png");
     ClickLine(0);
-    EXPECT_EQ(tab->groupEdit->text(), QString::number(int16_t(70000 & 0xFFFF)));
+    EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(), QString::number(int16_t(70000 & 0xFFFF)));
 }
 
 TEST_F(SffTabTest, ColourPairsShowAndCommit) {
@@ -308,7 +311,7 @@ TEST_F(SffTabTest, ColourPairsShowAndCommit) {
         ASSERT_TRUE(document.addSprite(r, "y.png"));
         prompts.shown.clear();
         tab->showSprite(0);
-        EXPECT_EQ(tab->colorModeCombo->currentIndex(), c.item)
+        EXPECT_EQ(Child<QComboBox>(tab, "colorModeCombo")->currentIndex(), c.item)
             << int(c.first) << "," << int(c.last);
         EXPECT_EQ(
             prompts.Kinds(),
@@ -332,15 +335,48 @@ TEST_F(SffTabTest, KeysOfTheFields) {
         QWidget* focusAfter;
     };
     const Case cases[] = {
-        {"Enter in File", tab->fileEdit, Qt::Key_Return, {}, tab->groupEdit},
-        {"Shift+Enter in Group", tab->groupEdit, Qt::Key_Return, Qt::ShiftModifier, tab->fileEdit},
-        {"Up in File", tab->fileEdit, Qt::Key_Up, {}, tab->fileEdit},
-        {"Up in Group", tab->groupEdit, Qt::Key_Up, {}, tab->fileEdit},
-        {"Down in Pal No.", tab->paletteNumberEdit, Qt::Key_Down, {}, tab->ownPaletteCheck},
-        {"Down on Add Sprite", tab->addSpriteButton, Qt::Key_Down, {}, tab->addSpriteButton},
-        {"Down on the colour box", tab->colorModeCombo, Qt::Key_Down, {}, tab->addSpriteButton},
-        {"Up on the colour box", tab->colorModeCombo, Qt::Key_Up, {}, tab->ownPaletteCheck},
-        {"Enter on Use own's", tab->ownPaletteCheck, Qt::Key_Return, {}, tab->colorModeCombo},
+        {"Enter in File",
+         Child<QLineEdit>(tab, "fileEdit"),
+         Qt::Key_Return,
+         {},
+         Child<QLineEdit>(tab, "groupEdit")},
+        {"Shift+Enter in Group", Child<QLineEdit>(tab, "groupEdit"), Qt::Key_Return,
+         Qt::ShiftModifier, Child<QLineEdit>(tab, "fileEdit")},
+        {"Up in File",
+         Child<QLineEdit>(tab, "fileEdit"),
+         Qt::Key_Up,
+         {},
+         Child<QLineEdit>(tab, "fileEdit")},
+        {"Up in Group",
+         Child<QLineEdit>(tab, "groupEdit"),
+         Qt::Key_Up,
+         {},
+         Child<QLineEdit>(tab, "fileEdit")},
+        {"Down in Pal No.",
+         Child<QLineEdit>(tab, "paletteNumberEdit"),
+         Qt::Key_Down,
+         {},
+         Child<QCheckBox>(tab, "ownPaletteCheck")},
+        {"Down on Add Sprite",
+         Child<QPushButton>(tab, "addSpriteButton"),
+         Qt::Key_Down,
+         {},
+         Child<QPushButton>(tab, "addSpriteButton")},
+        {"Down on the colour box",
+         Child<QComboBox>(tab, "colorModeCombo"),
+         Qt::Key_Down,
+         {},
+         Child<QPushButton>(tab, "addSpriteButton")},
+        {"Up on the colour box",
+         Child<QComboBox>(tab, "colorModeCombo"),
+         Qt::Key_Up,
+         {},
+         Child<QCheckBox>(tab, "ownPaletteCheck")},
+        {"Enter on Use own's",
+         Child<QCheckBox>(tab, "ownPaletteCheck"),
+         Qt::Key_Return,
+         {},
+         Child<QComboBox>(tab, "colorModeCombo")},
     };
     for (const Case& c : cases) {
         c.control->setFocus();
@@ -348,12 +384,13 @@ TEST_F(SffTabTest, KeysOfTheFields) {
         QTest::keyClick(c.control, c.key, c.modifiers);
         EXPECT_EQ(QApplication::focusWidget(), c.focusAfter) << c.what;
     }
-    EXPECT_EQ(tab->colorModeCombo->currentIndex(), 1) << "Up and Down only move the focus";
-    tab->fileEdit->setText("hero.png");
-    tab->fileEdit->setFocus();
-    tab->fileEdit->setCursorPosition(0);
-    QTest::keyClick(tab->fileEdit, Qt::Key_Up);
-    EXPECT_EQ(tab->fileEdit->selectedText(), "hero.png");
+    EXPECT_EQ(Child<QComboBox>(tab, "colorModeCombo")->currentIndex(), 1)
+        << "Up and Down only move the focus";
+    Child<QLineEdit>(tab, "fileEdit")->setText("hero.png");
+    Child<QLineEdit>(tab, "fileEdit")->setFocus();
+    Child<QLineEdit>(tab, "fileEdit")->setCursorPosition(0);
+    QTest::keyClick(Child<QLineEdit>(tab, "fileEdit"), Qt::Key_Up);
+    EXPECT_EQ(Child<QLineEdit>(tab, "fileEdit")->selectedText(), "hero.png");
 }
 
 TEST_F(SffTabTest, ArrowsNudgeTheAxisFieldsOnly) {
@@ -372,7 +409,8 @@ TEST_F(SffTabTest, ArrowsNudgeTheAxisFieldsOnly) {
         {Qt::Key_Left, {}, "2147483647", "-2147483648"},  // the field's 32-bit wrap
         {Qt::Key_Right, {}, "-2147483648", "2147483647"},
     };
-    for (QLineEdit* field : {tab->axisXEdit, tab->axisYEdit}) {
+    for (QLineEdit* field :
+         {Child<QLineEdit>(tab, "axisXEdit"), Child<QLineEdit>(tab, "axisYEdit")}) {
         for (const Case& c : cases) {
             field->setText(c.before);
             field->setFocus();
@@ -380,11 +418,11 @@ TEST_F(SffTabTest, ArrowsNudgeTheAxisFieldsOnly) {
             EXPECT_EQ(field->text(), c.after) << c.before;
         }
     }
-    tab->groupEdit->setText("5");
-    tab->groupEdit->setFocus();
-    QTest::keyClick(tab->groupEdit, Qt::Key_Left);
-    QTest::keyClick(tab->groupEdit, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(tab->groupEdit->text(), "5");
+    Child<QLineEdit>(tab, "groupEdit")->setText("5");
+    Child<QLineEdit>(tab, "groupEdit")->setFocus();
+    QTest::keyClick(Child<QLineEdit>(tab, "groupEdit"), Qt::Key_Left);
+    QTest::keyClick(Child<QLineEdit>(tab, "groupEdit"), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(), "5");
 }
 
 TEST_F(SffTabTest, ExitCheckOfTheNumberFields) {
@@ -392,53 +430,55 @@ TEST_F(SffTabTest, ExitCheckOfTheNumberFields) {
         {"abc", "0"}, {"12x", "0"}, {"-9999", "0"}, {"-9998", "-9998"},
         {" 5", "0"},  {"", "0"},    {"77", "77"},
     };
-    for (QLineEdit* field : {tab->groupEdit, tab->imageEdit, tab->axisXEdit, tab->axisYEdit,
-                             tab->paletteGroupEdit, tab->paletteNumberEdit}) {
+    for (QLineEdit* field :
+         {Child<QLineEdit>(tab, "groupEdit"), Child<QLineEdit>(tab, "imageEdit"),
+          Child<QLineEdit>(tab, "axisXEdit"), Child<QLineEdit>(tab, "axisYEdit"),
+          Child<QLineEdit>(tab, "paletteGroupEdit"), Child<QLineEdit>(tab, "paletteNumberEdit")}) {
         for (const auto& [typed, after] : cases) {
             field->setFocus();
             field->setText(typed);
-            tab->fileEdit->setFocus();  // the focus leaves the field
+            Child<QLineEdit>(tab, "fileEdit")->setFocus();  // the focus leaves the field
             EXPECT_EQ(field->text(), after) << typed;
         }
     }
     // Focus taken by another window is no exit.
-    tab->groupEdit->setFocus();
-    tab->groupEdit->setText("abc");
+    Child<QLineEdit>(tab, "groupEdit")->setFocus();
+    Child<QLineEdit>(tab, "groupEdit")->setText("abc");
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(tab->groupEdit, &away);
-    EXPECT_EQ(tab->groupEdit->text(), "abc");
+    QApplication::sendEvent(Child<QLineEdit>(tab, "groupEdit"), &away);
+    EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(), "abc");
 }
 
 TEST_F(SffTabTest, LocksAndOwnPalette) {
     auto state = [this] {
-        return std::make_pair(tab->paletteGroupEdit->isEnabled(),
-                              tab->paletteNumberEdit->isEnabled());
+        return std::make_pair(Child<QLineEdit>(tab, "paletteGroupEdit")->isEnabled(),
+                              Child<QLineEdit>(tab, "paletteNumberEdit")->isEnabled());
     };
-    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "ownPaletteCheck"), Qt::LeftButton);
     EXPECT_EQ(state(), std::make_pair(false, false));
-    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
-    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "paletteLockCheck"), Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "ownPaletteCheck"), Qt::LeftButton);
     EXPECT_EQ(state(), std::make_pair(false, false)) << "still locked";
-    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "paletteLockCheck"), Qt::LeftButton);
     EXPECT_EQ(state(), std::make_pair(true, true));
-    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
-    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "paletteLockCheck"), Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "paletteLockCheck"), Qt::LeftButton);
     EXPECT_EQ(state(), std::make_pair(true, true));
-    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
-    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
-    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "ownPaletteCheck"), Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "paletteLockCheck"), Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "paletteLockCheck"), Qt::LeftButton);
     EXPECT_EQ(state(), std::make_pair(false, false)) << "own palette keeps them off";
     // On the box itself: the check box spans the column, its caption does not.
-    const QPoint box(6, tab->colorModeLockCheck->height() / 2);
-    QTest::mouseClick(tab->colorModeLockCheck, Qt::LeftButton, {}, box);
-    EXPECT_TRUE(tab->colorModeLockCheck->isChecked());
-    EXPECT_FALSE(tab->colorModeCombo->isEnabled());
-    QTest::mouseClick(tab->colorModeLockCheck, Qt::LeftButton, {}, box);
-    EXPECT_TRUE(tab->colorModeCombo->isEnabled());
+    const QPoint box(6, Child<QCheckBox>(tab, "colorModeLockCheck")->height() / 2);
+    QTest::mouseClick(Child<QCheckBox>(tab, "colorModeLockCheck"), Qt::LeftButton, {}, box);
+    EXPECT_TRUE(Child<QCheckBox>(tab, "colorModeLockCheck")->isChecked());
+    EXPECT_FALSE(Child<QComboBox>(tab, "colorModeCombo")->isEnabled());
+    QTest::mouseClick(Child<QCheckBox>(tab, "colorModeLockCheck"), Qt::LeftButton, {}, box);
+    EXPECT_TRUE(Child<QComboBox>(tab, "colorModeCombo")->isEnabled());
     // Locked fields still reach the store.
-    QTest::mouseClick(tab->ownPaletteCheck, Qt::LeftButton);
-    tab->paletteGroupEdit->setText("4");
-    QTest::mouseClick(tab->paletteLockCheck, Qt::LeftButton);
+    QTest::mouseClick(Child<QCheckBox>(tab, "ownPaletteCheck"), Qt::LeftButton);
+    Child<QLineEdit>(tab, "paletteGroupEdit")->setText("4");
+    QTest::mouseClick(Child<QCheckBox>(tab, "paletteLockCheck"), Qt::LeftButton);
     AddSprites(1);
     SpriteRecord r;
     store.GetSprite(0, &r);
@@ -474,12 +514,12 @@ TEST_F(SffTabTest, PreviewOriginPerButtonOptionAndSize) {
         bool eighth;
         QPoint origin;
     } cases[] = {
-        {tab->centreOriginButton, false, {w / 2, h / 2}},
-        {tab->upperLeftOriginButton, false, {w / 4, h / 4}},
-        {tab->upperLeftOriginButton, true, {w / 8, h / 8}},
-        {tab->bottomOriginButton, false, {w / 2, h - h / 4}},
-        {tab->bottomOriginButton, true, {w / 2, h - h / 8}},
-        {tab->centreOriginButton, true, {w / 2, h / 2}},
+        {Child<QToolButton>(tab, "centreOriginButton"), false, {w / 2, h / 2}},
+        {Child<QToolButton>(tab, "upperLeftOriginButton"), false, {w / 4, h / 4}},
+        {Child<QToolButton>(tab, "upperLeftOriginButton"), true, {w / 8, h / 8}},
+        {Child<QToolButton>(tab, "bottomOriginButton"), false, {w / 2, h - h / 4}},
+        {Child<QToolButton>(tab, "bottomOriginButton"), true, {w / 2, h - h / 8}},
+        {Child<QToolButton>(tab, "centreOriginButton"), true, {w / 2, h / 2}},
     };
     for (const auto& c : cases) {
         form->optionsTab()->setEighthAxisOrigin(c.eighth);
@@ -487,7 +527,7 @@ TEST_F(SffTabTest, PreviewOriginPerButtonOptionAndSize) {
         EXPECT_EQ(QPoint(p->originX(), p->originY()), c.origin);
     }
     // The option alone moves nothing until the next layout.
-    QTest::mouseClick(tab->upperLeftOriginButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(tab, "upperLeftOriginButton"), Qt::LeftButton);
     form->optionsTab()->setEighthAxisOrigin(false);
     EXPECT_EQ(QPoint(p->originX(), p->originY()), QPoint(w / 8, h / 8));
     // The window grows: the origin follows the new size.
@@ -498,12 +538,12 @@ TEST_F(SffTabTest, PreviewOriginPerButtonOptionAndSize) {
 
 TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
     SpritePreview* p = form->preview();
-    QTest::mouseClick(tab->centreOriginButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(tab, "centreOriginButton"), Qt::LeftButton);
     const std::string file = dir.File("s.png");
     WriteSpritePng(file, 40, 60);
-    tab->axisXEdit->setText("20");
-    tab->axisYEdit->setText("60");
-    tab->fileEdit->setText(QString::fromStdString(file));
+    Child<QLineEdit>(tab, "axisXEdit")->setText("20");
+    Child<QLineEdit>(tab, "axisYEdit")->setText("60");
+    Child<QLineEdit>(tab, "fileEdit")->setText(QString::fromStdString(file));
     ASSERT_NE(p->sprite(), nullptr);
     const int ox = p->originX(), oy = p->originY();
     const int left = ox - 20, top = oy - 60;
@@ -512,7 +552,7 @@ TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
     EXPECT_EQ(p->canvas().pixel(left, top - 1), 0xFFFFFFFFu);
 
     // The focus stays in X Axis while the preview is clicked and dragged.
-    tab->axisXEdit->setFocus();
+    Child<QLineEdit>(tab, "axisXEdit")->setFocus();
     // The right button starts nothing; the left column does not count as over the sprite.
     QTest::mousePress(p, Qt::RightButton, {}, QPoint(left + 10, top + 10));
     EXPECT_FALSE(p->dragging());
@@ -527,12 +567,12 @@ TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
     QMouseEvent move(QEvent::MouseMove, QPointF(left + 32, top + 35), QPointF(left + 32, top + 35),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(p, &move);
-    EXPECT_EQ(tab->axisXEdit->text(), "10");
-    EXPECT_EQ(tab->axisYEdit->text(), "70");
+    EXPECT_EQ(Child<QLineEdit>(tab, "axisXEdit")->text(), "10");
+    EXPECT_EQ(Child<QLineEdit>(tab, "axisYEdit")->text(), "70");
     EXPECT_EQ(p->canvas().pixel(ox - 10 + 1, oy - 70 + 1), 0xFFC86432u) << "drawn where it went";
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(left + 32, top + 35));
     EXPECT_FALSE(p->dragging());
-    EXPECT_EQ(QApplication::focusWidget(), tab->axisXEdit)
+    EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(tab, "axisXEdit"))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                         : "none");
 
@@ -546,7 +586,7 @@ TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
                       Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(p, &loose);
     EXPECT_FALSE(p->dragging()) << "released outside the window";
-    EXPECT_EQ(tab->axisXEdit->text(), "10") << "and nothing moved";
+    EXPECT_EQ(Child<QLineEdit>(tab, "axisXEdit")->text(), "10") << "and nothing moved";
     QTest::mousePress(p, Qt::LeftButton, {}, QPoint(ox, oy - 20));
     ASSERT_TRUE(p->dragging());
     QEvent lost(QEvent::UngrabMouse);
@@ -555,7 +595,7 @@ TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
 
     // The axis reaches the store at the next commit.
     AddSprites(1);
-    tab->fileEdit->setText(QString::fromStdString(file));
+    Child<QLineEdit>(tab, "fileEdit")->setText(QString::fromStdString(file));
     QTest::mousePress(p, Qt::LeftButton, {}, QPoint(ox - 1, oy - 1));
     QMouseEvent drag(QEvent::MouseMove, QPointF(ox + 4, oy + 2), QPointF(ox + 4, oy + 2),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -565,7 +605,7 @@ TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
     SpriteRecord r;
     store.GetSprite(0, &r);
     EXPECT_EQ(r.axisX, 20 - 5 - 5 + 0)
-        << "as the field shows: " << tab->axisXEdit->text().toStdString();
+        << "as the field shows: " << Child<QLineEdit>(tab, "axisXEdit")->text().toStdString();
 }
 
 TEST_F(SffTabTest, OneDecodePerFileShown) {
@@ -579,36 +619,40 @@ TEST_F(SffTabTest, OneDecodePerFileShown) {
     document.addSprite(r, dir.File("missing.png"));
     tab->showSprite(0);
     const int start = p->decodeCount();
-    tab->spriteScrollBar->setEnabled(true);
-    tab->spriteScrollBar->setRange(0, 3);
+    Child<QScrollBar>(tab, "spriteScrollBar")->setEnabled(true);
+    Child<QScrollBar>(tab, "spriteScrollBar")->setRange(0, 3);
     EXPECT_EQ(p->decodeCount(), start);
-    tab->spriteScrollBar->setValue(1);  // the same file: no decode
+    Child<QScrollBar>(tab, "spriteScrollBar")->setValue(1);  // the same file: no decode
     EXPECT_EQ(p->decodeCount(), start);
-    tab->spriteScrollBar->setValue(2);  // another file: one decode
+    Child<QScrollBar>(tab, "spriteScrollBar")->setValue(2);  // another file: one decode
     EXPECT_EQ(p->decodeCount(), start + 1);
     ASSERT_NE(p->sprite(), nullptr);
-    tab->spriteScrollBar->setValue(3);  // no such file: no picture, not the last one
+    Child<QScrollBar>(tab, "spriteScrollBar")
+        ->setValue(3);  // no such file: no picture, not the last one
     EXPECT_EQ(p->sprite(), nullptr);
     // Typing a name that is no file keeps the picture.
-    tab->spriteScrollBar->setValue(2);
+    Child<QScrollBar>(tab, "spriteScrollBar")->setValue(2);
     ASSERT_NE(p->sprite(), nullptr);
-    tab->fileEdit->setFocus();
-    QTest::keyClick(tab->fileEdit, Qt::Key_X);
+    Child<QLineEdit>(tab, "fileEdit")->setFocus();
+    QTest::keyClick(Child<QLineEdit>(tab, "fileEdit"), Qt::Key_X);
     EXPECT_NE(p->sprite(), nullptr);
 }
 
 TEST_F(SffTabTest, CtrlClickKeepsTheSelection) {
     AddSprites(3);
-    const QRect r = tab->spriteList->visualRect(tab->spriteModel()->index(2, 0));
-    QTest::mouseClick(tab->spriteList->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+    const QRect r =
+        Child<RecordListView>(tab, "spriteList")->visualRect(tab->spriteModel()->index(2, 0));
+    QTest::mouseClick(Child<RecordListView>(tab, "spriteList")->viewport(), Qt::LeftButton,
+                      Qt::ControlModifier, r.center());
     CheckInvariants("ctrl-click on the selected line");
     // Below the last line.
-    QTest::mouseClick(tab->spriteList->viewport(), Qt::LeftButton, {},
-                      QPoint(5, tab->spriteList->viewport()->height() - 2));
+    QTest::mouseClick(
+        Child<RecordListView>(tab, "spriteList")->viewport(), Qt::LeftButton, {},
+        QPoint(5, Child<RecordListView>(tab, "spriteList")->viewport()->height() - 2));
     CheckInvariants("click below the lines");
     // The keyboard moves the selection like a click.
-    tab->spriteList->setFocus();
-    QTest::keyClick(tab->spriteList, Qt::Key_Up);
+    Child<RecordListView>(tab, "spriteList")->setFocus();
+    QTest::keyClick(Child<RecordListView>(tab, "spriteList"), Qt::Key_Up);
     CheckInvariants("key up");
     EXPECT_EQ(tab->editedSpriteIndex(), 1);
 }
@@ -616,7 +660,7 @@ TEST_F(SffTabTest, CtrlClickKeepsTheSelection) {
 TEST_F(SffTabTest, ScrollBarStepsOneRecordAtATime) {
     AddSprites(4);
     ClickLine(0);
-    QScrollBar* bar = tab->spriteScrollBar;
+    QScrollBar* bar = Child<QScrollBar>(tab, "spriteScrollBar");
     EXPECT_EQ(bar->pageStep(), 1);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     CheckInvariants("page step");
@@ -632,23 +676,27 @@ TEST_F(SffTabTest, FolderButtonsAndThePngList) {
     for (const char* name : {"idle.png", "A.PNG", "b.png", "notes.txt"})
         WriteSpritePng(chars + name, 4, 4);
     prompts.files = {QString::fromStdString(chars + "idle.png")};
-    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
-    EXPECT_EQ(form->projectTab()->characterFolderEdit->text().toStdString(), chars);
+    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
+                      Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(form->projectTab(), "characterFolderEdit")->text().toStdString(),
+              chars);
     EXPECT_EQ(tab->pngModel()->names(),
               (std::vector<std::string>{"A.PNG", "b.png", "idle.png", "x.png"}));
     EXPECT_EQ(prompts.Last("dialog")->setup.title, "Select any file in character sprite.");
 
     // A cancelled dialog changes nothing.
     prompts.files = {QString()};
-    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
+                      Qt::LeftButton);
     EXPECT_EQ(tab->pngModel()->names().size(), 4u);
 
     // The common folder takes the folder without its separator, the root keeping it.
     prompts.files = {QString::fromStdString(chars + "b.png"), QStringLiteral("/x.png")};
-    QTest::mouseClick(form->optionsTab()->commonFolderButton, Qt::LeftButton);
-    EXPECT_EQ(form->optionsTab()->commonFolderEdit->text().toStdString(), dir.File("chars/hero"));
-    QTest::mouseClick(form->optionsTab()->commonFolderButton, Qt::LeftButton);
-    EXPECT_EQ(form->optionsTab()->commonFolderEdit->text(), "/");
+    QTest::mouseClick(Child<QToolButton>(form->optionsTab(), "commonFolderButton"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(form->optionsTab(), "commonFolderEdit")->text().toStdString(),
+              dir.File("chars/hero"));
+    QTest::mouseClick(Child<QToolButton>(form->optionsTab(), "commonFolderButton"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(form->optionsTab(), "commonFolderEdit")->text(), "/");
 
     // A missing folder lists nothing; an empty one means the working folder.
     tab->fillPngFileList(dir.File("missing/"));
@@ -664,18 +712,18 @@ TEST_F(SffTabTest, DoubleClickInEachMode) {
     WriteSpritePng(chars + "walk.png", 4, 4);
     WriteSpritePng(chars + "run.png", 6, 6);
     tab->fillPngFileList(chars);
-    auto doubleClick = [this](int row) { DoubleClickRow(tab->pngList, row); };
+    auto doubleClick = [this](int row) { DoubleClickRow(Child<QListView>(tab, "pngList"), row); };
     // Only fill the File box: the preview loads, the list stays.
     doubleClick(1);
-    EXPECT_EQ(tab->fileEdit->text().toStdString(), chars + "walk.png");
+    EXPECT_EQ(Child<QLineEdit>(tab, "fileEdit")->text().toStdString(), chars + "walk.png");
     EXPECT_EQ(form->preview()->sprite()->width(), 4);
     EXPECT_EQ(store.GetSpriteCount(), 0);
     // Typing another folder into the Project tab does not change what the list joins.
-    form->projectTab()->characterFolderEdit->setText("/elsewhere/");
+    Child<QLineEdit>(form->projectTab(), "characterFolderEdit")->setText("/elsewhere/");
     // Add sprite: one sprite per double-click, each with its own file, no warning about
     // the File field's previous text.
-    form->optionsTab()->pngListDoubleClickGroup->setItemIndex(1);
-    tab->fileEdit->clear();
+    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")->setItemIndex(1);
+    Child<QLineEdit>(tab, "fileEdit")->clear();
     doubleClick(0);
     doubleClick(1);
     EXPECT_TRUE(prompts.shown.empty());
@@ -684,17 +732,17 @@ TEST_F(SffTabTest, DoubleClickInEachMode) {
     EXPECT_EQ(StoredName(1), chars + "walk.png");
     CheckInvariants("added by double-clicks");
     // A double-click below the items does nothing.
-    QTest::mouseDClick(tab->pngList->viewport(), Qt::LeftButton, {},
-                       QPoint(5, tab->pngList->viewport()->height() - 2));
+    QTest::mouseDClick(Child<QListView>(tab, "pngList")->viewport(), Qt::LeftButton, {},
+                       QPoint(5, Child<QListView>(tab, "pngList")->viewport()->height() - 2));
     EXPECT_EQ(store.GetSpriteCount(), 2);
     EXPECT_TRUE(prompts.shown.empty());
 }
 
 TEST_F(SffTabTest, SaveCommitsTheEditedSpriteAndExportCarriesIt) {
     AddSprites(2);
-    tab->axisXEdit->setText("33");
+    Child<QLineEdit>(tab, "axisXEdit")->setText("33");
     prompts.files = {QString::fromStdString(dir.File("p.velmp"))};
-    form->saveProjectAction->trigger();
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
     Velmora_Data loaded;
     ASSERT_EQ(loaded.ReadProject(dir.File("p.velmp").c_str()), 1);
     SpriteRecord r;

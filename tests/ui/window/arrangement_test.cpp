@@ -134,10 +134,11 @@ private:
 TEST_P(ArrangementTest, MainWindowEveryTab) {
     Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    for (int i = 0; i < form->tabWidget->count(); ++i) {
-        form->tabWidget->setCurrentIndex(i);
+    for (int i = 0; i < Child<QTabWidget>(form.get(), "tabWidget")->count(); ++i) {
+        Child<QTabWidget>(form.get(), "tabWidget")->setCurrentIndex(i);
         QCoreApplication::processEvents();
-        CheckArrangement(form.get(), QStringLiteral("tab ") + form->tabWidget->tabText(i));
+        CheckArrangement(form.get(), QStringLiteral("tab ") +
+                                         Child<QTabWidget>(form.get(), "tabWidget")->tabText(i));
     }
     // At the usual font the window keeps its usual size; larger fonts may need more.
     EXPECT_GE(form->width(), 696);
@@ -147,12 +148,12 @@ TEST_P(ArrangementTest, MainWindowEveryTab) {
 TEST_P(ArrangementTest, TheWindowGrowsWithTheTabsKeepingTheirWidth) {
     Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    const int tabs = form->tabWidget->width();
-    const int preview = form->previewArea->width();
+    const int tabs = Child<QTabWidget>(form.get(), "tabWidget")->width();
+    const int preview = Child<QScrollArea>(form.get(), "previewArea")->width();
     form->resize(form->width() + 200, form->height() + 100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->tabWidget->width(), tabs);
-    EXPECT_EQ(form->previewArea->width(), preview + 200);
+    EXPECT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->width(), tabs);
+    EXPECT_EQ(Child<QScrollArea>(form.get(), "previewArea")->width(), preview + 200);
     CheckArrangement(form.get(), QStringLiteral("grown"));
 }
 

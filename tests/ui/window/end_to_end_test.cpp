@@ -49,19 +49,21 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     prompts.answers = {Prompts::Answer::No};
-    form->newAction->trigger();
+    Child<QAction>(form.get(), "newAction")->trigger();
 
     // Sprites from the PNG list, axes by dragging.
     prompts.files = {QString::fromStdString(chars + "idle.png")};
-    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
-    form->optionsTab()->pngListDoubleClickGroup->setItemIndex(1);
+    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
+                      Qt::LeftButton);
+    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")->setItemIndex(1);
     SffTab* sff = form->sffTab();
-    form->tabWidget->setCurrentWidget(sff);
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(sff);
     SpritePreview* preview = form->preview();
-    auto doubleClick = [&](int row) { DoubleClickRow(sff->pngList, row); };
+    auto doubleClick = [&](int row) { DoubleClickRow(Child<QListView>(sff, "pngList"), row); };
     auto drag = [&](int dx, int dy) {
-        const QPoint from(preview->originX() - sff->axisXEdit->text().toInt() + 10,
-                          preview->originY() - sff->axisYEdit->text().toInt() + 10);
+        const QPoint from(
+            preview->originX() - Child<QLineEdit>(sff, "axisXEdit")->text().toInt() + 10,
+            preview->originY() - Child<QLineEdit>(sff, "axisYEdit")->text().toInt() + 10);
         DragSprite(preview, from, from + QPoint(dx, dy));
     };
     ASSERT_EQ(sff->pngModel()->names(), (std::vector<std::string>{"idle.png", "walk.png"}));
@@ -72,16 +74,16 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
 
     // A palette from an ACT file, and its colours.
     PaletteTab* pal = form->paletteTab();
-    form->tabWidget->setCurrentWidget(pal);
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(pal);
     prompts.files = {QString::fromStdString(chars + "hero.act")};
-    QTest::mouseClick(pal->fileButton, Qt::LeftButton);
-    QTest::mouseClick(pal->addPaletteButton, Qt::LeftButton);
-    QTest::mouseClick(pal->showColoursButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(pal, "fileButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(pal, "addPaletteButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(pal, "showColoursButton"), Qt::LeftButton);
     EXPECT_EQ(pal->colourGrid().pixel(5 * 10 + 5, 5) & 0xFFFFFF, 5u << 16) << "colour 5: red 5";
 
     // Save, close (the close asks; Yes saves to the same file), start again.
     prompts.files = {QString::fromStdString(dir.File("hero.velmp"))};
-    form->saveProjectAction->trigger();
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
     prompts.answers = {Prompts::Answer::Yes};
     ASSERT_TRUE(RequestClose());
     const std::string saved = ReadBytes(dir.File("hero.velmp"));
@@ -92,13 +94,13 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     ASSERT_EQ(store.GetSpriteCount(), 0);
 
     prompts.files = {QString::fromStdString(dir.File("hero.velmp"))};
-    form->openProjectAction->trigger();
+    Child<QAction>(form.get(), "openProjectAction")->trigger();
     ASSERT_EQ(store.GetSpriteCount(), 2);
-    EXPECT_EQ(form->sffTab()->axisXEdit->text(), "15");
-    EXPECT_EQ(form->sffTab()->axisYEdit->text(), "40");
+    EXPECT_EQ(Child<QLineEdit>(form->sffTab(), "axisXEdit")->text(), "15");
+    EXPECT_EQ(Child<QLineEdit>(form->sffTab(), "axisYEdit")->text(), "40");
 
     // Export with the stand-in tool; the dialog is closed once the tool has ended.
-    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
     prompts.files = {QString::fromStdString(dir.File("hero.def"))};
     ASSERT_TRUE(ExportFromTheMenu().dialogSeen);
     const std::string def = ReadBytes(dir.File("hero.def"));

@@ -24,6 +24,7 @@
 #include "ui/widgets/radio_group.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
+#include "ui/window/project_commands.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ protected:
 TEST_F(ExportTest, WritesTheDefinitionAndRunsTheToolInItsFolder) {
     Start();
     AddSpriteTo(document, (dir.path() + "/chars/stand0.png").c_str());
-    form->projectTab()->characterFolderEdit->setText(
-        QString::fromStdString(dir.path() + "/chars/"));
-    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    Child<QLineEdit>(form->projectTab(), "characterFolderEdit")
+        ->setText(QString::fromStdString(dir.path() + "/chars/"));
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
     std::filesystem::create_directories(dir.File("out"));
     prompts.files = {QString::fromStdString(dir.File("out/hero"))};
     Export();
@@ -78,15 +79,15 @@ TEST_F(ExportTest, OutputNameFollowsTheSavedProject) {
     Start();
     prompts.files = {QString::fromStdString(dir.File("hero.velmp")),
                      QString::fromStdString(dir.File("x.def"))};
-    ASSERT_EQ(form->saveCurrentProject(true), 1);
-    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    ASSERT_EQ(form->commands().saveCurrentProject(true), 1);
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
     Export();
     EXPECT_NE(ReadBytes(dir.File("x.def")).find("filename = hero.sff\n\r\n"), std::string::npos);
 }
 
 TEST_F(ExportTest, CancelWritesNothingButTheCommitStays) {
     Start();
-    form->projectTab()->compress8Combo->setCurrentIndex(0);
+    Child<QComboBox>(form->projectTab(), "compress8Combo")->setCurrentIndex(0);
     prompts.files = {QString()};
     Export();
     EXPECT_FALSE(dialogSeen);
@@ -107,7 +108,7 @@ TEST_F(ExportTest, EmptyToolPathIsReportedInTheDialog) {
 
 TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
     Start();
-    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
     std::filesystem::create_directory(dir.File("taken.def"));
     prompts.files = {QString::fromStdString(dir.File("taken.def"))};
     Export();
@@ -134,17 +135,20 @@ TEST_F(ExportTest, AProjectMadeThroughTheWindowExportsWhatItShows) {
         WritePng(chars + name, c);
     }
     prompts.files = {QString::fromStdString(chars + "idle.png")};
-    QTest::mouseClick(form->projectTab()->characterFolderButton, Qt::LeftButton);
-    form->optionsTab()->pngListDoubleClickGroup->setItemIndex(1);  // "Add sprite"
+    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
+                      Qt::LeftButton);
+    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")
+        ->setItemIndex(1);  // "Add sprite"
     SffTab* tab = form->sffTab();
-    form->tabWidget->setCurrentWidget(tab);
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(tab);
     SpritePreview* preview = form->preview();
 
-    auto doubleClick = [&](int row) { DoubleClickRow(tab->pngList, row); };
+    auto doubleClick = [&](int row) { DoubleClickRow(Child<QListView>(tab, "pngList"), row); };
     // Drags the sprite by (dx, dy) from a point inside it.
     auto drag = [&](int dx, int dy) {
-        const QPoint from(preview->originX() - tab->axisXEdit->text().toInt() + 10,
-                          preview->originY() - tab->axisYEdit->text().toInt() + 10);
+        const QPoint from(
+            preview->originX() - Child<QLineEdit>(tab, "axisXEdit")->text().toInt() + 10,
+            preview->originY() - Child<QLineEdit>(tab, "axisYEdit")->text().toInt() + 10);
         DragSprite(preview, from, from + QPoint(dx, dy));
     };
     doubleClick(0);
@@ -155,8 +159,8 @@ TEST_F(ExportTest, AProjectMadeThroughTheWindowExportsWhatItShows) {
         << prompts.Kinds().join("|").toStdString();
 
     prompts.files = {QString::fromStdString(dir.File("hero.velmp"))};
-    form->saveProjectAction->trigger();
-    form->optionsTab()->toolPathEdit->setText(StandinToolPath());
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
     prompts.files = {QString::fromStdString(dir.File("hero.def"))};
     Export();
     ASSERT_TRUE(dialogSeen);

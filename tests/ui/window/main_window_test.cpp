@@ -34,19 +34,22 @@ TEST_F(MainWindowTest, StartUpState) {
     EXPECT_EQ(form->windowTitle(), "Harvend Velmora");
     EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v0.5");
     EXPECT_EQ(form->size(), QSize(696, 480));
-    ASSERT_EQ(form->tabWidget->count(), 5);
+    ASSERT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->count(), 5);
     QStringList tabs;
-    for (int i = 0; i < form->tabWidget->count(); ++i) tabs << form->tabWidget->tabText(i);
+    for (int i = 0; i < Child<QTabWidget>(form.get(), "tabWidget")->count(); ++i)
+        tabs << Child<QTabWidget>(form.get(), "tabWidget")->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Project", "SFF", "Palette", "AIR", "[ Options ]"}));
-    EXPECT_EQ(form->tabWidget->currentWidget(), form->projectTab());
-    EXPECT_EQ(form->projectTab()->compress5Combo->currentText(), "lz5");
-    EXPECT_EQ(form->projectTab()->compress8Combo->currentText(), "rle8");
-    EXPECT_EQ(form->projectTab()->compress24Combo->currentText(), "none");
-    EXPECT_EQ(form->sffTab()->colorModeCombo->currentText(), "5bit (use 224-255)");
-    EXPECT_EQ(form->tabWidget->width(), 385);
-    EXPECT_EQ(form->splitter->handleWidth(), 3);
-    EXPECT_EQ(form->splitter->widget(1), form->previewArea);
-    EXPECT_EQ(form->airTab()->noticeLabel->text(), "AIR is not available now.");
+    EXPECT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->currentWidget(), form->projectTab());
+    EXPECT_EQ(Child<QComboBox>(form->projectTab(), "compress5Combo")->currentText(), "lz5");
+    EXPECT_EQ(Child<QComboBox>(form->projectTab(), "compress8Combo")->currentText(), "rle8");
+    EXPECT_EQ(Child<QComboBox>(form->projectTab(), "compress24Combo")->currentText(), "none");
+    EXPECT_EQ(Child<QComboBox>(form->sffTab(), "colorModeCombo")->currentText(),
+              "5bit (use 224-255)");
+    EXPECT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->width(), 385);
+    EXPECT_EQ(Child<QSplitter>(form.get(), "splitter")->handleWidth(), 3);
+    EXPECT_EQ(Child<QSplitter>(form.get(), "splitter")->widget(1),
+              Child<QScrollArea>(form.get(), "previewArea"));
+    EXPECT_EQ(Child<QLabel>(form->airTab(), "noticeLabel")->text(), "AIR is not available now.");
     EXPECT_EQ(QDir(QString::fromStdString(form->startupFolder())).canonicalPath(),
               QDir(QString::fromStdString(dir.path())).canonicalPath());
     EXPECT_TRUE(prompts.shown.empty());
@@ -126,17 +129,17 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
         const char* title;
     };
     const Expect expected[] = {
-        {&form->spriteFileDialog, "png file (*.png)|*.png|all files (*.*)|*.*", "", false, ""},
-        {&form->projectSaveDialog, "Velmora Project (*.velmp)|*.velmp", "velmp", true, ""},
-        {&form->folderChoiceDialog, "All files (*.*)|*.*", "", false,
+        {&form->fileDialogs().sprite, "png file (*.png)|*.png|all files (*.*)|*.*", "", false, ""},
+        {&form->fileDialogs().projectSave, "Velmora Project (*.velmp)|*.velmp", "velmp", true, ""},
+        {&form->fileDialogs().folderChoice, "All files (*.*)|*.*", "", false,
          "Select any file in character sprite."},
-        {&form->paletteFileDialog, "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act", "", false,
-         ""},
-        {&form->projectOpenDialog, "Velmora Project (*.velmp)|*.velmp", "", false, ""},
-        {&form->definitionSaveDialog, "def file|*.def|txt file|*.txt|all files|*.*", "txt", false,
-         ""},
-        {&form->toolDialog, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "", false,
-         ""},
+        {&form->fileDialogs().palette, "applied file(*.png, *.pcx, *.act)|*.png;*.pcx;*.act", "",
+         false, ""},
+        {&form->fileDialogs().projectOpen, "Velmora Project (*.velmp)|*.velmp", "", false, ""},
+        {&form->fileDialogs().definitionSave, "def file|*.def|txt file|*.txt|all files|*.*", "txt",
+         false, ""},
+        {&form->fileDialogs().tool, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "",
+         false, ""},
     };
     for (const Expect& e : expected) {
         EXPECT_EQ(e.dialog->setup().filter, e.filter);
@@ -150,14 +153,14 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
     std::filesystem::create_directories(dir.File("elsewhere"));
     const QString chosen = QString::fromStdString(dir.File("elsewhere/tool"));
     prompts.files = {chosen, QString()};
-    EXPECT_EQ(form->definitionSaveDialog.Run(prompts), chosen + ".txt")
+    EXPECT_EQ(form->fileDialogs().definitionSave.Run(prompts), chosen + ".txt")
         << "default extension added";
     EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
     EXPECT_EQ(form->startupFolder(), start);
     // The next showing offers the name chosen last; a cancel changes nothing.
-    EXPECT_EQ(form->definitionSaveDialog.Run(prompts), QString());
+    EXPECT_EQ(form->fileDialogs().definitionSave.Run(prompts), QString());
     EXPECT_EQ(prompts.shown.back().initialName, chosen + ".txt");
-    EXPECT_EQ(form->definitionSaveDialog.lastName(), chosen + ".txt");
+    EXPECT_EQ(form->fileDialogs().definitionSave.lastName(), chosen + ".txt");
     EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.File("elsewhere")));
 }
 

@@ -66,11 +66,11 @@ protected:
         SffTab* s = form->sffTab();
         for (int i = 0; i < 2; ++i) {
             s->addSpriteFromFields();
-            s->groupEdit->setText(QString::number(i));
+            Child<QLineEdit>(s, "groupEdit")->setText(QString::number(i));
         }
         PaletteTab* p = form->paletteTab();
         for (int i = 0; i < 2; ++i) p->addPaletteFromFields();
-        s->axisXEdit->setText("42");  // not committed yet
+        Child<QLineEdit>(s, "axisXEdit")->setText("42");  // not committed yet
         prompts.shown.clear();
     }
 
@@ -166,7 +166,7 @@ TEST_F(OpenNewTest, OpenByOutcome) {
         prompts.files = {c.file};
         for (const QString& f : c.moreFiles) prompts.files.push_back(f);
         prompts.answers = c.answers;
-        form->openProjectAction->trigger();
+        Child<QAction>(form.get(), "openProjectAction")->trigger();
         QStringList shown = prompts.Kinds();
         ASSERT_FALSE(shown.isEmpty());
         shown.removeFirst();  // the open dialog
@@ -177,13 +177,14 @@ TEST_F(OpenNewTest, OpenByOutcome) {
                       (QStringList{"[100,0] s0.png", "[101,0] s1.png", "[102,0] s2.png"}));
             EXPECT_EQ(PaletteLines(), QStringList{"[-1,3] f\xEAu.act"});
             EXPECT_EQ(form->sffTab()->editedSpriteIndex(), 0);
-            EXPECT_EQ(form->sffTab()->spriteList->selectedRow(), 0);
-            EXPECT_EQ(form->sffTab()->spriteScrollBar->maximum(), 2);
-            EXPECT_EQ(form->sffTab()->groupEdit->text(), "100");
+            EXPECT_EQ(Child<RecordListView>(form->sffTab(), "spriteList")->selectedRow(), 0);
+            EXPECT_EQ(Child<QScrollBar>(form->sffTab(), "spriteScrollBar")->maximum(), 2);
+            EXPECT_EQ(Child<QLineEdit>(form->sffTab(), "groupEdit")->text(), "100");
             EXPECT_EQ(form->paletteTab()->editedPaletteIndex(), 0);
-            EXPECT_EQ(form->paletteTab()->numberEdit->text(), "3");
-            EXPECT_EQ(form->projectTab()->compress5Combo->currentText(), "rle5");
-            EXPECT_FALSE(form->projectTab()->autocropCheck->isChecked());
+            EXPECT_EQ(Child<QLineEdit>(form->paletteTab(), "numberEdit")->text(), "3");
+            EXPECT_EQ(Child<QComboBox>(form->projectTab(), "compress5Combo")->currentText(),
+                      "rle5");
+            EXPECT_FALSE(Child<QCheckBox>(form->projectTab(), "autocropCheck")->isChecked());
         } else {
             EXPECT_EQ(form->currentProjectPath(), "");
             EXPECT_EQ(StoreBytes(), storeBefore) << "the store is as it was";
@@ -192,7 +193,7 @@ TEST_F(OpenNewTest, OpenByOutcome) {
             // The fields still belong to the records they showed, edit included.
             EXPECT_EQ(form->sffTab()->editedSpriteIndex(), 1);
             EXPECT_EQ(form->paletteTab()->editedPaletteIndex(), 1);
-            EXPECT_EQ(form->sffTab()->axisXEdit->text(), "42");
+            EXPECT_EQ(Child<QLineEdit>(form->sffTab(), "axisXEdit")->text(), "42");
         }
     }
 }
@@ -202,16 +203,16 @@ TEST_F(OpenNewTest, OpenWithAnEmptyStoreAsksNothingAndWhenFewerSpritesCommitsNot
     SffTab* s = form->sffTab();
     for (int i = 0; i < 5; ++i) s->addSpriteFromFields();
     ASSERT_EQ(s->editedSpriteIndex(), 4);
-    s->groupEdit->setText("999");
+    Child<QLineEdit>(s, "groupEdit")->setText("999");
     const std::string file = WriteProjectFile(dir, "two.velmp", 2, 0);
     const std::string fileBytes = ReadBytes(file);
     prompts.shown.clear();
     prompts.files = {QString::fromStdString(file)};
     prompts.answers = {Answer::No};
-    form->openProjectAction->trigger();
+    Child<QAction>(form.get(), "openProjectAction")->trigger();
     EXPECT_EQ(store.GetSpriteCount(), 2);
     EXPECT_EQ(s->editedSpriteIndex(), 0);
-    EXPECT_EQ(s->groupEdit->text(), "100");
+    EXPECT_EQ(Child<QLineEdit>(s, "groupEdit")->text(), "100");
     // Saved at once, the project is the file's (the Project tab's commit aside).
     Velmora_Data loaded;
     ASSERT_EQ(loaded.ReadProject(file.c_str()), 1);
@@ -227,12 +228,12 @@ TEST_F(OpenNewTest, OpenWithAnEmptyStoreAsksNothingAndWhenFewerSpritesCommitsNot
 TEST_F(OpenNewTest, OpenOfAnEmptyStoreAsksNothing) {
     const std::string file = WriteProjectFile(dir, "p.velmp", 1, 0);
     prompts.files = {QString::fromStdString(file)};
-    form->openProjectAction->trigger();
+    Child<QAction>(form.get(), "openProjectAction")->trigger();
     EXPECT_EQ(prompts.Kinds(), QStringList{"dialog:projectOpenDialog"});
     EXPECT_EQ(store.GetSpriteCount(), 1);
     // Sprites and no palettes: the palette bar stays off, the fields as they were.
-    EXPECT_FALSE(form->paletteTab()->paletteScrollBar->isEnabled());
-    EXPECT_EQ(form->paletteTab()->groupEdit->text(), "1");
+    EXPECT_FALSE(Child<QScrollBar>(form->paletteTab(), "paletteScrollBar")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(form->paletteTab(), "groupEdit")->text(), "1");
 }
 
 TEST_F(OpenNewTest, OpenThenSaveGivesTheFilesBytes) {
@@ -246,8 +247,9 @@ TEST_F(OpenNewTest, OpenThenSaveGivesTheFilesBytes) {
     ProjectHeader h;
     store.CopyHeader(&h);
     prompts.files = {QString::fromStdString(file)};
-    form->openProjectAction->trigger();
-    form->saveProjectAction->trigger();  // no dialog: the opened file is written
+    Child<QAction>(form.get(), "openProjectAction")->trigger();
+    Child<QAction>(form.get(), "saveProjectAction")
+        ->trigger();  // no dialog: the opened file is written
     store.CopyHeader(&h);
     EXPECT_EQ(h.spriteCapacity, 13);
     EXPECT_EQ(h.paletteCapacity, 12);
@@ -265,56 +267,60 @@ TEST_F(OpenNewTest, NewPutsEveryControlBack) {
     PaletteTab* p = form->paletteTab();
     ProjectTab* t = form->projectTab();
     // Everything away from its default.
-    s->ownPaletteCheck->setChecked(true);
-    s->paletteLockCheck->setChecked(true);
-    s->colorModeLockCheck->setChecked(true);
-    s->colorModeCombo->setCurrentIndex(0);
-    t->compress5Combo->setCurrentIndex(2);
-    t->characterFolderEdit->setText("/chars/hero/");
+    Child<QCheckBox>(s, "ownPaletteCheck")->setChecked(true);
+    Child<QCheckBox>(s, "paletteLockCheck")->setChecked(true);
+    Child<QCheckBox>(s, "colorModeLockCheck")->setChecked(true);
+    Child<QComboBox>(s, "colorModeCombo")->setCurrentIndex(0);
+    Child<QComboBox>(t, "compress5Combo")->setCurrentIndex(2);
+    Child<QLineEdit>(t, "characterFolderEdit")->setText("/chars/hero/");
     prompts.files = {QString::fromStdString(dir.File("first.velmp"))};
-    form->saveProjectAsAction->trigger();
+    Child<QAction>(form.get(), "saveProjectAsAction")->trigger();
     ASSERT_EQ(form->currentProjectPath(), dir.File("first.velmp"));
 
     prompts.shown.clear();
     prompts.answers = {Answer::No};
-    form->newAction->trigger();
+    Child<QAction>(form.get(), "newAction")->trigger();
     EXPECT_EQ(prompts.Kinds(), QStringList{"question:Save Current Project?"});
     struct Check {
         const char* what;
         QString got, want;
     };
     const Check checks[] = {
-        {"File", s->fileEdit->text(), ""},
-        {"Group", s->groupEdit->text(), "0"},
-        {"Image", s->imageEdit->text(), "0"},
-        {"X Axis", s->axisXEdit->text(), "0"},
-        {"Y Axis", s->axisYEdit->text(), "0"},
-        {"Pal Gr.", s->paletteGroupEdit->text(), "1"},
-        {"Pal No.", s->paletteNumberEdit->text(), "1"},
-        {"Colors", s->colorModeCombo->currentText(), "5bit (use 224-255)"},
-        {"palette File", p->fileEdit->text(), ""},
-        {"palette Group", p->groupEdit->text(), "1"},
-        {"Palette", p->numberEdit->text(), "1"},
-        {"StartColor", p->startColorEdit->text(), "0"},
-        {"EndColor", p->endColorEdit->text(), "255"},
-        {"5 Bit", t->compress5Combo->currentText(), "lz5"},
-        {"8 Bit", t->compress8Combo->currentText(), "rle8"},
-        {"24 Bit", t->compress24Combo->currentText(), "none"},
-        {"Character Sprite", t->characterFolderEdit->text(), "/chars/hero/"},
+        {"File", Child<QLineEdit>(s, "fileEdit")->text(), ""},
+        {"Group", Child<QLineEdit>(s, "groupEdit")->text(), "0"},
+        {"Image", Child<QLineEdit>(s, "imageEdit")->text(), "0"},
+        {"X Axis", Child<QLineEdit>(s, "axisXEdit")->text(), "0"},
+        {"Y Axis", Child<QLineEdit>(s, "axisYEdit")->text(), "0"},
+        {"Pal Gr.", Child<QLineEdit>(s, "paletteGroupEdit")->text(), "1"},
+        {"Pal No.", Child<QLineEdit>(s, "paletteNumberEdit")->text(), "1"},
+        {"Colors", Child<QComboBox>(s, "colorModeCombo")->currentText(), "5bit (use 224-255)"},
+        {"palette File", Child<QLineEdit>(p, "fileEdit")->text(), ""},
+        {"palette Group", Child<QLineEdit>(p, "groupEdit")->text(), "1"},
+        {"Palette", Child<QLineEdit>(p, "numberEdit")->text(), "1"},
+        {"StartColor", Child<QLineEdit>(p, "startColorEdit")->text(), "0"},
+        {"EndColor", Child<QLineEdit>(p, "endColorEdit")->text(), "255"},
+        {"5 Bit", Child<QComboBox>(t, "compress5Combo")->currentText(), "lz5"},
+        {"8 Bit", Child<QComboBox>(t, "compress8Combo")->currentText(), "rle8"},
+        {"24 Bit", Child<QComboBox>(t, "compress24Combo")->currentText(), "none"},
+        {"Character Sprite", Child<QLineEdit>(t, "characterFolderEdit")->text(), "/chars/hero/"},
     };
     for (const Check& c : checks) EXPECT_EQ(c.got, c.want) << c.what;
-    for (QCheckBox* box : {s->ownPaletteCheck, s->paletteLockCheck, s->colorModeLockCheck,
-                           t->decompressOnLoadCheck, t->spriteDetectDuplicateCheck,
-                           t->paletteDetectDuplicateCheck, t->paletteDiscardDuplicateCheck,
-                           t->autocropCheck, t->reverseActPaletteCheck, t->reversePngPaletteCheck})
+    for (QCheckBox* box :
+         {Child<QCheckBox>(s, "ownPaletteCheck"), Child<QCheckBox>(s, "paletteLockCheck"),
+          Child<QCheckBox>(s, "colorModeLockCheck"), Child<QCheckBox>(t, "decompressOnLoadCheck"),
+          Child<QCheckBox>(t, "spriteDetectDuplicateCheck"),
+          Child<QCheckBox>(t, "paletteDetectDuplicateCheck"),
+          Child<QCheckBox>(t, "paletteDiscardDuplicateCheck"), Child<QCheckBox>(t, "autocropCheck"),
+          Child<QCheckBox>(t, "reverseActPaletteCheck"),
+          Child<QCheckBox>(t, "reversePngPaletteCheck")})
         EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
-    EXPECT_TRUE(s->paletteGroupEdit->isEnabled());
-    EXPECT_TRUE(s->colorModeCombo->isEnabled());
+    EXPECT_TRUE(Child<QLineEdit>(s, "paletteGroupEdit")->isEnabled());
+    EXPECT_TRUE(Child<QComboBox>(s, "colorModeCombo")->isEnabled());
     EXPECT_EQ(s->editedSpriteIndex(), -1);
     EXPECT_EQ(p->editedPaletteIndex(), -1);
-    EXPECT_FALSE(s->spriteScrollBar->isEnabled());
-    EXPECT_EQ(s->spriteScrollBar->maximum(), 0);
-    EXPECT_FALSE(p->paletteScrollBar->isEnabled());
+    EXPECT_FALSE(Child<QScrollBar>(s, "spriteScrollBar")->isEnabled());
+    EXPECT_EQ(Child<QScrollBar>(s, "spriteScrollBar")->maximum(), 0);
+    EXPECT_FALSE(Child<QScrollBar>(p, "paletteScrollBar")->isEnabled());
     EXPECT_EQ(s->spriteModel()->rowCount(), 0);
     EXPECT_EQ(p->paletteModel()->rowCount(), 0);
     EXPECT_EQ(store.GetSpriteCount(), 0);
@@ -322,7 +328,7 @@ TEST_F(OpenNewTest, NewPutsEveryControlBack) {
     // The next save asks for a name instead of overwriting the file last saved.
     EXPECT_EQ(form->currentProjectPath(), "");
     prompts.files = {QString()};
-    form->saveProjectAction->trigger();
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
     EXPECT_EQ(prompts.Last("dialog")->text, "projectSaveDialog");
 }
 
@@ -330,17 +336,17 @@ TEST_F(OpenNewTest, NewCancelledOrItsSaveCancelledChangesNothing) {
     MakeCurrentProject();
     const std::string before = StoreBytes();
     prompts.answers = {Answer::Cancel};
-    form->newAction->trigger();
+    Child<QAction>(form.get(), "newAction")->trigger();
     EXPECT_EQ(StoreBytes(), before);
     prompts.answers = {Answer::Yes};
     prompts.files = {QString()};
-    form->newAction->trigger();
+    Child<QAction>(form.get(), "newAction")->trigger();
     EXPECT_EQ(form->sffTab()->spriteModel()->rowCount(), 2);
-    EXPECT_EQ(form->sffTab()->axisXEdit->text(), "42");
+    EXPECT_EQ(Child<QLineEdit>(form->sffTab(), "axisXEdit")->text(), "42");
     // New with an empty store still asks.
     document.emptyProject();
     prompts.shown.clear();
     prompts.answers = {Answer::No};
-    form->newAction->trigger();
+    Child<QAction>(form.get(), "newAction")->trigger();
     EXPECT_EQ(prompts.Kinds(), QStringList{"question:Save Current Project?"});
 }

@@ -12,6 +12,7 @@
 #include "ui/widgets/radio_group.h"
 #include "ui/window/main_window.h"
 #include "ui/window/splash_screen.h"
+#include "ui/window/window_settings.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
     Start();
     OptionsTab* o = form->optionsTab();
     EXPECT_EQ(form->size(), QSize(696, 480));
-    EXPECT_EQ(o->afterAddSpriteGroup->itemIndex(), 0);
-    EXPECT_EQ(o->pngListDoubleClickGroup->itemIndex(), 0);
-    EXPECT_EQ(o->commonFolderEdit->text(), "");
-    EXPECT_EQ(o->toolPathEdit->text(), "");
+    EXPECT_EQ(Child<RadioGroup>(o, "afterAddSpriteGroup")->itemIndex(), 0);
+    EXPECT_EQ(Child<RadioGroup>(o, "pngListDoubleClickGroup")->itemIndex(), 0);
+    EXPECT_EQ(Child<QLineEdit>(o, "commonFolderEdit")->text(), "");
+    EXPECT_EQ(Child<QLineEdit>(o, "toolPathEdit")->text(), "");
     EXPECT_FALSE(o->showSplash());
     EXPECT_FALSE(o->eighthAxisOrigin());
     EXPECT_EQ(form->splash(), nullptr);
@@ -47,12 +48,12 @@ TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
     Start();
     OptionsTab* o = form->optionsTab();
     EXPECT_EQ(form->size(), QSize(600, 500));
-    EXPECT_EQ(o->afterAddSpriteGroup->itemIndex(), -1);
-    EXPECT_EQ(o->pngListDoubleClickGroup->itemIndex(), 1);
-    EXPECT_EQ(o->commonFolderEdit->text(), "/home/u/common/");
-    EXPECT_EQ(o->toolPathEdit->text(), "/opt/sprmake2");
+    EXPECT_EQ(Child<RadioGroup>(o, "afterAddSpriteGroup")->itemIndex(), -1);
+    EXPECT_EQ(Child<RadioGroup>(o, "pngListDoubleClickGroup")->itemIndex(), 1);
+    EXPECT_EQ(Child<QLineEdit>(o, "commonFolderEdit")->text(), "/home/u/common/");
+    EXPECT_EQ(Child<QLineEdit>(o, "toolPathEdit")->text(), "/opt/sprmake2");
     EXPECT_TRUE(o->eighthAxisOrigin());
-    o->toolPathEdit->setText("/usr/local/bin/sprmake2");
+    Child<QLineEdit>(o, "toolPathEdit")->setText("/usr/local/bin/sprmake2");
     EXPECT_TRUE(RequestClose());
     EXPECT_EQ(
         ReadBytes(dir.File("Velmora.ini")),
@@ -110,7 +111,7 @@ TEST_F(MainWindowTest, WindowSizeFromTheSettingsStaysUsable) {
 TEST_F(MainWindowTest, LongTextValuesAreCutTo255) {
     WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=" + std::string(300, 'x') + "\r\n");
     Start();
-    EXPECT_EQ(form->optionsTab()->toolPathEdit->text(), QString(255, 'x'));
+    EXPECT_EQ(Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->text(), QString(255, 'x'));
 }
 
 TEST_F(MainWindowTest, TextSettingsComeBackAsTheSameBytes) {
@@ -144,7 +145,8 @@ TEST_F(MainWindowTest, TextSettingsComeBackAsTheSameBytes) {
 TEST_F(MainWindowTest, AnEditedTextSettingIsWrittenAsTyped) {
     WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=/old/ren\xE9\r\n");
     Start();
-    form->optionsTab()->toolPathEdit->setText(QString::fromUtf8("/new/ren\xC3\xA9"));
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")
+        ->setText(QString::fromUtf8("/new/ren\xC3\xA9"));
     EXPECT_EQ(form->optionsTab()->toolPath(), "/new/ren\xC3\xA9");
     EXPECT_TRUE(RequestClose());
     EXPECT_NE(ReadBytes(dir.File("Velmora.ini")).find("Sprmake2=/new/ren\xC3\xA9\r\n"),
@@ -159,7 +161,7 @@ TEST_F(MainWindowTest, AStartupFolderThatIsNotUtf8StillHoldsTheSettings) {
     Start();
     EXPECT_EQ(form->startupFolder(), odd);
     EXPECT_EQ(form->optionsTab()->toolPath(), "/opt/tool");
-    form->optionsTab()->toolPathEdit->setText("/opt/other");
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText("/opt/other");
     EXPECT_TRUE(RequestClose());
     EXPECT_NE(ReadBytes(odd + "/Velmora.ini").find("Sprmake2=/opt/other\r\n"), std::string::npos);
 }
@@ -169,7 +171,7 @@ TEST_F(MainWindowTest, SettingsStayInTheStartupFolder) {
     std::filesystem::create_directories(dir.File("sub"));
     // A file dialog moves the working directory; the settings file does not follow.
     prompts.files = {QString::fromStdString(dir.File("sub/x.def"))};
-    form->definitionSaveDialog.Run(prompts);
+    form->fileDialogs().definitionSave.Run(prompts);
     ASSERT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.File("sub")));
     EXPECT_TRUE(RequestClose());
     EXPECT_TRUE(FileExists(dir.File("Velmora.ini")));
@@ -182,8 +184,8 @@ TEST_F(MainWindowTest, AnotherWorkingDirectoryUsesItsOwnFile) {
     WriteBytes(dir.File("Velmora.ini"), "[Path]\r\nSprmake2=/mine/tool\r\n");
     WorkingDirectory there(dir.File("other"));
     Start();
-    EXPECT_EQ(form->optionsTab()->toolPathEdit->text(), "/other/tool");
-    EXPECT_EQ(form->settingsPath(), dir.File("other") + "/Velmora.ini");
+    EXPECT_EQ(Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->text(), "/other/tool");
+    EXPECT_EQ(form->settings().path(), dir.File("other") + "/Velmora.ini");
 }
 
 TEST_F(MainWindowTest, ClosePromptAnswers) {
@@ -225,10 +227,10 @@ TEST_F(MainWindowTest, NoClosesWithoutSavingAndStillWritesSettings) {
 TEST_F(MainWindowTest, OptionsListFlipsOncePerClick) {
     Start();
     OptionsTab* o = form->optionsTab();
-    EXPECT_EQ(o->optionList->item(0)->text(), "Show splash screen");
-    EXPECT_EQ(o->optionList->item(1)->text(), "(SFF) 1/8 Axis");
-    form->tabWidget->setCurrentWidget(form->optionsTab());
-    QListWidget* list = o->optionList;
+    EXPECT_EQ(Child<QListWidget>(o, "optionList")->item(0)->text(), "Show splash screen");
+    EXPECT_EQ(Child<QListWidget>(o, "optionList")->item(1)->text(), "(SFF) 1/8 Axis");
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(form->optionsTab());
+    QListWidget* list = Child<QListWidget>(o, "optionList");
     const QPoint second = list->visualItemRect(list->item(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     EXPECT_TRUE(o->eighthAxisOrigin());
@@ -246,10 +248,11 @@ TEST_F(MainWindowTest, ToolButtonFillsThePath) {
     Start();
     OptionsTab* o = form->optionsTab();
     prompts.files = {QString(), QString::fromStdString(dir.File("bin/sprmake2"))};
-    QTest::mouseClick(o->toolPathButton, Qt::LeftButton);
-    EXPECT_EQ(o->toolPathEdit->text(), "");
-    QTest::mouseClick(o->toolPathButton, Qt::LeftButton);
-    EXPECT_EQ(o->toolPathEdit->text(), QString::fromStdString(dir.File("bin/sprmake2")));
+    QTest::mouseClick(Child<QToolButton>(o, "toolPathButton"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(o, "toolPathEdit")->text(), "");
+    QTest::mouseClick(Child<QToolButton>(o, "toolPathButton"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(o, "toolPathEdit")->text(),
+              QString::fromStdString(dir.File("bin/sprmake2")));
     EXPECT_EQ(prompts.shown[0].text, "toolDialog");
 }
 
@@ -261,10 +264,10 @@ TEST_F(MainWindowTest, SplashHoldsTheWindowBackThenGoes) {
     EXPECT_GE(up - before, std::chrono::milliseconds(1500));
     ASSERT_NE(form->splash(), nullptr);
     EXPECT_TRUE(form->splash()->isVisible()) << "the splash waits for its first tick";
-    EXPECT_TRUE(splashMayClose);
+    EXPECT_TRUE(form->splash()->mayClose());
     EXPECT_EQ(form->splash()->size(), QSize(352, 233));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form->splash()->isVisible(); }, 1500));
-    EXPECT_FALSE(form->splash()->hideTimer.isActive());
+    EXPECT_FALSE(Child<QTimer>(form->splash(), "hideTimer")->isActive());
     EXPECT_TRUE(form->optionsTab()->showSplash());
 }
 

@@ -64,11 +64,12 @@ protected:
     // Sprites a.png, b.png, ... of groups 0, 1, ..., added through the tab.
     void AddSprites(int n) {
         for (int i = 0; i < n; ++i) {
-            QTest::mouseClick(sff->addSpriteButton, Qt::LeftButton);
-            sff->fileEdit->setText(
-                QString::fromStdString(Picture((std::string(1, char('a' + i)) + ".png").c_str())));
-            sff->groupEdit->setText(QString::number(i));
-            sff->imageEdit->setText("0");
+            QTest::mouseClick(Child<QPushButton>(sff, "addSpriteButton"), Qt::LeftButton);
+            Child<QLineEdit>(sff, "fileEdit")
+                ->setText(QString::fromStdString(
+                    Picture((std::string(1, char('a' + i)) + ".png").c_str())));
+            Child<QLineEdit>(sff, "groupEdit")->setText(QString::number(i));
+            Child<QLineEdit>(sff, "imageEdit")->setText("0");
         }
         sff->commitEditedSprite();
         prompts.shown.clear();
@@ -84,20 +85,20 @@ protected:
     // The tab's rules between user actions, against the store.
     void CheckSpriteTab(int selected) {
         ASSERT_EQ(sff->spriteModel()->rowCount(), store.GetSpriteCount());
-        EXPECT_EQ(sff->spriteList->selectedRow(), selected);
+        EXPECT_EQ(Child<RecordListView>(sff, "spriteList")->selectedRow(), selected);
         EXPECT_EQ(sff->editedSpriteIndex(), selected);
         if (selected < 0) {
-            EXPECT_FALSE(sff->spriteScrollBar->isEnabled());
+            EXPECT_FALSE(Child<QScrollBar>(sff, "spriteScrollBar")->isEnabled());
             return;
         }
-        EXPECT_EQ(sff->spriteScrollBar->value(), selected);
-        EXPECT_EQ(sff->spriteScrollBar->maximum(), store.GetSpriteCount() - 1);
+        EXPECT_EQ(Child<QScrollBar>(sff, "spriteScrollBar")->value(), selected);
+        EXPECT_EQ(Child<QScrollBar>(sff, "spriteScrollBar")->maximum(), store.GetSpriteCount() - 1);
         const SpriteRecord r = Stored(selected);
-        EXPECT_EQ(sff->groupEdit->text(), QString::number(r.group));
-        EXPECT_EQ(sff->imageEdit->text(), QString::number(r.image));
-        EXPECT_EQ(sff->axisXEdit->text(), QString::number(r.axisX));
-        EXPECT_EQ(sff->axisYEdit->text(), QString::number(r.axisY));
-        EXPECT_EQ(sff->fileEdit->text().toStdString(),
+        EXPECT_EQ(Child<QLineEdit>(sff, "groupEdit")->text(), QString::number(r.group));
+        EXPECT_EQ(Child<QLineEdit>(sff, "imageEdit")->text(), QString::number(r.image));
+        EXPECT_EQ(Child<QLineEdit>(sff, "axisXEdit")->text(), QString::number(r.axisX));
+        EXPECT_EQ(Child<QLineEdit>(sff, "axisYEdit")->text(), QString::number(r.axisY));
+        EXPECT_EQ(Child<QLineEdit>(sff, "fileEdit")->text().toStdString(),
                   document.recordName(RecordKind::Sprite, selected));
     }
 
@@ -108,37 +109,45 @@ TEST_F(UndoRedoTest, EditMenuSitsBetweenFileAndHelpAndNamesTheStep) {
     QStringList menus;
     for (QAction* a : form->menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "Help"}));
-    EXPECT_EQ(form->undoAction->text(), "&Undo");
-    EXPECT_EQ(form->redoAction->text(), "&Redo");
-    EXPECT_FALSE(form->undoAction->isEnabled());
-    EXPECT_FALSE(form->redoAction->isEnabled());
-    EXPECT_EQ(form->undoAction->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
-    EXPECT_TRUE(form->undoAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
-    EXPECT_TRUE(form->redoAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
-    EXPECT_TRUE(
-        form->redoAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo");
+    EXPECT_EQ(Child<QAction>(form.get(), "redoAction")->text(), "&Redo");
+    EXPECT_FALSE(Child<QAction>(form.get(), "undoAction")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "redoAction")->isEnabled());
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->shortcuts(),
+              QKeySequence::keyBindings(QKeySequence::Undo));
+    EXPECT_TRUE(Child<QAction>(form.get(), "undoAction")
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(Child<QAction>(form.get(), "redoAction")
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    EXPECT_TRUE(Child<QAction>(form.get(), "redoAction")
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
 
     AddSprites(3);
-    EXPECT_EQ(form->undoAction->text(), "&Undo Edit Sprite") << "the last commit of the fields";
-    QTest::mouseClick(sff->addSpriteButton, Qt::LeftButton);
-    EXPECT_EQ(form->undoAction->text(), "&Undo Add Sprite");
-    EXPECT_TRUE(form->undoAction->isEnabled());
-    EXPECT_FALSE(form->redoAction->isEnabled());
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo Edit Sprite")
+        << "the last commit of the fields";
+    QTest::mouseClick(Child<QPushButton>(sff, "addSpriteButton"), Qt::LeftButton);
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo Add Sprite");
+    EXPECT_TRUE(Child<QAction>(form.get(), "undoAction")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "redoAction")->isEnabled());
     Undo();
-    EXPECT_EQ(form->redoAction->text(), "&Redo Add Sprite");
-    EXPECT_TRUE(form->redoAction->isEnabled());
-    ClickRow(sff->spriteList, 0);
-    QTest::mouseClick(sff->deleteButton, Qt::LeftButton);
-    EXPECT_EQ(form->undoAction->text(), "&Undo Delete Sprite");
-    EXPECT_FALSE(form->redoAction->isEnabled()) << "a new step leaves nothing to redo";
-    QTest::mouseClick(sff->moveDownButton, Qt::LeftButton);
-    EXPECT_EQ(form->undoAction->text(), "&Undo Move Sprite Down");
+    EXPECT_EQ(Child<QAction>(form.get(), "redoAction")->text(), "&Redo Add Sprite");
+    EXPECT_TRUE(Child<QAction>(form.get(), "redoAction")->isEnabled());
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 0);
+    QTest::mouseClick(Child<QToolButton>(sff, "deleteButton"), Qt::LeftButton);
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo Delete Sprite");
+    EXPECT_FALSE(Child<QAction>(form.get(), "redoAction")->isEnabled())
+        << "a new step leaves nothing to redo";
+    QTest::mouseClick(Child<QToolButton>(sff, "moveDownButton"), Qt::LeftButton);
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo Move Sprite Down");
 }
 
 TEST_F(UndoRedoTest, CtrlZAfterADeleteBringsTheLineBackSelectedWithItsFields) {
     AddSprites(3);
-    ClickRow(sff->spriteList, 1);
-    QTest::mouseClick(sff->deleteButton, Qt::LeftButton);
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 1);
+    QTest::mouseClick(Child<QToolButton>(sff, "deleteButton"), Qt::LeftButton);
     ASSERT_EQ(store.GetSpriteCount(), 2);
     CheckSpriteTab(1);
     EXPECT_EQ(sff->spriteModel()->line(1), "[2,0] c.png");
@@ -160,9 +169,9 @@ TEST_F(UndoRedoTest, CtrlZAfterADeleteBringsTheLineBackSelectedWithItsFields) {
     EXPECT_EQ(store.GetSpriteCount(), 2);
 
     // The last line deleted and taken back; the only line deleted and taken back.
-    ClickRow(sff->spriteList, 1);
-    QTest::mouseClick(sff->deleteButton, Qt::LeftButton);
-    QTest::mouseClick(sff->deleteButton, Qt::LeftButton);
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 1);
+    QTest::mouseClick(Child<QToolButton>(sff, "deleteButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(sff, "deleteButton"), Qt::LeftButton);
     CheckSpriteTab(-1);
     Undo();
     CheckSpriteTab(0);
@@ -174,10 +183,10 @@ TEST_F(UndoRedoTest, CtrlZAfterADeleteBringsTheLineBackSelectedWithItsFields) {
 
 TEST_F(UndoRedoTest, CtrlZAfterMovesAndDuplicatesPutsTheOrderBack) {
     AddSprites(3);
-    ClickRow(sff->spriteList, 2);
-    QTest::mouseClick(sff->moveUpButton, Qt::LeftButton);
-    QTest::mouseClick(sff->moveUpButton, Qt::LeftButton);
-    QTest::mouseClick(sff->duplicateButton, Qt::LeftButton);
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 2);
+    QTest::mouseClick(Child<QToolButton>(sff, "moveUpButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(sff, "moveUpButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(sff, "duplicateButton"), Qt::LeftButton);
     auto groups = [this] {
         std::vector<int> out;
         for (int i = 0; i < store.GetSpriteCount(); ++i) out.push_back(Stored(i).group);
@@ -213,16 +222,16 @@ TEST_F(UndoRedoTest, CtrlZAfterADragPutsTheAxisFieldsAndThePreviewBack) {
         QApplication::sendEvent(p, &move);
     }
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(ox + 15, oy + 25));
-    EXPECT_EQ(sff->axisXEdit->text(), "-10");
-    EXPECT_EQ(sff->axisYEdit->text(), "-20");
+    EXPECT_EQ(Child<QLineEdit>(sff, "axisXEdit")->text(), "-10");
+    EXPECT_EQ(Child<QLineEdit>(sff, "axisYEdit")->text(), "-20");
     EXPECT_EQ(document.history()->count(), steps + 1);
-    EXPECT_EQ(form->undoAction->text(), "&Undo Move Axis");
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo Move Axis");
     EXPECT_EQ(Stored(0).axisX, -10) << "the drag's axis is in the store";
     EXPECT_EQ(p->canvas().pixel(ox + 11, oy + 21), 0xFFC86432u);
 
     Undo();
-    EXPECT_EQ(sff->axisXEdit->text(), "0");
-    EXPECT_EQ(sff->axisYEdit->text(), "0");
+    EXPECT_EQ(Child<QLineEdit>(sff, "axisXEdit")->text(), "0");
+    EXPECT_EQ(Child<QLineEdit>(sff, "axisYEdit")->text(), "0");
     EXPECT_EQ(Stored(0).axisX, 0);
     EXPECT_EQ(p->canvas().pixel(ox + 1, oy + 1), 0xFFC86432u) << "drawn from the origin again";
     EXPECT_EQ(p->canvas().pixel(ox + 45, oy + 75), 0xFFFFFFFFu);
@@ -231,44 +240,44 @@ TEST_F(UndoRedoTest, CtrlZAfterADragPutsTheAxisFieldsAndThePreviewBack) {
     // A drag that ends where it began changes nothing and is no step.
     QTest::mousePress(p, Qt::LeftButton, {}, QPoint(ox + 5, oy + 5));
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(ox + 5, oy + 5));
-    EXPECT_EQ(form->redoAction->text(), "&Redo Move Axis");
+    EXPECT_EQ(Child<QAction>(form.get(), "redoAction")->text(), "&Redo Move Axis");
 }
 
 TEST_F(UndoRedoTest, CtrlZTakesBackAnEditNotYetCommitted) {
     AddSprites(2);
-    ClickRow(sff->spriteList, 0);
-    sff->groupEdit->setFocus();
-    sff->groupEdit->selectAll();
-    QTest::keyClicks(sff->groupEdit, "7");
-    ASSERT_EQ(sff->groupEdit->text(), "7");
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 0);
+    Child<QLineEdit>(sff, "groupEdit")->setFocus();
+    Child<QLineEdit>(sff, "groupEdit")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(sff, "groupEdit"), "7");
+    ASSERT_EQ(Child<QLineEdit>(sff, "groupEdit")->text(), "7");
     ASSERT_EQ(Stored(0).group, 0) << "not committed yet";
     Undo();
-    EXPECT_EQ(sff->groupEdit->text(), "0") << "the edit is the step taken back";
+    EXPECT_EQ(Child<QLineEdit>(sff, "groupEdit")->text(), "0") << "the edit is the step taken back";
     EXPECT_EQ(Stored(0).group, 0);
     EXPECT_EQ(store.GetSpriteCount(), 2) << "and nothing before it";
-    EXPECT_EQ(form->redoAction->text(), "&Redo Edit Sprite");
+    EXPECT_EQ(Child<QAction>(form.get(), "redoAction")->text(), "&Redo Edit Sprite");
     CheckSpriteTab(0);
     Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     EXPECT_EQ(Stored(0).group, 7);
-    EXPECT_EQ(sff->groupEdit->text(), "7");
+    EXPECT_EQ(Child<QLineEdit>(sff, "groupEdit")->text(), "7");
     EXPECT_EQ(sff->spriteModel()->line(0), "[7,0] a.png");
 
     // Typing, then Redo: the typed edit is a new step, and nothing is left to redo.
     Undo();
-    QTest::keyClicks(sff->imageEdit, "5");
+    QTest::keyClicks(Child<QLineEdit>(sff, "imageEdit"), "5");
     Press(QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(Stored(0).group, 0);
     EXPECT_EQ(Stored(0).image, 5);
-    EXPECT_FALSE(form->redoAction->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "redoAction")->isEnabled());
 }
 
 TEST_F(UndoRedoTest, OneUndoTakesBackAWholeAddSprite) {
     AddSprites(2);
     // Typed into the selected sprite, then added: the commit and the add are one step.
-    sff->groupEdit->setText("9");
-    QTest::mouseClick(sff->addSpriteButton, Qt::LeftButton);
+    Child<QLineEdit>(sff, "groupEdit")->setText("9");
+    QTest::mouseClick(Child<QPushButton>(sff, "addSpriteButton"), Qt::LeftButton);
     ASSERT_EQ(store.GetSpriteCount(), 3);
-    EXPECT_EQ(sff->imageEdit->text(), "1") << "advanced for the new sprite";
+    EXPECT_EQ(Child<QLineEdit>(sff, "imageEdit")->text(), "1") << "advanced for the new sprite";
     Undo();
     EXPECT_EQ(store.GetSpriteCount(), 2) << "one Undo: the add, not the advanced number";
     EXPECT_EQ(Stored(1).group, 1) << "the commit before it is taken back too";
@@ -281,14 +290,15 @@ TEST_F(UndoRedoTest, OneUndoTakesBackAWholeAddSprite) {
 
 TEST_F(UndoRedoTest, ADoubleClickThatAddsFromThePngListIsOneStep) {
     Picture("walk.png");
-    form->optionsTab()->pngListDoubleClickGroup->setItemIndex(1);  // "Add sprite"
+    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")
+        ->setItemIndex(1);  // "Add sprite"
     AddSprites(1);
     sff->fillPngFileList(dir.path() + "/");  // a.png, walk.png
     const int steps = document.history()->count();
-    DoubleClickRow(sff->pngList, 1);
+    DoubleClickRow(Child<QListView>(sff, "pngList"), 1);
     ASSERT_EQ(store.GetSpriteCount(), 2);
     EXPECT_EQ(document.history()->count(), steps + 1);
-    EXPECT_EQ(form->undoAction->text(), "&Undo Add Sprite");
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo Add Sprite");
     Undo();
     EXPECT_EQ(store.GetSpriteCount(), 1);
     CheckSpriteTab(0);
@@ -297,76 +307,77 @@ TEST_F(UndoRedoTest, ADoubleClickThatAddsFromThePngListIsOneStep) {
 TEST_F(UndoRedoTest, PaletteStepsComeBackOnThePaletteTab) {
     PaletteTab* pal = form->paletteTab();
     ShowTabActive(pal);
-    pal->fileEdit->setText("/pal/one.act");
-    QTest::mouseClick(pal->addPaletteButton, Qt::LeftButton);
-    pal->fileEdit->setText("/pal/two.act");
-    QTest::mouseClick(pal->addPaletteButton, Qt::LeftButton);
+    Child<QLineEdit>(pal, "fileEdit")->setText("/pal/one.act");
+    QTest::mouseClick(Child<QPushButton>(pal, "addPaletteButton"), Qt::LeftButton);
+    Child<QLineEdit>(pal, "fileEdit")->setText("/pal/two.act");
+    QTest::mouseClick(Child<QPushButton>(pal, "addPaletteButton"), Qt::LeftButton);
     ASSERT_EQ(store.GetPaletteCount(), 2);
     // The second add committed the fields into the first palette: give it its own name.
-    ClickRow(pal->paletteList, 0);
-    pal->fileEdit->setText("/pal/one.act");
-    ClickRow(pal->paletteList, 1);
-    ClickRow(pal->paletteList, 0);
+    ClickRow(Child<RecordListView>(pal, "paletteList"), 0);
+    Child<QLineEdit>(pal, "fileEdit")->setText("/pal/one.act");
+    ClickRow(Child<RecordListView>(pal, "paletteList"), 1);
+    ClickRow(Child<RecordListView>(pal, "paletteList"), 0);
     const QString line = pal->paletteModel()->line(0);
-    QTest::mouseClick(pal->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(pal, "deleteButton"), Qt::LeftButton);
     ASSERT_EQ(store.GetPaletteCount(), 1);
-    EXPECT_EQ(form->undoAction->text(), "&Undo Delete Palette");
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo Delete Palette");
 
     // Undone from another tab (by the menu: a text field there keeps its own Ctrl+Z): the
     // palette is back, selected and shown where it belongs.
     ShowTabActive(form->projectTab());
-    form->undoAction->trigger();
-    EXPECT_EQ(form->tabWidget->currentWidget(), pal);
+    Child<QAction>(form.get(), "undoAction")->trigger();
+    EXPECT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->currentWidget(), pal);
     ASSERT_EQ(store.GetPaletteCount(), 2);
-    EXPECT_EQ(pal->paletteList->selectedRow(), 0);
+    EXPECT_EQ(Child<RecordListView>(pal, "paletteList")->selectedRow(), 0);
     EXPECT_EQ(pal->editedPaletteIndex(), 0);
-    EXPECT_EQ(pal->paletteScrollBar->value(), 0);
-    EXPECT_EQ(pal->fileEdit->text(), "/pal/one.act");
+    EXPECT_EQ(Child<QScrollBar>(pal, "paletteScrollBar")->value(), 0);
+    EXPECT_EQ(Child<QLineEdit>(pal, "fileEdit")->text(), "/pal/one.act");
     EXPECT_EQ(pal->paletteModel()->line(0), line);
     EXPECT_EQ(line, "[1, 1] one.act");
 
     // An edit of the palette fields not yet committed is the step taken back.
-    pal->numberEdit->setFocus();
-    pal->numberEdit->selectAll();
-    QTest::keyClicks(pal->numberEdit, "4");
+    Child<QLineEdit>(pal, "numberEdit")->setFocus();
+    Child<QLineEdit>(pal, "numberEdit")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(pal, "numberEdit"), "4");
     Undo();
-    EXPECT_EQ(pal->numberEdit->text(), "1");
+    EXPECT_EQ(Child<QLineEdit>(pal, "numberEdit")->text(), "1");
     PaletteRecord r;
     store.GetPalette(0, &r);
     EXPECT_EQ(r.number, 1);
-    EXPECT_EQ(form->redoAction->text(), "&Redo Edit Palette");
+    EXPECT_EQ(Child<QAction>(form.get(), "redoAction")->text(), "&Redo Edit Palette");
 }
 
 TEST_F(UndoRedoTest, OpenAndNewEmptyTheHistory) {
     AddSprites(2);
     prompts.files = {QString::fromStdString(dir.File("two.velmp"))};
-    form->saveProjectAction->trigger();
-    EXPECT_TRUE(form->undoAction->isEnabled()) << "saving keeps the history";
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
+    EXPECT_TRUE(Child<QAction>(form.get(), "undoAction")->isEnabled())
+        << "saving keeps the history";
     prompts.answers = {Prompts::Answer::No};
     prompts.files = {QString::fromStdString(dir.File("two.velmp"))};
-    form->openProjectAction->trigger();
+    Child<QAction>(form.get(), "openProjectAction")->trigger();
     ASSERT_EQ(store.GetSpriteCount(), 2);
-    EXPECT_FALSE(form->undoAction->isEnabled());
-    EXPECT_FALSE(form->redoAction->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "undoAction")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "redoAction")->isEnabled());
     Undo();
     EXPECT_EQ(store.GetSpriteCount(), 2);
 
-    QTest::mouseClick(sff->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(sff, "deleteButton"), Qt::LeftButton);
     Undo();
-    EXPECT_TRUE(form->redoAction->isEnabled());
+    EXPECT_TRUE(Child<QAction>(form.get(), "redoAction")->isEnabled());
     prompts.answers = {Prompts::Answer::No};
-    form->newAction->trigger();
+    Child<QAction>(form.get(), "newAction")->trigger();
     EXPECT_EQ(store.GetSpriteCount(), 0);
-    EXPECT_FALSE(form->undoAction->isEnabled());
-    EXPECT_FALSE(form->redoAction->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "undoAction")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(form.get(), "redoAction")->isEnabled());
 
     // A file that is refused leaves the history as it was.
     AddSprites(1);
     WriteBytes(dir.File("broken.velmp"), "not a project");
     prompts.answers = {Prompts::Answer::No};
     prompts.files = {QString::fromStdString(dir.File("broken.velmp"))};
-    form->openProjectAction->trigger();
-    EXPECT_TRUE(form->undoAction->isEnabled());
+    Child<QAction>(form.get(), "openProjectAction")->trigger();
+    EXPECT_TRUE(Child<QAction>(form.get(), "undoAction")->isEnabled());
 }
 
 // A user clicking about at random, with Undo and Redo in between: after each Undo or Redo
@@ -390,32 +401,34 @@ TEST_F(UndoRedoTest, RandomSessionsKeepTheTabInStepWithTheStore) {
         return out;
     };
 
-    QToolButton* buttons[] = {sff->deleteButton, sff->duplicateButton, sff->moveUpButton,
-                              sff->moveDownButton};
+    QToolButton* buttons[] = {
+        Child<QToolButton>(sff, "deleteButton"), Child<QToolButton>(sff, "duplicateButton"),
+        Child<QToolButton>(sff, "moveUpButton"), Child<QToolButton>(sff, "moveDownButton")};
     for (int action = 0; action < 150; ++action) {
         SCOPED_TRACE("action " + std::to_string(action));
         const int count = store.GetSpriteCount();
         const int choice = pick(8);
         switch (choice) {
             case 0:
-                QTest::mouseClick(sff->addSpriteButton, Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(sff, "addSpriteButton"), Qt::LeftButton);
                 break;
             case 1:
-                if (count > 0) ClickRow(sff->spriteList, pick(count));
+                if (count > 0) ClickRow(Child<RecordListView>(sff, "spriteList"), pick(count));
                 break;
             case 2:
                 if (count > 0) QTest::mouseClick(buttons[pick(4)], Qt::LeftButton);
                 break;
             case 3:
-                sff->groupEdit->setFocus();
-                sff->groupEdit->selectAll();
-                QTest::keyClicks(sff->groupEdit, QString::number(pick(20)));
+                Child<QLineEdit>(sff, "groupEdit")->setFocus();
+                Child<QLineEdit>(sff, "groupEdit")->selectAll();
+                QTest::keyClicks(Child<QLineEdit>(sff, "groupEdit"), QString::number(pick(20)));
                 break;
             case 4:
                 if (count > 0) {
                     SpritePreview* p = form->preview();
-                    const QPoint at(p->originX() - sff->axisXEdit->text().toInt() + 5,
-                                    p->originY() - sff->axisYEdit->text().toInt() + 5);
+                    const QPoint at(
+                        p->originX() - Child<QLineEdit>(sff, "axisXEdit")->text().toInt() + 5,
+                        p->originY() - Child<QLineEdit>(sff, "axisYEdit")->text().toInt() + 5);
                     DragSprite(p, at, at + QPoint(pick(9) - 4, pick(9) - 4));
                 }
                 break;
@@ -437,12 +450,14 @@ TEST_F(UndoRedoTest, RandomSessionsKeepTheTabInStepWithTheStore) {
         prompts.shown.clear();
         ASSERT_EQ(sff->spriteModel()->rowCount(), store.GetSpriteCount());
         if (store.GetSpriteCount() > 0) {
-            ASSERT_EQ(sff->spriteList->selectedRow(), sff->editedSpriteIndex());
-            ASSERT_EQ(sff->spriteScrollBar->value(), sff->editedSpriteIndex());
-            ASSERT_EQ(sff->spriteScrollBar->maximum(), store.GetSpriteCount() - 1);
+            ASSERT_EQ(Child<RecordListView>(sff, "spriteList")->selectedRow(),
+                      sff->editedSpriteIndex());
+            ASSERT_EQ(Child<QScrollBar>(sff, "spriteScrollBar")->value(), sff->editedSpriteIndex());
+            ASSERT_EQ(Child<QScrollBar>(sff, "spriteScrollBar")->maximum(),
+                      store.GetSpriteCount() - 1);
         } else {
             ASSERT_EQ(sff->editedSpriteIndex(), -1);
-            ASSERT_FALSE(sff->spriteScrollBar->isEnabled());
+            ASSERT_FALSE(Child<QScrollBar>(sff, "spriteScrollBar")->isEnabled());
         }
         for (int i = 0; i < store.GetSpriteCount(); ++i) {
             const SpriteRecord r = Stored(i);

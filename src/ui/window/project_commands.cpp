@@ -1,0 +1,134 @@
+#include "ui/window/project_commands.h"
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+#include "export/definition_text.h"
+#include "model/velmora_data.h"
+#include "ui/document/project_document.h"
+#include "ui/options/options_tab.h"
+#include "ui/options/project_tab.h"
+#include "ui/palettes/palette_tab.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/widgets/text_codec.h"
+#include "ui/window/file_dialog.h"
+#include "ui/window/output_dialog.h"
+#include "ui/window/prompts.h"
+
+ProjectCommands::ProjectCommands(ProjectDocument& document, Prompts& prompts, FileDialogs& dialogs,
+                                 ProjectTab& projectTab, SffTab& sffTab, PaletteTab& paletteTab,
+                                 OptionsTab& optionsTab)
+    : document_(document),
+      prompts_(prompts),
+      dialogs_(dialogs),
+      projectTab_(projectTab),
+      sffTab_(sffTab),
+      paletteTab_(paletteTab),
+      optionsTab_(optionsTab) {}
+
+void ProjectCommands::commitEdits() {
+    sffTab_.commitEditedSprite();
+    paletteTab_.commitEditedPalette();
+    projectTab_.commitToHeader();
+}
+
+int ProjectCommands::saveCurrentProject(bool askForName) {
+    commitEdits();
+    std::string target = document_.filePath();
+    if (askForName || target.empty()) {
+        const QString chosen = dialogs_.projectSave.Run(prompts_);
+        if (chosen.isEmpty()) return 0;
+        target = ToStdBytes(chosen);
+    }
+    std::string reason;
+    if (document_.writeProject(target, &reason) != 1) {
+        // The old file is untouched; the user learns why and nothing goes on as if saved.
+        prompts_.Information(QStringLiteral("The project could not be saved to\n%1\n\n%2")
+                                 .arg(FromBytes(target), FromBytes(reason)));
+        return 0;
+    }
+    return 1;
+}
+
+bool ProjectCommands::offerToSave() {
+    switch (prompts_.Question(QStringLiteral("Save Current Project?"))) {
+        case Prompts::Answer::Cancel:
+            return false;
+        case Prompts::Answer::Yes:
+            return saveCurrentProject(false) == 1;
+        case Prompts::Answer::No:
+            return true;
+    }
+    return false;
+}
+
+bool ProjectCommands::askToSaveBeforeClosing() {
+    const Velmora_Data& store = document_.store();
+    if (store.GetSpriteCount() == 0 && store.GetPaletteCount() == 0) return true;
+    switch (prompts_.Question(QStringLiteral("Save Project?"))) {
+        case Prompts::Answer::Cancel:
+            return false;
+        case Prompts::Answer::Yes:
+            return saveCurrentProject(false) != 0;
+        case Prompts::Answer::No:
+            return true;
+    }
+    return false;
+}
+
+void ProjectCommands::openProject() {
+    const QString chosen = dialogs_.projectOpen.Run(prompts_);
+    if (chosen.isEmpty()) return;
+    openProjectFile(ToStdBytes(chosen));
+}
+
+void ProjectCommands::openProjectFile(const std::string& path) {
+    const Velmora_Data& store = document_.store();
+    if ((store.GetSpriteCount() > 0 || store.GetPaletteCount() > 0) && !offerToSave()) return;
+    // The file is read beside the project: a refused file leaves the project, the fields
+    // and what they belong to as they were.
+    int result = 0;
+    std::unique_ptr<Velmora_Data> read = ProjectDocument::readProjectFile(path, &result);
+    switch (result) {
+        case -2:
+            prompts_.Information(
+                QStringLiteral("This velmp file is newer format and not is readable on this "
+                               "Velmora.\nGet newer Velmora..."));
+            return;
+        case 2:
+            prompts_.Information(
+                QStringLiteral("This velmp file is newer format.\nsome settings can't be read "
+                               "and new settings will be lost on saving."));
+            break;
+        case 1:
+            break;
+        default:
+            prompts_.Information(QStringLiteral("velmp file is broken."));
+            return;
+    }
+    // Every tab follows: the Project tab shows the header, the lists and fields show the
+    // first records, the PNG list shows the project's folder.
+    document_.adoptProject(std::move(read), path);
+}
+
+void ProjectCommands::newProject() {
+    if (!offerToSave()) return;
+    // Every tab follows: fields and options at their defaults, the lists empty. The next
+    // save asks for a name rather than overwriting the file last opened.
+    document_.emptyProject();
+}
+
+void ProjectCommands::exportDefinition() {
+    commitEdits();
+    const QString chosen = dialogs_.definitionSave.Run(prompts_);
+    if (chosen.isEmpty()) return;
+    const std::string path = ToStdBytes(chosen);
+    const DefinitionText text = BuildDefinitionText(document_.store(), document_.filePath());
+    std::string error;
+    // Shown in the error box; the tool does not run on a file that was not written whole.
+    if (!WriteDefinitionFile(path, text, &error)) throw std::runtime_error(error);
+    if (!outputDialog_) return;
+    outputDialog_->setCommand(path, optionsTab_.toolPath());
+    outputDialog_->exec();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The commands of the "&File" menu that tie the windows to the project document: saving
+// (Save, Save As, the save questions and the close question), Open, New and the export.
+
+#include <string>
+
+struct FileDialogs;
+class OptionsTab;
+class OutputDialog;
+class PaletteTab;
+class ProjectDocument;
+class ProjectTab;
+class Prompts;
+class SffTab;
+
+class ProjectCommands {
+public:
+    // The tabs whose fields every save and export commits first, and the Options tab that
+    // names sprmake2.
+    ProjectCommands(ProjectDocument& document, Prompts& prompts, FileDialogs& dialogs,
+                    ProjectTab& projectTab, SffTab& sffTab, PaletteTab& paletteTab,
+                    OptionsTab& optionsTab);
+
+    // The output dialog, created hidden after the main window has come up.
+    void setOutputDialog(OutputDialog* dialog) { outputDialog_ = dialog; }
+
+    // 1 when the project was written; 0 when the dialog was cancelled or the file could
+    // not be written (the user is told why, the old file and the current path stay).
+    int saveCurrentProject(bool askForName);
+    void saveProject() { saveCurrentProject(false); }
+    void saveProjectAs() { saveCurrentProject(true); }
+    // "&Open Project...": loads a project file into the store and every tab.
+    void openProject();
+    // Open after the dialog: the save question, then the file read into every tab (a
+    // project named on the command line opens this way).
+    void openProjectFile(const std::string& path);
+    // "&New": an empty project, every field at its default; the next Save asks for a name.
+    void newProject();
+    // "&Export to SFF": writes the definition file and runs sprmake2 on it.
+    void exportDefinition();
+    // Every close request asks here: false refuses the close.
+    bool askToSaveBeforeClosing();
+
+private:
+    // The save question of Open and New: false when the command is to stop.
+    bool offerToSave();
+    // Before anything is saved or exported, the fields being edited on the SFF and Palette
+    // tabs reach the store, so that what is written is what the user sees; the Project tab
+    // reaches the header.
+    void commitEdits();
+
+    ProjectDocument& document_;
+    Prompts& prompts_;
+    FileDialogs& dialogs_;
+    ProjectTab& projectTab_;
+    SffTab& sffTab_;
+    PaletteTab& paletteTab_;
+    OptionsTab& optionsTab_;
+    OutputDialog* outputDialog_ = nullptr;
+};
