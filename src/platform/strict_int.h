@@ -14,3 +14,6 @@ int32_t StrictIntOr(std::string_view text, int32_t fallback);
 
 // The message for a text that had to be an integer: "'abc' is not a valid integer value".
 std::string NotAnIntegerMessage(std::string_view text);
+
+// A number as a field keeps it after arithmetic: the low 32 bits, read as signed.
+inline int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }

@@ -24,8 +24,10 @@
 #include "ui/document/project_document.h"
 #include "ui/palettes/palette_list_model.h"
 #include "ui/widgets/field_bytes.h"
+#include "ui/widgets/glyphs.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
+#include "ui/widgets/record_editor.h"
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/window/file_dialog.h"
@@ -35,25 +37,6 @@ namespace {
 
 // The light green of the field panel.
 const QColor kPanelColour(211, 243, 214);
-
-int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-void DrawCross(QPainter& p) {
-    p.setPen(QPen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(4, 4), QPointF(12, 12));
-    p.drawLine(QPointF(12, 4), QPointF(4, 12));
-}
-
-void DrawMagnifier(QPainter& p) {
-    p.setPen(QPen(QColor(60, 60, 60), 1.6));
-    p.setBrush(QColor(200, 230, 255));
-    p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
-    p.setPen(QPen(QColor(120, 80, 40), 2.4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-    p.setPen(QPen(QColor(0, 120, 0), 1.4));
-    p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
-    p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
-}
 
 }  // namespace
 
@@ -112,6 +95,10 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
                {deleteButton_, "deleteButton"},
                {showColoursButton_, "showColoursButton"},
                {colourGridLabel_, "colourGridLabel"}});
+    palettes_ = new RecordEditor(
+        paletteList_, paletteScrollBar_, prompts_,
+        {[this](int i) { showPalette(i); }, [this](int i) { commitPaletteFields(i); }},
+        RecordEditor::MissingRow::TakeSelection, this);
     bindEvents();
     setTabOrder();
 }
@@ -164,16 +151,9 @@ void PaletteTab::createList(QGroupBox* group) {
     paletteList_ = new RecordListView(group);
     paletteList_->setObjectName(QStringLiteral("paletteList"));
     paletteList_->setModel(paletteModel_);
-    deleteButton_ = new QToolButton(group);
-    deleteButton_->setIcon(DrawnIcon(DrawCross));
-    deleteButton_->setToolTip(QStringLiteral("Delete the palette"));
-    showColoursButton_ = new QToolButton(group);
-    showColoursButton_->setIcon(DrawnIcon(DrawMagnifier));
-    showColoursButton_->setToolTip(QStringLiteral("Show the palette's colours"));
-    for (QToolButton* b : {deleteButton_, showColoursButton_}) {
-        b->setIconSize(QSize(16, 16));
-        b->setFocusPolicy(Qt::StrongFocus);
-    }
+    deleteButton_ = GlyphButton(group, Glyph::BlackCross, QStringLiteral("Delete the palette"));
+    showColoursButton_ =
+        GlyphButton(group, Glyph::Magnifier, QStringLiteral("Show the palette's colours"));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(layout::kColumnSpacing * 2);
     buttons->addWidget(deleteButton_);
@@ -187,12 +167,9 @@ void PaletteTab::createList(QGroupBox* group) {
 }
 
 void PaletteTab::setTabOrder() {
-    QWidget* order[] = {fileEdit_,          groupEdit_,        numberEdit_,     startColorEdit_,
-                        endColorEdit_,      fiveBitButton_,    eightBitButton_, addPaletteButton_,
-                        fileButton_,        paletteScrollBar_, paletteList_,    deleteButton_,
-                        showColoursButton_, infoButton_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    SetTabOrder({fileEdit_, groupEdit_, numberEdit_, startColorEdit_, endColorEdit_, fiveBitButton_,
+                 eightBitButton_, addPaletteButton_, fileButton_, paletteScrollBar_, paletteList_,
+                 deleteButton_, showColoursButton_, infoButton_});
 }
 
 void PaletteTab::bindEvents() {
@@ -209,11 +186,6 @@ void PaletteTab::bindEvents() {
     connect(showColoursButton_, &QToolButton::clicked, this,
             guarded([this] { showSelectedColours(); }));
     connect(infoButton_, &QPushButton::clicked, this, guarded([this] { showPaletteInfo(); }));
-    connect(paletteList_, &RecordListView::userSelected, this,
-            [this](int row) { paletteScrollBar_->setValue(row); });
-    connect(paletteScrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
-        RunGuarded(prompts_, [this, position] { selectPalette(position); });
-    });
     connect(&document_, &ProjectDocument::projectReplaced, this,
             [this](ProjectDocument::Replacement how) {
                 if (how == ProjectDocument::Replacement::Opened)
@@ -301,10 +273,12 @@ void PaletteTab::commitPaletteFields(int i) {
     // When the name cannot be stored the numbers still are; the line shows what was kept.
     document_.replacePalette(i, record, name);
     paletteModel_->showCommitted(i);
-    if (i == editedPaletteIndex_) rememberShownFields();
+    if (i == palettes_->editedIndex()) rememberShownFields();
 }
 
-void PaletteTab::commitEditedPalette() { commitPaletteFields(editedPaletteIndex_); }
+void PaletteTab::commitEditedPalette() { palettes_->commitEdited(); }
+
+int PaletteTab::editedPaletteIndex() const { return palettes_->editedIndex(); }
 
 void PaletteTab::rememberShownFields() {
     fieldsToRecord(&shownFields_);
@@ -319,8 +293,7 @@ bool PaletteTab::fieldsEditedSinceShown() const {
 }
 
 void PaletteTab::commitTypedEdits() {
-    if (editedPaletteIndex_ < 0 || editedPaletteIndex_ >= store().GetPaletteCount()) return;
-    if (fieldsEditedSinceShown()) commitPaletteFields(editedPaletteIndex_);
+    if (fieldsEditedSinceShown()) palettes_->commitEdited();
 }
 
 void PaletteTab::showPalette(int i) {
@@ -334,22 +307,15 @@ void PaletteTab::showPalette(int i) {
     std::memset(name, 0, sizeof name);
     store().GetName(i, 1, name, sizeof name);
     SetFieldBytes(fileEdit_, name);
-    editedPaletteIndex_ = i;
+    palettes_->setEditedIndex(i);
     rememberShownFields();
 }
 
-void PaletteTab::selectPalette(int p) {
-    if (p >= 0 && p < paletteModel_->rowCount()) {
-        paletteList_->selectRow(p);
-        commitPaletteFields(editedPaletteIndex_);
-        showPalette(p);
-    }
-    editedPaletteIndex_ = paletteList_->selectedRow();
-}
+void PaletteTab::selectPalette(int p) { palettes_->select(p); }
 
 bool PaletteTab::addPaletteFromFields() {
     ProjectDocument::Step step(document_, tr("Add Palette"), RecordKind::Palette,
-                               [this] { return editedPaletteIndex_; });
+                               [this] { return palettes_->editedIndex(); });
     PaletteRecord record;
     std::memset(&record, 0, sizeof record);
     fieldsToRecord(&record);
@@ -367,8 +333,8 @@ bool PaletteTab::addPaletteFromFields() {
         paletteScrollBar_->setMaximum(paletteScrollBar_->maximum() + 1);
         paletteScrollBar_->setValue(paletteScrollBar_->maximum());
     } else {
-        resetScrollBar(1, 0);
-        editedPaletteIndex_ = 0;
+        palettes_->resetScrollBar(1, 0);
+        palettes_->setEditedIndex(0);
     }
     paletteList_->selectRow(paletteScrollBar_->value());
     rememberShownFields();
@@ -388,21 +354,12 @@ void PaletteTab::deleteSelectedPalette() {
     const int i = paletteList_->selectedRow();
     if (i < 0) return;
     ProjectDocument::Step step(document_, tr("Delete Palette"), RecordKind::Palette,
-                               [this] { return editedPaletteIndex_; });
+                               [this] { return palettes_->editedIndex(); });
     if (!document_.deletePalette(i)) {
         prompts_.Information(QStringLiteral("The palette could not be deleted."));
         return;
     }
-    const int left = store().GetPaletteCount();
-    if (left > 0) {
-        const int next = i < left ? i : i - 1;
-        paletteList_->selectRow(next);
-        showPalette(next);
-        paletteScrollBar_->setMaximum(paletteScrollBar_->maximum() - 1);
-    } else {
-        editedPaletteIndex_ = -1;
-        resetScrollBar(0, 0);
-    }
+    palettes_->reselectAfterDelete(i);
 }
 
 void PaletteTab::showSelectedColours() {
@@ -455,33 +412,12 @@ void PaletteTab::showPaletteInfo() {
                              .arg(QString::fromLocal8Bit(name)));
 }
 
-void PaletteTab::resetScrollBar(int count, int position) {
-    SetRecordScrollBarQuietly(paletteScrollBar_, count, position);
-}
+void PaletteTab::reloadFromStore() { palettes_->reload(); }
 
-void PaletteTab::reloadFromStore() {
-    editedPaletteIndex_ = -1;
-    const int count = store().GetPaletteCount();
-    resetScrollBar(count, 0);
-    if (count > 0) {
-        showPalette(0);
-        paletteList_->selectRow(0);
-    }
-}
-
-void PaletteTab::showStepRecord(int row) {
-    const int shown =
-        SelectStepRecord(paletteScrollBar_, paletteList_, store().GetPaletteCount(), row);
-    if (shown < 0)
-        editedPaletteIndex_ = -1;
-    else
-        showPalette(shown);
-}
+void PaletteTab::showStepRecord(int row) { palettes_->showAfterStep(row); }
 
 void PaletteTab::clearForNew() {
-    editedPaletteIndex_ = -1;
-    paletteScrollBar_->setRange(0, 0);  // its change handling meets an empty list
-    paletteScrollBar_->setEnabled(false);
+    palettes_->clear();
     fileEdit_->clear();
     groupEdit_->setText(QStringLiteral("1"));
     numberEdit_->setText(QStringLiteral("1"));

@@ -22,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class RecordEditor;
 class RecordListView;
 class Velmora_Data;
 
@@ -57,7 +58,7 @@ public:
     // After Undo or Redo: palette row selected and shown (none when the list is empty).
     void showStepRecord(int row);
 
-    int editedPaletteIndex() const { return editedPaletteIndex_; }
+    int editedPaletteIndex() const;
     PaletteListModel* paletteModel() const { return paletteModel_; }
     // The grid as shown; composed once per show.
     const QImage& colourGrid() const { return gridImage_; }
@@ -80,13 +81,13 @@ private:
     bool fieldsEditedSinceShown() const;
     void chooseFile();
     void drawColourGrid();
-    void resetScrollBar(int count, int position);
 
     ProjectDocument& document_;
     Prompts& prompts_;
     FileDialog& paletteFileDialog_;
     PaletteListModel* paletteModel_;
-    int editedPaletteIndex_ = -1;
+    // The palette list, its scroll bar and the edited palette.
+    RecordEditor* palettes_ = nullptr;
     PaletteImage shownPalette_{};
     std::vector<uint32_t> gridPixels_;
     QImage gridImage_;  // wraps gridPixels_

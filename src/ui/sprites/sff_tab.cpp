@@ -23,8 +23,10 @@
 #include "ui/sprites/name_list_model.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/glyphs.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
+#include "ui/widgets/record_editor.h"
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/window/file_dialog.h"
@@ -33,88 +35,6 @@ namespace {
 
 // The light blue of the field panel.
 const QColor kPanelColour(204, 204, 255);
-
-enum class Glyph {
-    Cross,
-    TwoFigures,
-    First,
-    Up,
-    Down,
-    Last,
-    OriginCentre,
-    OriginUpperLeft,
-    OriginBottom
-};
-
-void DrawGlyph(QPainter& p, Glyph glyph);
-
-// The small pictures of the list and origin buttons, drawn at 16 x 16.
-QIcon GlyphIcon(Glyph glyph) {
-    return DrawnIcon([glyph](QPainter& p) { DrawGlyph(p, glyph); });
-}
-
-void DrawGlyph(QPainter& p, Glyph glyph) {
-    p.setPen(QPen(QColor(40, 40, 120), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(QColor(40, 40, 120));
-    auto arrow = [&p](double tipY, double dir) {
-        QPainterPath path;
-        path.moveTo(8, tipY);
-        path.lineTo(8 - 5, tipY + 5 * dir);
-        path.lineTo(8 + 5, tipY + 5 * dir);
-        path.closeSubpath();
-        p.drawPath(path);
-    };
-    switch (glyph) {
-        case Glyph::Cross:
-            p.setPen(QPen(QColor(180, 30, 30), 2.2, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(4, 4), QPointF(12, 12));
-            p.drawLine(QPointF(12, 4), QPointF(4, 12));
-            break;
-        case Glyph::TwoFigures:
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QPointF(5.5, 5), 2, 2);
-            p.drawLine(QPointF(5.5, 7), QPointF(5.5, 12));
-            p.drawEllipse(QPointF(10.5, 5), 2, 2);
-            p.drawLine(QPointF(10.5, 7), QPointF(10.5, 12));
-            break;
-        case Glyph::First:
-            arrow(2, 1);
-            arrow(7, 1);
-            break;
-        case Glyph::Up:
-            arrow(4, 1);
-            p.drawLine(QPointF(8, 8), QPointF(8, 13));
-            break;
-        case Glyph::Down:
-            arrow(12, -1);
-            p.drawLine(QPointF(8, 3), QPointF(8, 8));
-            break;
-        case Glyph::Last:
-            arrow(9, -1);
-            arrow(14, -1);
-            break;
-        default: {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(Qt::black, 1));
-            p.drawRect(QRectF(1.5, 1.5, 13, 13));
-            const QPointF at = glyph == Glyph::OriginCentre      ? QPointF(8, 8)
-                               : glyph == Glyph::OriginUpperLeft ? QPointF(5, 5)
-                                                                 : QPointF(8, 11);
-            p.drawLine(QPointF(at.x(), 2), QPointF(at.x(), 14));
-            p.drawLine(QPointF(2, at.y()), QPointF(14, at.y()));
-            break;
-        }
-    }
-}
-
-QToolButton* GlyphButton(QWidget* parent, Glyph glyph, const QString& tip) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(GlyphIcon(glyph));
-    button->setIconSize(QSize(16, 16));
-    button->setToolTip(tip);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
-}
 
 }  // namespace
 
@@ -211,6 +131,10 @@ SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFi
                {commonPngList_, "commonPngList"},
                {characterListButton_, "characterListButton"},
                {commonListButton_, "commonListButton"}});
+    sprites_ = new RecordEditor(
+        spriteList_, spriteScrollBar_, prompts_,
+        {[this](int i) { showSprite(i); }, [this](int i) { commitSpriteFields(i); }},
+        RecordEditor::MissingRow::Ignore, this);
     bindEvents();
     setTabOrder();
     preview_.setAxisSource([this](int32_t* ax, int32_t* ay) {
@@ -342,16 +266,13 @@ void SffTab::createPngList(QGroupBox* group) {
 }
 
 void SffTab::setTabOrder() {
-    QWidget* order[] = {
-        fileEdit_,        groupEdit_,        imageEdit_,           axisXEdit_,
-        axisYEdit_,       paletteGroupEdit_, paletteNumberEdit_,   ownPaletteCheck_,
-        colorModeCombo_,  addSpriteButton_,  fileButton_,          colorModeLockCheck_,
-        pngList_,         commonPngList_,    characterListButton_, commonListButton_,
-        spriteScrollBar_, spriteList_,       deleteButton_,        duplicateButton_,
-        moveFirstButton_, moveUpButton_,     moveDownButton_,      moveLastButton_,
-        paletteLockCheck_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    SetTabOrder({fileEdit_,        groupEdit_,        imageEdit_,           axisXEdit_,
+                 axisYEdit_,       paletteGroupEdit_, paletteNumberEdit_,   ownPaletteCheck_,
+                 colorModeCombo_,  addSpriteButton_,  fileButton_,          colorModeLockCheck_,
+                 pngList_,         commonPngList_,    characterListButton_, commonListButton_,
+                 spriteScrollBar_, spriteList_,       deleteButton_,        duplicateButton_,
+                 moveFirstButton_, moveUpButton_,     moveDownButton_,      moveLastButton_,
+                 paletteLockCheck_});
 }
 
 void SffTab::setStartChoices() { colorModeCombo_->setCurrentIndex(1); }

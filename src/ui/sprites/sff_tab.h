@@ -24,6 +24,7 @@ class QListView;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class RecordEditor;
 class RecordListView;
 class ProjectDocument;
 class SpriteListModel;
@@ -73,7 +74,7 @@ public:
     // After Undo or Redo: sprite row selected and shown (none when the list is empty).
     void showStepRecord(int row);
 
-    int editedSpriteIndex() const { return editedSpriteIndex_; }
+    int editedSpriteIndex() const;
     SpriteListModel* spriteModel() const { return spriteModel_; }
     NameListModel* pngModel() const { return pngModel_; }
 
@@ -114,10 +115,6 @@ private:
     void paletteLockChanged();
     void colorModeLockChanged();
     void chooseSpriteFile();
-    void userSelectedLine(int row);
-    void scrollBarMoved(int position);
-    // The scroll bar's range and position set without running SelectSprite.
-    void resetScrollBar(int count, int position);
 
     ProjectDocument& document_;
     Prompts& prompts_;
@@ -128,7 +125,8 @@ private:
     std::function<bool()> addsOnDoubleClick_;
     // The folder whose PNG files are listed, as it was when listed.
     std::string listedFolder_;
-    int editedSpriteIndex_ = -1;
+    // The sprite list, its scroll bar and the edited sprite.
+    RecordEditor* sprites_ = nullptr;
     // The user typed into File since the last time the preview followed it.
     bool fileEditedSince_ = false;
     // showSprite is filling the fields: the File field's change waits for its end.

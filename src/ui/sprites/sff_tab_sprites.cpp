@@ -29,6 +29,7 @@
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/widgets/field_bytes.h"
+#include "ui/widgets/record_editor.h"
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/widgets/text_codec.h"
@@ -36,9 +37,6 @@
 #include "ui/window/prompts.h"
 
 namespace {
-
-// A number as a field keeps it after arithmetic: the low 32 bits.
-int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 // The colour-mode items and the removed colour ranges they stand for.
 struct ColourMode {
@@ -74,11 +72,6 @@ void SffTab::bindEvents() {
         const ListButton b = which;
         connect(button, &QToolButton::clicked, this, guarded([this, b] { runListButton(b); }));
     }
-    connect(spriteList_, &RecordListView::userSelected, this,
-            [this](int row) { RunGuarded(prompts_, [this, row] { userSelectedLine(row); }); });
-    connect(spriteScrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
-        RunGuarded(prompts_, [this, position] { scrollBarMoved(position); });
-    });
     connect(centreOriginButton_, &QToolButton::clicked, this,
             [this] { preview_.setOrigin(SpritePreview::Origin::Centre); });
     connect(upperLeftOriginButton_, &QToolButton::clicked, this,
@@ -260,7 +253,7 @@ void SffTab::commitSpriteFields(int i) {
     // When the name cannot be stored the numbers still are; the line shows what was kept.
     document_.replaceSprite(i, record, name);
     spriteModel_->showTypedNumbers(i, fieldValue(groupEdit_), fieldValue(imageEdit_));
-    if (i == editedSpriteIndex_) rememberShownFields();
+    if (i == sprites_->editedIndex()) rememberShownFields();
 }
 
 void SffTab::rememberShownFields() {
@@ -276,13 +269,12 @@ bool SffTab::fieldsEditedSinceShown() const {
 }
 
 void SffTab::commitTypedEdits() {
-    if (editedSpriteIndex_ < 0 || editedSpriteIndex_ >= store().GetSpriteCount()) return;
-    if (fieldsEditedSinceShown()) commitSpriteFields(editedSpriteIndex_);
+    if (fieldsEditedSinceShown()) sprites_->commitEdited();
 }
 
 void SffTab::commitDraggedAxis() {
     // Only the axis goes in: whatever else the user typed waits for its commit.
-    const int i = editedSpriteIndex_;
+    const int i = sprites_->editedIndex();
     SpriteRecord record;
     if (i < 0 || store().GetSprite(i, &record) != 1) return;
     const int16_t ax = static_cast<int16_t>(fieldValue(axisXEdit_));
@@ -336,35 +328,21 @@ void SffTab::showSprite(int i) {
     preview_.loadImage(FieldBytes(fileEdit_), true);
     redrawPreview();
     fileEditedSince_ = false;
-    editedSpriteIndex_ = i;
+    sprites_->setEditedIndex(i);
     rememberShownFields();
 }
 
-void SffTab::selectSprite(int p) {
-    if (p < 0 || p >= spriteModel_->rowCount()) return;
-    spriteList_->selectRow(p);
-    if (editedSpriteIndex_ >= 0) commitSpriteFields(editedSpriteIndex_);
-    showSprite(p);
-}
+void SffTab::selectSprite(int p) { sprites_->select(p); }
 
-void SffTab::commitEditedSprite() {
-    if (editedSpriteIndex_ >= 0 && editedSpriteIndex_ < store().GetSpriteCount())
-        commitSpriteFields(editedSpriteIndex_);
-}
+void SffTab::commitEditedSprite() { sprites_->commitEdited(); }
 
-void SffTab::userSelectedLine(int row) { spriteScrollBar_->setValue(row); }
-
-void SffTab::scrollBarMoved(int position) { selectSprite(position); }
-
-void SffTab::resetScrollBar(int count, int position) {
-    SetRecordScrollBarQuietly(spriteScrollBar_, count, position);
-}
+int SffTab::editedSpriteIndex() const { return sprites_->editedIndex(); }
 
 bool SffTab::addSpriteFromFields() { return addSprite(true); }
 
 bool SffTab::addSprite(bool warnMissingFile) {
     ProjectDocument::Step step(document_, tr("Add Sprite"), RecordKind::Sprite,
-                               [this] { return editedSpriteIndex_; });
+                               [this] { return sprites_->editedIndex(); });
     const int selected = spriteList_->selectedRow();
     if (selected >= 0) commitSpriteFields(selected);
 
@@ -391,7 +369,7 @@ bool SffTab::addSprite(bool warnMissingFile) {
     }
     const int before = spriteScrollBar_->value();
     spriteScrollBar_->setValue(spriteScrollBar_->maximum());
-    if (spriteScrollBar_->value() == before) editedSpriteIndex_ = row;
+    if (spriteScrollBar_->value() == before) sprites_->setEditedIndex(row);
     rememberShownFields();
 
     if (store().GetSpriteCount() >= 2) {
@@ -437,7 +415,7 @@ void SffTab::runListButton(ListButton button) {
     std::optional<ProjectDocument::Step> gathered;
     if (applies)
         gathered.emplace(document_, stepText, RecordKind::Sprite,
-                         [this] { return editedSpriteIndex_; });
+                         [this] { return sprites_->editedIndex(); });
     if (i >= 0) commitSpriteFields(i);
     if (!applies) {
         prompts_.Information(QStringLiteral("ItemIndex : %1").arg(i));
@@ -449,7 +427,7 @@ void SffTab::runListButton(ListButton button) {
             const int to = up ? i - 1 : i + 1;
             if (!document_.moveSprite(i, to)) return;
             spriteList_->selectRow(to);
-            editedSpriteIndex_ += up ? -1 : 1;
+            sprites_->setEditedIndex(sprites_->editedIndex() + (up ? -1 : 1));
             spriteScrollBar_->setValue(to);
             return;
         }
@@ -458,16 +436,7 @@ void SffTab::runListButton(ListButton button) {
                 prompts_.Information(QStringLiteral("The sprite could not be deleted."));
                 return;
             }
-            const int left = store().GetSpriteCount();
-            if (left > 0) {
-                const int next = i < left ? i : i - 1;
-                spriteList_->selectRow(next);
-                showSprite(next);
-                spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() - 1);
-            } else {
-                editedSpriteIndex_ = -1;
-                resetScrollBar(0, 0);
-            }
+            sprites_->reselectAfterDelete(i);
             return;
         }
         case ListButton::Duplicate: {
@@ -501,7 +470,7 @@ void SffTab::pngFileChosen(int row) {
     std::optional<ProjectDocument::Step> gathered;
     if (adds)
         gathered.emplace(document_, tr("Add Sprite"), RecordKind::Sprite,
-                         [this] { return editedSpriteIndex_; });
+                         [this] { return sprites_->editedIndex(); });
     // The new sprite takes the double-clicked file: no warning about the File field's
     // previous text, and nothing more when the store refuses it.
     if (adds && !addSprite(false)) return;
@@ -510,35 +479,19 @@ void SffTab::pngFileChosen(int row) {
 }
 
 void SffTab::reloadFromStore() {
-    editedSpriteIndex_ = -1;
-    const int count = store().GetSpriteCount();
-    resetScrollBar(count, 0);
-    if (count > 0) {
-        showSprite(0);
-        spriteList_->selectRow(0);
-    }
+    sprites_->reload();
     char folder[256];
     store().GetHeaderPath(0, folder, sizeof folder);
     fillPngFileList(folder);
 }
 
-void SffTab::showStepRecord(int row) {
-    const int shown =
-        SelectStepRecord(spriteScrollBar_, spriteList_, store().GetSpriteCount(), row);
-    // An empty list keeps the fields as they were, as after deleting its last line.
-    if (shown < 0)
-        editedSpriteIndex_ = -1;
-    else
-        showSprite(shown);
-}
+void SffTab::showStepRecord(int row) { sprites_->showAfterStep(row); }
 
 void SffTab::clearForNew() {
     ownPaletteCheck_->setChecked(false);
     colorModeLockCheck_->setChecked(false);
     paletteLockCheck_->setChecked(false);
-    editedSpriteIndex_ = -1;
-    spriteScrollBar_->setRange(0, 0);  // its change handling meets an empty list
-    spriteScrollBar_->setEnabled(false);
+    sprites_->clear();
     fileEdit_->clear();
     for (QLineEdit* field : {groupEdit_, imageEdit_, axisXEdit_, axisYEdit_})
         field->setText(QStringLiteral("0"));

@@ -5,13 +5,7 @@
 #include <QPainter>
 
 #include "imaging/png_decoder.h"
-
-namespace {
-
-// A number kept as a field keeps it: 32 bits, wrapping like the field's own arithmetic.
-int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-}  // namespace
+#include "platform/strict_int.h"
 
 SpritePreview::SpritePreview(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("spritePreview"));

@@ -9,10 +9,8 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <algorithm>
 
 #include "ui/widgets/layout_constants.h"
-#include "ui/widgets/record_list_view.h"
 
 QScrollBar* MakeRecordScrollBar(QWidget* parent, const QString& name) {
     auto* bar = new QScrollBar(Qt::Horizontal, parent);
@@ -30,17 +28,6 @@ void SetRecordScrollBarQuietly(QScrollBar* bar, int count, int position) {
     bar->setRange(0, count > 0 ? count - 1 : 0);
     bar->setValue(count > 0 ? position : 0);
     bar->setEnabled(count > 0);
-}
-
-int SelectStepRecord(QScrollBar* bar, RecordListView* list, int count, int row) {
-    if (count <= 0) {
-        SetRecordScrollBarQuietly(bar, 0, 0);
-        return -1;
-    }
-    row = std::clamp(row, 0, count - 1);
-    SetRecordScrollBarQuietly(bar, count, row);
-    list->selectRow(row);
-    return row;
 }
 
 QFrame* MakeFieldPanel(QWidget* parent, const QString& name, const QColor& colour,
@@ -92,4 +79,12 @@ QIcon DrawnIcon(const std::function<void(QPainter&)>& draw) {
 
 bool IsHistoryShortcut(const QKeyEvent* key) {
     return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+}
+
+void SetTabOrder(std::initializer_list<QWidget*> order) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }

@@ -6,11 +6,11 @@
 #include <QIcon>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QFrame;
 class QGridLayout;
 class QKeyEvent;
-class RecordListView;
 class QPainter;
 class QScrollBar;
 class QWidget;
@@ -21,10 +21,6 @@ QScrollBar* MakeRecordScrollBar(QWidget* parent, const QString& name);
 // Sets the range 0..count-1 and the position without running the change handling, and
 // enables the bar when there are records.
 void SetRecordScrollBarQuietly(QScrollBar* bar, int count, int position);
-// After Undo or Redo: row (within the list) becomes the line selected and the scroll bar's
-// position, quietly. Returns the row for the tab to show, or -1 for an empty list (the bar
-// then disabled).
-int SelectStepRecord(QScrollBar* bar, RecordListView* list, int count, int row);
 
 // A framed panel filled with colour, its captions in captionColour.
 QFrame* MakeFieldPanel(QWidget* parent, const QString& name, const QColor& colour,
@@ -52,3 +48,6 @@ QIcon DrawnIcon(const std::function<void(QPainter&)>& draw);
 // Undo or Redo: keys that a record field leaves to the window, so that they reach the
 // project's history (a field that accepts them would undo only its own typing).
 bool IsHistoryShortcut(const QKeyEvent* key);
+
+// The tab order of a tab: each widget followed by the next.
+void SetTabOrder(std::initializer_list<QWidget*> order);

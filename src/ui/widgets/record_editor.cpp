@@ -1,0 +1,86 @@
+#include "ui/widgets/record_editor.h"
+
+#include <QAbstractItemModel>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "ui/widgets/record_editor_parts.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/file_dialog.h"
+
+RecordEditor::RecordEditor(RecordListView* list, QScrollBar* bar, Prompts& prompts, Steps steps,
+                           MissingRow missingRow, QObject* parent)
+    : QObject(parent), list_(list), bar_(bar), steps_(std::move(steps)), missingRow_(missingRow) {
+    // A line chosen by the user moves the scroll bar; only a real move of its position
+    // selects (setValue to the same position does nothing).
+    connect(list_, &RecordListView::userSelected, this, [this, &prompts](int row) {
+        RunGuarded(prompts, [this, row] { bar_->setValue(row); });
+    });
+    connect(bar_, &QScrollBar::valueChanged, this, [this, &prompts](int position) {
+        RunGuarded(prompts, [this, position] { select(position); });
+    });
+}
+
+int RecordEditor::selectedRow() const { return list_->selectedRow(); }
+
+int RecordEditor::rowCount() const { return list_->model() ? list_->model()->rowCount() : 0; }
+
+void RecordEditor::select(int p) {
+    if (p >= 0 && p < rowCount()) {
+        list_->selectRow(p);
+        if (edited_ >= 0 && edited_ < rowCount()) steps_.commit(edited_);
+        steps_.show(p);
+    }
+    if (missingRow_ == MissingRow::TakeSelection) edited_ = list_->selectedRow();
+}
+
+void RecordEditor::commitEdited() {
+    if (edited_ >= 0 && edited_ < rowCount()) steps_.commit(edited_);
+}
+
+void RecordEditor::reload() {
+    edited_ = -1;
+    const int count = rowCount();
+    resetScrollBar(count, 0);
+    if (count > 0) {
+        steps_.show(0);
+        list_->selectRow(0);
+    }
+}
+
+void RecordEditor::clear() {
+    edited_ = -1;
+    bar_->setRange(0, 0);  // its change handling meets an empty list
+    bar_->setEnabled(false);
+}
+
+void RecordEditor::showAfterStep(int row) {
+    const int count = rowCount();
+    if (count == 0) {
+        edited_ = -1;
+        resetScrollBar(0, 0);
+        return;
+    }
+    row = std::clamp(row, 0, count - 1);
+    resetScrollBar(count, row);
+    list_->selectRow(row);
+    steps_.show(row);
+}
+
+void RecordEditor::reselectAfterDelete(int i) {
+    const int left = rowCount();
+    if (left > 0) {
+        const int next = i < left ? i : i - 1;
+        list_->selectRow(next);
+        steps_.show(next);
+        // When that shrinks the position, the change handling runs for the same record.
+        bar_->setMaximum(bar_->maximum() - 1);
+    } else {
+        edited_ = -1;
+        resetScrollBar(0, 0);
+    }
+}
+
+void RecordEditor::resetScrollBar(int count, int position) {
+    SetRecordScrollBarQuietly(bar_, count, position);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The list side that the sprite and palette tabs share: a record list with its scroll bar
+// and the index of the record whose values the fields hold (the edited record). Selecting
+// a line (by mouse, keyboard or the scroll bar) commits the edited record and shows the new
+// one; the tab supplies those two steps. Between user actions one line is selected when
+// there is one, and the edited index, the selected line and the scroll bar's position agree.
+
+#include <QObject>
+#include <functional>
+
+class Prompts;
+class QScrollBar;
+class RecordListView;
+
+class RecordEditor : public QObject {
+public:
+    struct Steps {
+        std::function<void(int)> show;    // record into the fields; it becomes the edited one
+        std::function<void(int)> commit;  // the fields into the record
+    };
+    // What a change of the scroll bar's position to a row the list does not have leaves:
+    // everything as it was (sprites), or the selected line as the edited one (palettes).
+    enum class MissingRow { Ignore, TakeSelection };
+
+    RecordEditor(RecordListView* list, QScrollBar* bar, Prompts& prompts, Steps steps,
+                 MissingRow missingRow, QObject* parent);
+
+    int editedIndex() const { return edited_; }
+    void setEditedIndex(int i) { edited_ = i; }
+    int selectedRow() const;
+    int rowCount() const;
+
+    // The scroll bar's position became p: line p selected, the edited record committed,
+    // record p shown.
+    void select(int p);
+    // Commits the edited record's fields when there is one (before a save or an export).
+    void commitEdited();
+    // A project opened: no record edited, the first one shown and selected; the scroll bar
+    // set up without running its change handling.
+    void reload();
+    // New: no record edited; the scroll bar at 0..0 and disabled (its change handling meets
+    // an empty list).
+    void clear();
+    // After Undo or Redo: row (within the list) selected and shown; none when the list is
+    // empty (the fields then keep what they showed).
+    void showAfterStep(int row);
+    // Row i was deleted: the line now at i (or the one before, when i was the last) is
+    // selected and shown and the scroll bar follows; with no line left nothing is edited.
+    void reselectAfterDelete(int i);
+    // The range 0..count-1 and the position, without running the change handling.
+    void resetScrollBar(int count, int position);
+
+private:
+    RecordListView* list_;
+    QScrollBar* bar_;
+    Steps steps_;
+    MissingRow missingRow_;
+    int edited_ = -1;
+};
