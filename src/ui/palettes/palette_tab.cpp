@@ -96,8 +96,9 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
                {showColoursButton_, "showColoursButton"},
                {colourGridLabel_, "colourGridLabel"}});
     palettes_ = new RecordEditor(
-        paletteList_, paletteScrollBar_, prompts_,
-        {[this](int i) { showPalette(i); }, [this](int i) { commitPaletteFields(i); }},
+        document_, RecordKind::Palette, paletteList_, paletteScrollBar_, prompts_,
+        {[this](int i) { showPalette(i); }, [this](int i) { commitPaletteFields(i); }, nullptr,
+         [this] { clearForNew(); }},
         RecordEditor::MissingRow::TakeSelection, this);
     bindEvents();
     setTabOrder();
@@ -186,16 +187,6 @@ void PaletteTab::bindEvents() {
     connect(showColoursButton_, &QToolButton::clicked, this,
             guarded([this] { showSelectedColours(); }));
     connect(infoButton_, &QPushButton::clicked, this, guarded([this] { showPaletteInfo(); }));
-    connect(&document_, &ProjectDocument::projectReplaced, this,
-            [this](ProjectDocument::Replacement how) {
-                if (how == ProjectDocument::Replacement::Opened)
-                    reloadFromStore();
-                else
-                    clearForNew();
-            });
-    connect(&document_, &ProjectDocument::stepApplied, this, [this](RecordKind kind, int row) {
-        if (kind == RecordKind::Palette) showStepRecord(row);
-    });
     for (QWidget* w : {static_cast<QWidget*>(fileEdit_), static_cast<QWidget*>(groupEdit_),
                        static_cast<QWidget*>(numberEdit_), static_cast<QWidget*>(startColorEdit_),
                        static_cast<QWidget*>(endColorEdit_)})
@@ -412,12 +403,7 @@ void PaletteTab::showPaletteInfo() {
                              .arg(QString::fromLocal8Bit(name)));
 }
 
-void PaletteTab::reloadFromStore() { palettes_->reload(); }
-
-void PaletteTab::showStepRecord(int row) { palettes_->showAfterStep(row); }
-
 void PaletteTab::clearForNew() {
-    palettes_->clear();
     fileEdit_->clear();
     groupEdit_->setText(QStringLiteral("1"));
     numberEdit_->setText(QStringLiteral("1"));

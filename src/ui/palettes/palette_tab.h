@@ -50,14 +50,6 @@ public:
     void presetEightBit();
     void showPaletteInfo();
 
-    // Open: the list rebuilt from the store, palette 0 shown once (the scroll bar set up
-    // without running its change handling).
-    void reloadFromStore();
-    // New: the fields at their defaults; the list is empty already.
-    void clearForNew();
-    // After Undo or Redo: palette row selected and shown (none when the list is empty).
-    void showStepRecord(int row);
-
     int editedPaletteIndex() const;
     PaletteListModel* paletteModel() const { return paletteModel_; }
     // The grid as shown; composed once per show.
@@ -73,6 +65,8 @@ private:
     void bindEvents();
     void setTabOrder();
     const Velmora_Data& store() const;
+    // New: the fields at their defaults; the list is empty already.
+    void clearForNew();
     int32_t fieldValue(const QLineEdit* field) const;
     // The record the fields describe (numbers narrowed as the store keeps them).
     void fieldsToRecord(PaletteRecord* record) const;

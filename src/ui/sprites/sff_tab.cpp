@@ -132,8 +132,9 @@ SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFi
                {characterListButton_, "characterListButton"},
                {commonListButton_, "commonListButton"}});
     sprites_ = new RecordEditor(
-        spriteList_, spriteScrollBar_, prompts_,
-        {[this](int i) { showSprite(i); }, [this](int i) { commitSpriteFields(i); }},
+        document_, RecordKind::Sprite, spriteList_, spriteScrollBar_, prompts_,
+        {[this](int i) { showSprite(i); }, [this](int i) { commitSpriteFields(i); },
+         [this] { listProjectFolder(); }, [this] { clearForNew(); }},
         RecordEditor::MissingRow::Ignore, this);
     bindEvents();
     setTabOrder();

@@ -66,14 +66,6 @@ public:
     // Whether a double-click in the PNG list adds a sprite (the Options tab's choice).
     void setAddsOnDoubleClick(std::function<bool()> adds) { addsOnDoubleClick_ = std::move(adds); }
 
-    // Open: the list rebuilt from the store, sprite 0 shown once (the scroll bar set up
-    // without running its change handling), and the PNG files of the project's folder.
-    void reloadFromStore();
-    // New: the check boxes off, the fields at their defaults; the list is empty already.
-    void clearForNew();
-    // After Undo or Redo: sprite row selected and shown (none when the list is empty).
-    void showStepRecord(int row);
-
     int editedSpriteIndex() const;
     SpriteListModel* spriteModel() const { return spriteModel_; }
     NameListModel* pngModel() const { return pngModel_; }
@@ -115,6 +107,10 @@ private:
     void paletteLockChanged();
     void colorModeLockChanged();
     void chooseSpriteFile();
+    // A project was opened: the PNG files of its character sprite folder are listed.
+    void listProjectFolder();
+    // New: the check boxes off, the fields at their defaults; the list is empty already.
+    void clearForNew();
 
     ProjectDocument& document_;
     Prompts& prompts_;

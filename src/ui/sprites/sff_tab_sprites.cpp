@@ -84,16 +84,6 @@ void SffTab::bindEvents() {
     });
     connect(&preview_, &SpritePreview::dragEnded, this,
             [this] { RunGuarded(prompts_, [this] { commitDraggedAxis(); }); });
-    connect(&document_, &ProjectDocument::projectReplaced, this,
-            [this](ProjectDocument::Replacement how) {
-                if (how == ProjectDocument::Replacement::Opened)
-                    reloadFromStore();
-                else
-                    clearForNew();
-            });
-    connect(&document_, &ProjectDocument::stepApplied, this, [this](RecordKind kind, int row) {
-        if (kind == RecordKind::Sprite) showStepRecord(row);
-    });
     connect(pngList_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         const int row = index.row();
         RunGuarded(prompts_, [this, row] { pngFileChosen(row); });
@@ -478,14 +468,11 @@ void SffTab::pngFileChosen(int row) {
     if (adds) commitSpriteFields(spriteList_->selectedRow());
 }
 
-void SffTab::reloadFromStore() {
-    sprites_->reload();
+void SffTab::listProjectFolder() {
     char folder[256];
     store().GetHeaderPath(0, folder, sizeof folder);
     fillPngFileList(folder);
 }
-
-void SffTab::showStepRecord(int row) { sprites_->showAfterStep(row); }
 
 void SffTab::clearForNew() {
     ownPaletteCheck_->setChecked(false);

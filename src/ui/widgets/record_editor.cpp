@@ -4,12 +4,14 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/document/project_document.h"
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/window/file_dialog.h"
 
-RecordEditor::RecordEditor(RecordListView* list, QScrollBar* bar, Prompts& prompts, Steps steps,
-                           MissingRow missingRow, QObject* parent)
+RecordEditor::RecordEditor(ProjectDocument& document, RecordKind kind, RecordListView* list,
+                           QScrollBar* bar, Prompts& prompts, Steps steps, MissingRow missingRow,
+                           QObject* parent)
     : QObject(parent), list_(list), bar_(bar), steps_(std::move(steps)), missingRow_(missingRow) {
     // A line chosen by the user moves the scroll bar; only a real move of its position
     // selects (setValue to the same position does nothing).
@@ -18,6 +20,19 @@ RecordEditor::RecordEditor(RecordListView* list, QScrollBar* bar, Prompts& promp
     });
     connect(bar_, &QScrollBar::valueChanged, this, [this, &prompts](int position) {
         RunGuarded(prompts, [this, position] { select(position); });
+    });
+    connect(&document, &ProjectDocument::projectReplaced, this,
+            [this](ProjectDocument::Replacement how) {
+                if (how == ProjectDocument::Replacement::Opened) {
+                    reload();
+                    if (steps_.opened) steps_.opened();
+                } else {
+                    clear();
+                    steps_.emptied();
+                }
+            });
+    connect(&document, &ProjectDocument::stepApplied, this, [this, kind](RecordKind k, int row) {
+        if (k == kind) showAfterStep(row);
     });
 }
 

@@ -8,7 +8,9 @@
 #include <QObject>
 #include <functional>
 
+class ProjectDocument;
 class Prompts;
+enum class RecordKind;
 class QScrollBar;
 class RecordListView;
 
@@ -17,13 +19,17 @@ public:
     struct Steps {
         std::function<void(int)> show;    // record into the fields; it becomes the edited one
         std::function<void(int)> commit;  // the fields into the record
+        std::function<void()> opened;     // after a project was opened and shown (may be empty)
+        std::function<void()> emptied;    // New: the tab's fields back to their defaults
     };
     // What a change of the scroll bar's position to a row the list does not have leaves:
     // everything as it was (sprites), or the selected line as the edited one (palettes).
     enum class MissingRow { Ignore, TakeSelection };
 
-    RecordEditor(RecordListView* list, QScrollBar* bar, Prompts& prompts, Steps steps,
-                 MissingRow missingRow, QObject* parent);
+    // Follows the document: a project opened or emptied, a step undone or redone (for the
+    // records of kind).
+    RecordEditor(ProjectDocument& document, RecordKind kind, RecordListView* list, QScrollBar* bar,
+                 Prompts& prompts, Steps steps, MissingRow missingRow, QObject* parent);
 
     int editedIndex() const { return edited_; }
     void setEditedIndex(int i) { edited_ = i; }
