@@ -10,10 +10,11 @@
 #include "export/project_export.h"
 #include "platform/file_read.h"
 #include "ui/window/tool_runner.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kVersionLine = "Harvend Velmora 0.5.0";
+constexpr const char* kVersionLine = "Harvend Velmora " VELMORA_VERSION;
 
 std::string Absolute(const std::string& from, const std::string& path) {
     return !path.empty() && path[0] == '/' ? path : from + "/" + path;

@@ -17,6 +17,7 @@
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/project_commands.h"
+#include "version.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST(CommandLine, ExportFailuresAndUsage) {
     EXPECT_FALSE(FileExists(dir.File("taken.def/x")));
     const ProgramRun version = RunVelmora(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Harvend Velmora 0.5.0\n");
+    EXPECT_EQ(version.out, "Harvend Velmora " VELMORA_VERSION "\n");
     const ProgramRun help = RunVelmora(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--export"), std::string::npos);

@@ -41,5 +41,6 @@ if command -v man >/dev/null; then
   MANWIDTH=80 man -l "$share/man/man1/velmora.1" 2>&1 >/dev/null | (! grep -q 'warning')
 fi
 # The installed program answers without a display.
-env -u DISPLAY -u WAYLAND_DISPLAY "$stage/usr/bin/velmora" --version | grep -qx 'Harvend Velmora 0.5.0'
+version=$(sed -n 's/^#define VELMORA_VERSION "\(.*\)"$/\1/p' "$build/generated/version.h")
+env -u DISPLAY -u WAYLAND_DISPLAY "$stage/usr/bin/velmora" --version | grep -qx "Harvend Velmora $version"
 echo "installed files and validators: ok"

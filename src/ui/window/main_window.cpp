@@ -23,6 +23,7 @@
 #include "ui/window/prompts.h"
 #include "ui/window/splash_screen.h"
 #include "ui/window/window_settings.h"
+#include "version.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::showVersionInfo() {
     prompts_.Information(
-        QStringLiteral("Harvend Velmora\nVersion 0.5.0\n\n"
+        QStringLiteral("Harvend Velmora\nVersion " VELMORA_VERSION "\n\n"
                        "Copyright (c) 2026 Harvend.\n"
                        "Builds sprite projects for sprmake2."));
 }

@@ -3,9 +3,10 @@
 // passes boxes and dialogs that a person answers, tests pass a script.
 
 #include <QString>
+#include "version.h"
 
 // The application title: task bar and information box caption.
-inline const QString kApplicationTitle = QStringLiteral("Harvend Velmora v0.5");
+inline const QString kApplicationTitle = QStringLiteral("Harvend Velmora v" VELMORA_VERSION_SHORT);
 
 struct FileDialogSetup {
     enum class Kind { Open, Save };

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtMath>
+#include "version.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ QImage SplashScreen::drawPicture() {
 
     QFont version(QStringLiteral("DejaVu Sans"));
     version.setPixelSize(24);
-    PencilText(p, QPointF(270, 202), QStringLiteral("0.5"), version, 3, 80);
+    PencilText(p, QPointF(270, 202), QStringLiteral(VELMORA_VERSION_SHORT), version, 3, 80);
     p.end();
 
     QVector<QRgb> greys;

@@ -15,6 +15,7 @@
 #include "ui/ui_test_support.h"
 #include "ui/window/main_window.h"
 #include "ui/window/qt_prompts.h"
+#include "version.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ QAction* MenuItem(MainWindow& form, const QString& menuTitle, const QString& cap
 TEST_F(MainWindowTest, StartUpState) {
     Start();
     EXPECT_EQ(form->windowTitle(), "Harvend Velmora");
-    EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v0.5");
+    EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v" VELMORA_VERSION_SHORT);
     EXPECT_EQ(form->size(), QSize(696, 480));
     ASSERT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->count(), 5);
     QStringList tabs;
@@ -92,7 +93,7 @@ TEST_F(MainWindowTest, VersionBox) {
     QStringList lines = prompts.shown[0].text.split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], "Harvend Velmora");
-    EXPECT_EQ(lines[1], "Version 0.5.0");
+    EXPECT_EQ(lines[1], "Version " VELMORA_VERSION);
     EXPECT_EQ(lines[2], "");
     EXPECT_FALSE(lines[3].isEmpty());
 }
