@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
                                         "Sprites: 12\\nPalettes: 2\\nDone.\\n\n";
     outputDialog.setCommand(def.toStdString(), tool.toStdString());
     outputDialog.show();
-    QTest::qWaitFor([&] { return !outputDialog.isRunning(); }, 5000);
+    if (!QTest::qWaitFor([&] { return !outputDialog.isRunning(); }, 5000))
+        std::fprintf(stderr, "screenshots: the stand-in tool did not end\n");
     Grab(&outputDialog, out + "/output-dialog.png");
     outputDialog.hide();
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "ui/sprites/sprite_preview.h"
+#include "ui/sprites/sff_tab.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 
@@ -142,6 +144,13 @@ void DragSprite(SpritePreview* preview, QPoint from, QPoint to) {
                      Qt::NoModifier);
     QApplication::sendEvent(preview, &move);
     QTest::mouseRelease(preview, Qt::LeftButton, {}, to);
+}
+
+void DragSpriteBy(SffTab* tab, SpritePreview* preview, int dx, int dy) {
+    const QPoint from(
+        preview->originX() - Child<QLineEdit>(tab, "axisXEdit")->text().toInt() + 10,
+        preview->originY() - Child<QLineEdit>(tab, "axisYEdit")->text().toInt() + 10);
+    DragSprite(preview, from, from + QPoint(dx, dy));
 }
 
 void AddSpriteTo(ProjectDocument& document, const char* name) {

@@ -99,6 +99,7 @@ private:
 
 class QAbstractItemView;
 class QWidget;
+class SffTab;
 class SpritePreview;
 
 // A click on line row of a list, as the user gives it.
@@ -107,6 +108,9 @@ void ClickRow(QAbstractItemView* view, int row);
 void DoubleClickRow(QAbstractItemView* view, int row);
 // Presses the left button at from on the preview, moves to to with it held, releases.
 void DragSprite(SpritePreview* preview, QPoint from, QPoint to);
+// Drags the sprite the SFF tab shows by (dx, dy), from a point 10 pixels inside its
+// top-left corner (where the axis fields say it is drawn).
+void DragSpriteBy(SffTab* tab, SpritePreview* preview, int dx, int dy);
 
 // Waits until the output dialog's tool has ended ("&Close" on); false after ten seconds.
 bool WaitForTheTool(OutputDialog* dialog);

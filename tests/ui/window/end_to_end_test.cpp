@@ -60,12 +60,7 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(sff);
     SpritePreview* preview = form->preview();
     auto doubleClick = [&](int row) { DoubleClickRow(Child<QListView>(sff, "pngList"), row); };
-    auto drag = [&](int dx, int dy) {
-        const QPoint from(
-            preview->originX() - Child<QLineEdit>(sff, "axisXEdit")->text().toInt() + 10,
-            preview->originY() - Child<QLineEdit>(sff, "axisYEdit")->text().toInt() + 10);
-        DragSprite(preview, from, from + QPoint(dx, dy));
-    };
+    auto drag = [&](int dx, int dy) { DragSpriteBy(sff, preview, dx, dy); };
     ASSERT_EQ(sff->pngModel()->names(), (std::vector<std::string>{"idle.png", "walk.png"}));
     doubleClick(0);
     drag(-15, -40);

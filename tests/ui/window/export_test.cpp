@@ -144,13 +144,7 @@ TEST_F(ExportTest, AProjectMadeThroughTheWindowExportsWhatItShows) {
     SpritePreview* preview = form->preview();
 
     auto doubleClick = [&](int row) { DoubleClickRow(Child<QListView>(tab, "pngList"), row); };
-    // Drags the sprite by (dx, dy) from a point inside it.
-    auto drag = [&](int dx, int dy) {
-        const QPoint from(
-            preview->originX() - Child<QLineEdit>(tab, "axisXEdit")->text().toInt() + 10,
-            preview->originY() - Child<QLineEdit>(tab, "axisYEdit")->text().toInt() + 10);
-        DragSprite(preview, from, from + QPoint(dx, dy));
-    };
+    auto drag = [&](int dx, int dy) { DragSpriteBy(tab, preview, dx, dy); };
     doubleClick(0);
     drag(-15, -40);  // axis (15, 40)
     doubleClick(1);
