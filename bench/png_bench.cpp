@@ -187,7 +187,6 @@ std::unique_ptr<PreviewBitmap> RowCopyDecode(const char* path) {
         rows[y] = static_cast<png_bytep>(png_malloc(png, rowBytes));
     png_read_image(png, rows);
     png_read_end(png, nullptr);
-    std::fclose(f);
     out = PreviewBitmap::Create(static_cast<int32_t>(width), static_cast<int32_t>(height),
                                 static_cast<uint16_t>(png_get_channels(png, info) * 8));
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -196,6 +195,8 @@ std::unique_ptr<PreviewBitmap> RowCopyDecode(const char* path) {
     }
     png_free(png, rows);
     png_destroy_read_struct(&png, &info, nullptr);
+    // Closed once, here or in the error path above: nothing after this can jump there.
+    std::fclose(f);
     return out;
 }
 
@@ -318,7 +319,7 @@ int PeakMemory(const char* path) {
     auto b = LoadPngBitmap(path);
     getrusage(RUSAGE_SELF, &after);
     if (!b) return 1;
-    const double grown = (after.ru_maxrss - before.ru_maxrss) * 1024.0;
+    const double grown = static_cast<double>(after.ru_maxrss - before.ru_maxrss) * 1024.0;
     std::printf("bitmap %zu bytes, peak grew by %.0f bytes: %.4fx\n", b->sizeBytes(), grown,
                 grown / static_cast<double>(b->sizeBytes()));
     return 0;

@@ -391,7 +391,7 @@ int PeakPreview() {
         getrusage(RUSAGE_SELF, &after);
         const double bitmap = double(d.preview->sprite()->sizeBytes());
         const double buffer = 1920.0 * 1080 * 4;
-        const double grown = (after.ru_maxrss - before.ru_maxrss) * 1024.0;
+        const double grown = static_cast<double>(after.ru_maxrss - before.ru_maxrss) * 1024.0;
         std::printf("bitmap %.0f + preview buffer %.0f bytes; peak grew by %.0f: %.4fx\n", bitmap,
                     buffer, grown, grown / (bitmap + buffer));
     }

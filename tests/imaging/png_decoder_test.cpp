@@ -257,7 +257,8 @@ std::string Chunk(const char* type, const std::string& data) {
     const std::string body = std::string(type, 4) + data;
     out += body;
     PutBigEndian(out, static_cast<uint32_t>(
-                          crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+                          crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                static_cast<uInt>(body.size()))));
     return out;
 }
 
@@ -372,7 +373,9 @@ TEST(PngDecoder, FifoIsRefusedWithoutWaiting) {
     EXPECT_EQ(ReadPngPalette(fifo.c_str(), &p), -1);
     for (const char* name : {"fifo.act", "fifo.pcx", "fifo.png"}) {
         const std::string path = dir.File(name);
-        if (name != std::string("fifo.png")) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        if (name != std::string("fifo.png")) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
         EXPECT_EQ(ReadPaletteFile(path.c_str(), &p), -2) << name;
     }
     EXPECT_EQ(LoadPngBitmap("/dev/zero"), nullptr);

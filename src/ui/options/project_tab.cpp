@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cstring>
+#include <initializer_list>
 
 #include "model/velmora_data.h"
 #include "platform/path_split.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-QComboBox* MakeList(QWidget* parent, const QStringList& items) {
+QComboBox* MakeList(QWidget* parent, std::initializer_list<const char*> items) {
     auto* combo = new QComboBox(parent);
-    combo->addItems(items);
+    for (const char* item : items) combo->addItem(QString::fromLatin1(item));
     combo->setEditable(false);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;

@@ -256,9 +256,10 @@ TEST_F(SffTabTest, ListButtonsAtEveryPlace) {
         EXPECT_EQ(groups, c.groups);
         EXPECT_EQ(tab->editedSpriteIndex(), c.selectedAfter);
         EXPECT_EQ(prompts.Kinds(), c.shown);
-        if (c.selectedAfter >= 0)
+        if (c.selectedAfter >= 0) {
             EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(),
                       QString::number(c.groups[c.selectedAfter]));
+        }
         tab->setStartChoices();
         // Start the next case from an empty tab.
         while (store.GetSpriteCount() > 0) tab->runListButton(B::Delete);

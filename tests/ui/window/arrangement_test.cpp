@@ -97,8 +97,9 @@ void CheckArrangement(QWidget* window, const QString& where) {
                     << Describe(kids[j]).toStdString();
     }
     // A second run of this test sets a device scale: the windows really are drawn at it.
-    if (const char* scale = std::getenv("QT_SCALE_FACTOR"))
+    if (const char* scale = std::getenv("QT_SCALE_FACTOR")) {
         EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), std::atof(scale));
+    }
 }
 
 void Expose(QWidget* window) {
@@ -175,7 +176,7 @@ TEST_P(ArrangementTest, Splash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ArrangementTest, ::testing::Values(1.0, 1.5),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                             return info.param == 1.0 ? std::string("DesktopFont")
+                         [](const ::testing::TestParamInfo<double>& font) {
+                             return font.param == 1.0 ? std::string("DesktopFont")
                                                       : std::string("LargerFont");
                          });

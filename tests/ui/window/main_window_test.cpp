@@ -185,7 +185,7 @@ TEST(QtPrompts, FiltersListWhatTheirDescriptionsPromise) {
         WriteBytes(dir.File(name), "x");
     auto listed = [&](const QString& filter) {
         const QString qtFilter = QtPrompts::NameFilters(filter).first();
-        const int open = qtFilter.lastIndexOf('(');
+        const qsizetype open = qtFilter.lastIndexOf('(');
         const QStringList patterns = qtFilter.mid(open + 1, qtFilter.size() - open - 2).split(' ');
         QStringList names =
             QDir(QString::fromStdString(dir.path())).entryList(patterns, QDir::Files);
