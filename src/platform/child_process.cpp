@@ -14,7 +14,9 @@ extern char** environ;
 
 namespace {
 
+#ifdef VELMORA_FAULT_INJECTION
 bool g_failNextPipe = false;
+#endif
 
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -45,7 +47,9 @@ std::shared_future<int> ReapInBackground(pid_t pid) {
 
 }  // namespace
 
+#ifdef VELMORA_FAULT_INJECTION
 void FailNextPipeCreation() { g_failNextPipe = true; }
+#endif
 
 ToolProcess::~ToolProcess() {
     CloseWriteEnd();
@@ -55,10 +59,12 @@ ToolProcess::~ToolProcess() {
 bool ToolProcess::CreatePipe() {
     CloseWriteEnd();
     CloseReadEnd();
+#ifdef VELMORA_FAULT_INJECTION
     if (g_failNextPipe) {
         g_failNextPipe = false;
         return false;
     }
+#endif
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
     readFd_ = fds[0];

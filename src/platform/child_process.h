@@ -64,6 +64,8 @@ private:
     std::shared_future<int> exit_;
 };
 
-// Fault injection for tests: the next CreatePipe fails as if the system had no
+#ifdef VELMORA_FAULT_INJECTION
+// Fault injection, in test builds only: the next CreatePipe fails as if the system had no
 // descriptors left.
 void FailNextPipeCreation();
+#endif

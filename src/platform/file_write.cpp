@@ -8,6 +8,7 @@
 
 namespace {
 
+#ifdef VELMORA_FAULT_INJECTION
 FileFault g_fault = FileFault::None;
 std::size_t g_faultAfter = 0;
 
@@ -40,6 +41,11 @@ int CloseFile(int fd) {
     }
     return rc;
 }
+#else
+ssize_t WriteSome(int fd, const char* p, std::size_t n, std::size_t) { return ::write(fd, p, n); }
+int SyncFile(int fd) { return ::fsync(fd); }
+int CloseFile(int fd) { return ::close(fd); }
+#endif
 
 // Writes every range; false with errno set on failure. A write that takes no bytes
 // counts as a failure so that a stuck device cannot loop forever.
@@ -108,10 +114,12 @@ std::string Reason(const char* what, int err) {
 
 }  // namespace
 
+#ifdef VELMORA_FAULT_INJECTION
 void InjectFileFault(FileFault fault, std::size_t afterBytes) {
     g_fault = fault;
     g_faultAfter = afterBytes;
 }
+#endif
 
 bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::size_t count,
                        std::string* error) {

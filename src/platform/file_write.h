@@ -21,7 +21,9 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
 bool WriteFileInPlace(const std::string& path, const ByteRange* ranges, std::size_t count,
                       std::string* error);
 
-// Fault injection for tests: makes the writers above fail as a full disk, a device that
-// stops taking bytes, a failing flush or a failing close would.
+#ifdef VELMORA_FAULT_INJECTION
+// Fault injection, in test builds only: makes the writers above fail as a full disk, a
+// device that stops taking bytes, a failing flush or a failing close would.
 enum class FileFault { None, ShortWrite, DiskFull, SyncFails, CloseFails };
 void InjectFileFault(FileFault fault, std::size_t afterBytes = 0);
+#endif

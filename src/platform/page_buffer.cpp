@@ -20,6 +20,7 @@
 #endif
 
 namespace {
+#ifdef VELMORA_FAULT_INJECTION
 int g_allocsBeforeFailure = -1;
 
 // false when an injected fault says this allocation fails.
@@ -29,9 +30,14 @@ bool AllocationAllowed() {
     --g_allocsBeforeFailure;
     return true;
 }
+#else
+constexpr bool AllocationAllowed() { return true; }
+#endif
 }  // namespace
 
+#ifdef VELMORA_FAULT_INJECTION
 void InjectPageAllocFailure(int succeedFirst) { g_allocsBeforeFailure = succeedFirst; }
+#endif
 
 #ifdef VELMORA_PLAIN_HEAP
 

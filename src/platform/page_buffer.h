@@ -19,9 +19,12 @@ bool PageBufferIsMapped(std::size_t bytes);
 // Releases a buffer of PageAlloc/PageRealloc; `bytes` is the size last asked for.
 void PageFree(void* p, std::size_t bytes);
 
-// Fault injection for tests: after `succeedFirst` more successful PageAlloc/PageRealloc
-// calls, every further one fails as if memory were exhausted; -1 ends the fault.
+#ifdef VELMORA_FAULT_INJECTION
+// Fault injection, in test builds only: after `succeedFirst` more successful
+// PageAlloc/PageRealloc calls, every further one fails as if memory were exhausted; -1 ends
+// the fault.
 void InjectPageAllocFailure(int succeedFirst);
+#endif
 
 // A growable byte string on page buffers, for texts of many megabytes. The buffers of the
 // last two destroyed are kept for the next ones, so that building a large text again does
