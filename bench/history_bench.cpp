@@ -14,8 +14,8 @@
 
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
-#include "ui/widgets/record_list_view.h"
 #include "ui/sprites/sprite_list_model.h"
+#include "ui/widgets/record_list_view.h"
 
 namespace {
 

@@ -209,13 +209,13 @@ void BM_PlainReadPageBuffers_Anchor(benchmark::State& state) {
         auto* palettes = static_cast<char*>(PageAlloc(paletteSlots * sizeof(PaletteRecord)));
         auto* pool = static_cast<char*>(PageAlloc(poolCapacity));
         off_t at = sizeof image;
-        if (::pread(fd, sprites, spriteBytes, at) != static_cast<ssize_t>(spriteBytes)) std::abort();
+        if (::pread(fd, sprites, spriteBytes, at) != static_cast<ssize_t>(spriteBytes))
+            std::abort();
         at += static_cast<off_t>(spriteBytes);
         if (::pread(fd, palettes, paletteBytes, at) != static_cast<ssize_t>(paletteBytes))
             std::abort();
         at += static_cast<off_t>(paletteBytes);
-        if (::pread(fd, pool, h.poolLength, at) != static_cast<ssize_t>(h.poolLength))
-            std::abort();
+        if (::pread(fd, pool, h.poolLength, at) != static_cast<ssize_t>(h.poolLength)) std::abort();
         ::close(fd);
         benchmark::DoNotOptimize(sprites);
         PageFree(sprites, spriteSlots * sizeof(SpriteRecord));

@@ -4,12 +4,12 @@
 //
 // Up to 48 pixels the shapes snap to whole pixels so that the icon stays sharp.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QDir>
-#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
 
@@ -25,8 +25,8 @@ QImage Draw(int size) {
     auto snap = [&](double v) { return small ? std::round(v * s) : v * s; };
     // Background.
     QPainterPath back;
-    back.addRoundedRect(QRectF(snap(2), snap(2), snap(62) - snap(2), snap(62) - snap(2)),
-                        12 * s, 12 * s);
+    back.addRoundedRect(QRectF(snap(2), snap(2), snap(62) - snap(2), snap(62) - snap(2)), 12 * s,
+                        12 * s);
     p.fillPath(back, QColor(0x3a, 0x3f, 0x8f));
     // The sprite: head and body.
     const QColor warm(0xf2, 0xb6, 0x61);
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString data = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("data");
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QString path = QStringLiteral("%1/icons/hicolor/%2x%2/io.harvend.Velmora.png").arg(data).arg(size);
+        const QString path =
+            QStringLiteral("%1/icons/hicolor/%2x%2/io.harvend.Velmora.png").arg(data).arg(size);
         QDir().mkpath(QFileInfo(path).path());
         if (!Draw(size).save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

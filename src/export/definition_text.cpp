@@ -33,11 +33,11 @@ inline char* PutInt(char* p, int v) {
         const unsigned rest = u % 100;
         u /= 100;
         n -= 2;
-        std::memcpy(digits + n, kTwoDigits + 2 * rest, 2);
+        std::memcpy(digits + n, kTwoDigits + std::size_t{2} * rest, 2);
     }
     if (u >= 10) {
         n -= 2;
-        std::memcpy(digits + n, kTwoDigits + 2 * u, 2);
+        std::memcpy(digits + n, kTwoDigits + std::size_t{2} * u, 2);
     } else {
         digits[--n] = static_cast<char>('0' + u);
     }
@@ -93,7 +93,7 @@ void DefinitionText::EndItem() { Append(kLineEnd); }
 
 void DefinitionText::AddRecordLine(int a, int b, std::string_view name, int c, int d) {
     starts_.push_back(static_cast<uint32_t>(bytes_.size()));
-    char* p = bytes_.Room(4 * 12 + name.size() + 2);
+    char* p = bytes_.Room(std::size_t{4} * 12 + name.size() + 2);
     p = PutInt(p, a);
     *p++ = ',';
     p = PutInt(p, b);
@@ -111,7 +111,7 @@ void DefinitionText::AddRecordLine(int a, int b, std::string_view name, int c, i
 
 void DefinitionText::AddKeyLine(std::string_view key, int a, bool withB, int b) {
     starts_.push_back(static_cast<uint32_t>(bytes_.size()));
-    char* p = bytes_.Room(key.size() + 2 * 12 + 2);
+    char* p = bytes_.Room(key.size() + std::size_t{2} * 12 + 2);
     std::memcpy(p, key.data(), key.size());
     p = PutInt(p + key.size(), a);
     if (withB) {

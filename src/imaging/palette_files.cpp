@@ -108,7 +108,7 @@ int ReadPlte(PngRead* r, PaletteImage* image) {
 }  // namespace
 
 void RgbTriplesToPaletteImage(const uint8_t* triples, PaletteImage* image) {
-    for (int i = 0; i < 256; ++i) {
+    for (std::size_t i = 0; i < 256; ++i) {
         image->entries[i][0] = triples[3 * i + 2];
         image->entries[i][1] = triples[3 * i + 1];
         image->entries[i][2] = triples[3 * i];

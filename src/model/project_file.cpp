@@ -120,11 +120,10 @@ thread_local std::vector<uint32_t> NameStartCheck::marked_;
 
 // Records are read and checked a slice at a time, while the slice is still in the cache:
 // checking 42 MB of records after reading them all costs a cache and TLB miss each.
-constexpr std::size_t kSliceBytes = 256 * 1024;
+constexpr std::size_t kSliceBytes = std::size_t{256} * 1024;
 
 template <typename Record>
-bool ReadAndCheckRecords(int fd, Record* records, uint32_t count, off_t at,
-                         NameStartCheck& check) {
+bool ReadAndCheckRecords(int fd, Record* records, uint32_t count, off_t at, NameStartCheck& check) {
     // A buffer of small pages is filled through a small buffer that stays mapped and
     // cached, checked there, then copied into place: the first touch of each fresh small
     // page from user space is dear on virtual machines, and the copy touches each page once

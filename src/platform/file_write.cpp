@@ -91,7 +91,10 @@ bool FollowLinks(const std::string& path, std::string* target) {
             at = link;
         } else {
             const std::size_t slash = at.rfind('/');
-            at = (slash == std::string::npos ? std::string() : at.substr(0, slash + 1)) + link;
+            std::string resolved =
+                slash == std::string::npos ? std::string() : at.substr(0, slash + 1);
+            resolved += link;
+            at = std::move(resolved);
         }
     }
     errno = ELOOP;
@@ -142,8 +145,13 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = folder + "." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-              std::to_string(attempt);
+        tmp = folder;
+        tmp += '.';
+        tmp += base;
+        tmp += ".tmp";
+        tmp += std::to_string(::getpid());
+        tmp += '-';
+        tmp += std::to_string(attempt);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return fail("cannot create the file", errno);
     }

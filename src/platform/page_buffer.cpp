@@ -79,8 +79,8 @@ char* ReserveAligned(std::size_t mapped) {
     void* r = ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (r == MAP_FAILED) return nullptr;
     char* base = static_cast<char*>(r);
-    char* aligned =
-        reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(base), kHugePage));
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(base);
+    char* aligned = base + (RoundUp(at, kHugePage) - at);
     if (aligned > base) ::munmap(base, static_cast<std::size_t>(aligned - base));
     char* tail = aligned + mapped;
     char* end = base + span;

@@ -27,7 +27,7 @@ void PreviewCanvas::Compose(const PreviewBitmap* sprite, int64_t left, int64_t t
         const int64_t y0 = std::max<int64_t>(top, 0);
         const int64_t x1 = std::min<int64_t>(left + sprite->width(), width_);
         const int64_t y1 = std::min<int64_t>(top + sprite->height(), height_);
-        const int bytesPerPixel = sprite->bitCount() / 8;
+        const std::size_t bytesPerPixel = std::size_t{sprite->bitCount()} / 8;
         const uint8_t* bits = sprite->bits();
         for (int64_t y = y0; y < y1; ++y) {
             // The bitmap's rows are stored bottom-up.

@@ -3,9 +3,9 @@
 #include <unistd.h>
 #include <QAbstractItemView>
 #include <QAction>
-#include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <cstring>
 
-#include "ui/sprites/sprite_preview.h"
 #include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_preview.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 
@@ -147,9 +147,8 @@ void DragSprite(SpritePreview* preview, QPoint from, QPoint to) {
 }
 
 void DragSpriteBy(SffTab* tab, SpritePreview* preview, int dx, int dy) {
-    const QPoint from(
-        preview->originX() - Child<QLineEdit>(tab, "axisXEdit")->text().toInt() + 10,
-        preview->originY() - Child<QLineEdit>(tab, "axisYEdit")->text().toInt() + 10);
+    const QPoint from(preview->originX() - Child<QLineEdit>(tab, "axisXEdit")->text().toInt() + 10,
+                      preview->originY() - Child<QLineEdit>(tab, "axisYEdit")->text().toInt() + 10);
     DragSprite(preview, from, from + QPoint(dx, dy));
 }
 

@@ -46,14 +46,14 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
       document_(document),
       prompts_(prompts),
       paletteFileDialog_(paletteFileDialog),
-      gridPixels_(kPaletteGridSize * kPaletteGridSize, 0xFFFFFFFFu) {
+      gridPixels_(std::size_t{kPaletteGridSize} * kPaletteGridSize, 0xFFFFFFFFu) {
     paletteModel_ = new PaletteListModel(document_, this);
 
     paletteGroup_ = new QGroupBox(QStringLiteral("Palette"), this);
     createList(paletteGroup_);
     // The grid is empty until a palette's colours are shown.
     gridImage_ = QImage(reinterpret_cast<const uchar*>(gridPixels_.data()), kPaletteGridSize,
-                        kPaletteGridSize, kPaletteGridSize * 4, QImage::Format_RGB32);
+                        kPaletteGridSize, qsizetype{kPaletteGridSize} * 4, QImage::Format_RGB32);
     colourGridLabel_ = new QLabel(this);
     colourGridLabel_->setObjectName(QStringLiteral("colourGrid"));
     // A thin frame marks where the colours go before any are shown.

@@ -8,7 +8,8 @@ QString FileDialog::Run(Prompts& prompts) {
     QString path = prompts.RunFileDialog(setup_, lastName_);
     if (path.isEmpty()) return path;
     const QByteArray bytes = path.toLocal8Bit();
-    const std::string name = FileNamePart(std::string_view(bytes.constData(), bytes.size()));
+    const std::string name =
+        FileNamePart(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!setup_.defaultExtension.isEmpty() && name.find('.') == std::string::npos)
         path += QLatin1Char('.') + setup_.defaultExtension;
     lastName_ = path;

@@ -90,8 +90,8 @@ void MainWindow::createGui() {
 }
 
 void MainWindow::createMenus() {
-    auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
-                      auto handler) {
+    auto add = [this](QMenu* menu, const char* name, const char* caption,
+                      const QKeySequence& shortcut, auto handler) {
         QAction* action = menu->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty()) action->setShortcut(shortcut);
@@ -178,10 +178,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::showVersionInfo() {
-    prompts_.Information(
-        QStringLiteral("Harvend Velmora\nVersion " VELMORA_VERSION "\n\n"
-                       "Copyright (c) 2026 Harvend.\n"
-                       "Builds sprite projects for sprmake2."));
+    prompts_.Information(QStringLiteral("Harvend Velmora\nVersion " VELMORA_VERSION "\n\n"
+                                        "Copyright (c) 2026 Harvend.\n"
+                                        "Builds sprite projects for sprmake2."));
 }
 
 void MainWindow::commitTypedEdits() {
