@@ -1,5 +1,6 @@
 #include "export/definition_text.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "model/velmora_data.h"
@@ -226,7 +227,22 @@ DefinitionText BuildDefinitionText(const Velmora_Data& store, std::string_view p
 }
 
 bool WriteDefinitionFile(const std::string& path, const DefinitionText& text, std::string* error) {
+    // Only a new file or a regular one the user may write: a FIFO in its place would hold
+    // the export for ever, a write-protected file stays protected.
+    if (!MayReplaceFile(path)) {
+        const int err = errno;
+        if (error)
+            *error = "Cannot create file \"" + path +
+                     "\": " + (err == EINVAL ? "Not a regular file" : std::strerror(err));
+        return false;
+    }
+    // Written beside and renamed over it: a failure leaves the old file, or none.
     const std::string_view bytes = text.FileBytes();
     const ByteRange range{bytes.data(), bytes.size()};
-    return WriteFileInPlace(path, &range, 1, error);
+    std::string reason;
+    if (!ReplaceFileSafely(path, &range, 1, &reason)) {
+        if (error) *error = "Cannot create file \"" + path + "\": " + reason;
+        return false;
+    }
+    return true;
 }

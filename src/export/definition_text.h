@@ -51,6 +51,7 @@ private:
 // project was never opened or saved). The store is only read.
 DefinitionText BuildDefinitionText(const Velmora_Data& store, std::string_view projectFilePath);
 
-// Creates or empties path and writes the text's bytes. false on any failure, with a
-// message naming the file in *error.
+// Writes the text's bytes to path: a new file, or in place of a regular file the user may
+// write, through a temporary file renamed over it (a failure leaves the old file or none).
+// false on any failure, with a message naming the file in *error ("Cannot create file ...").
 bool WriteDefinitionFile(const std::string& path, const DefinitionText& text, std::string* error);

@@ -112,6 +112,8 @@ void SyncFolder(const std::string& folder) {
 }
 
 std::string Reason(const char* what, int err) {
+    // EINVAL stands for "not a regular file" here: the system's text would say less.
+    if (err == EINVAL) return std::string(what);
     return std::string(what) + ": " + std::strerror(err);
 }
 
@@ -124,6 +126,28 @@ void InjectFileFault(FileFault fault, std::size_t afterBytes) {
 }
 #endif
 
+bool MayReplaceFile(const std::string& path) {
+    std::string file;
+    if (!FollowLinks(path, &file)) return false;
+    struct stat target {};
+    if (::stat(file.c_str(), &target) != 0) {
+        if (errno == ENOENT) return true;  // a new file
+        return false;
+    }
+    if (S_ISDIR(target.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    // A FIFO or a device in its place is no file of ours: it is not replaced (root could
+    // otherwise rename over a device node).
+    if (!S_ISREG(target.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    // The rename would go round a write protection that an open for writing respects.
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::size_t count,
                        std::string* error) {
     auto fail = [&](const char* what, int err) {
@@ -132,26 +156,30 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
     };
     std::string file;
     if (!FollowLinks(path, &file)) return fail("cannot follow the link", errno);
-    // A folder in place of the file would only fail at the rename; say so up front.
+    if (!MayReplaceFile(file)) {
+        const int err = errno;
+        return fail(err == EISDIR   ? "cannot replace a folder"
+                    : err == EINVAL ? "cannot replace it: it is not a regular file"
+                                    : "cannot write the file",
+                    err);
+    }
     struct stat target {};
-    bool targetExists = ::stat(file.c_str(), &target) == 0;
-    if (targetExists && S_ISDIR(target.st_mode)) return fail("cannot replace a folder", EISDIR);
+    const bool targetExists = ::stat(file.c_str(), &target) == 0;
 
-    // The temporary file lies beside the file it replaces, on the same file system.
+    // The temporary file lies beside the file it replaces, on the same file system. Its
+    // name stays short whatever the file's: a name near the 255-byte limit can be saved.
     const std::size_t slash = file.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-    const std::string base = file.substr(folder.size());
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tmp = folder;
-        tmp += '.';
-        tmp += base;
-        tmp += ".tmp";
+        tmp += ".velmora-";
         tmp += std::to_string(::getpid());
         tmp += '-';
         tmp += std::to_string(attempt);
+        tmp += ".tmp";
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return fail("cannot create the file", errno);
     }
@@ -169,22 +197,5 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
     if (::rename(tmp.c_str(), file.c_str()) != 0)
         return abandon("cannot put the file in place", errno, false);
     SyncFolder(folder);
-    return true;
-}
-
-bool WriteFileInPlace(const std::string& path, const ByteRange* ranges, std::size_t count,
-                      std::string* error) {
-    auto fail = [&](const char* what, int err) {
-        if (error) *error = std::string(what) + " \"" + path + "\": " + std::strerror(err);
-        return false;
-    };
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail("Cannot create file", errno);
-    if (!WriteAll(fd, ranges, count)) {
-        int err = errno;
-        ::close(fd);
-        return fail("Cannot write file", err);
-    }
-    if (CloseFile(fd) != 0) return fail("Cannot write file", errno);
     return true;
 }

@@ -9,17 +9,19 @@ struct ByteRange {
     std::size_t size;
 };
 
+// Whether path may be replaced by a file written in its place: it does not exist yet, or it
+// is a regular file (a symbolic link is followed) that this process may write. false with
+// errno set otherwise: EISDIR for a folder, EINVAL for anything else that is no regular file
+// (a FIFO, a device), EACCES for a file that is write-protected for this user.
+bool MayReplaceFile(const std::string& path);
+
 // Writes the ranges to a temporary file beside path, flushes it to disk, renames it over
 // path and syncs the folder. A symbolic link at path is followed: its target is replaced
-// and the link stays. On any failure the file at path is left as it was, the temporary file is
-// removed, false is returned and *error (when given) receives the reason.
+// and the link stays. Refused as MayReplaceFile says. On any failure the file at path is left
+// as it was, the temporary file is removed, false is returned and *error (when given)
+// receives the reason.
 bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::size_t count,
                        std::string* error);
-
-// Creates path (or empties it) and writes the ranges in place. false on any failure,
-// with *error receiving a message that names the file.
-bool WriteFileInPlace(const std::string& path, const ByteRange* ranges, std::size_t count,
-                      std::string* error);
 
 #ifdef VELMORA_FAULT_INJECTION
 // Fault injection, in test builds only: makes the writers above fail as a full disk, a

@@ -1,11 +1,14 @@
 #include "platform/profile_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "platform/file_read.h"
 #include "platform/file_write.h"
 
 namespace {
@@ -28,21 +31,47 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    if (!in) return lines;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The file's lines, or the reason it is not read.
+ProfileFile::State ReadLines(const std::string& path, std::vector<std::string>* lines) {
+    lines->clear();
+    off_t size = 0;
+    const int fd = OpenRegularFile(path.c_str(), &size);
+    if (fd < 0) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) != 0 && errno == ENOENT ? ProfileFile::State::Missing
+                                                                 : ProfileFile::State::Refused;
+    }
+    std::string text;
+    bool whole = static_cast<uint64_t>(size) <= kMaxProfileBytes;
+    if (whole) {
+        // At most one byte more than the size said: a file that grew past the limit since is
+        // refused all the same.
+        text.resize(static_cast<std::size_t>(size) + 1);
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                whole = n == 0;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+        whole = whole && got <= kMaxProfileBytes;
+    }
+    ::close(fd);
+    if (!whole) return ProfileFile::State::Refused;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines->push_back(line);
         start = end + 1;
     }
-    return lines;
+    return ProfileFile::State::Read;
 }
 
 // The section name of a "[name]" line, or nothing.
@@ -91,9 +120,8 @@ Place Find(const std::vector<std::string>& lines, std::string_view section, std:
     return place;
 }
 
-std::optional<std::string> Lookup(const std::string& path, std::string_view section,
+std::optional<std::string> Lookup(const std::vector<std::string>& lines, std::string_view section,
                                   std::string_view key) {
-    std::vector<std::string> lines = ReadLines(path);
     Place place = Find(lines, section, key);
     if (place.keyLine < 0) return std::nullopt;
     std::string_view k, v;
@@ -101,13 +129,7 @@ std::optional<std::string> Lookup(const std::string& path, std::string_view sect
     return std::string(v);
 }
 
-}  // namespace
-
-int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
-                   int defaultValue) {
-    std::optional<std::string> text = Lookup(path, section, key);
-    if (!text) return defaultValue;
-    std::string_view s = *text;
+int ReadIntText(std::string_view s) {
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negative = s.front() == '-';
@@ -125,20 +147,29 @@ int ProfileReadInt(const std::string& path, std::string_view section, std::strin
     return static_cast<int>(value);
 }
 
-std::string ProfileReadString(const std::string& path, std::string_view section,
-                              std::string_view key, const std::string& defaultValue) {
-    std::optional<std::string> text = Lookup(path, section, key);
+}  // namespace
+
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
+    state_ = ReadLines(path_, &lines_);
+}
+
+int ProfileFile::ReadInt(std::string_view section, std::string_view key, int defaultValue) const {
+    const std::optional<std::string> text = Lookup(lines_, section, key);
+    return text ? ReadIntText(*text) : defaultValue;
+}
+
+std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
+                                    const std::string& defaultValue) const {
+    const std::optional<std::string> text = Lookup(lines_, section, key);
     return text ? *text : defaultValue;
 }
 
-bool ProfileWriteString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value) {
-    return ProfileWriteStrings(path,
-                               {{std::string(section), std::string(key), std::string(value)}});
-}
-
-bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry>& entries) {
-    std::vector<std::string> lines = ReadLines(path);
+bool ProfileFile::WriteStrings(const std::vector<ProfileEntry>& entries, std::string* reason) {
+    if (state_ == State::Refused) {
+        if (reason) *reason = "it is not a settings file this program reads";
+        return false;
+    }
+    std::vector<std::string> lines = lines_;
     for (const ProfileEntry& e : entries) {
         const std::string entry = e.key + "=" + e.value;
         Place place = Find(lines, e.section, e.key);
@@ -152,7 +183,33 @@ bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry
         }
     }
     std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
     const ByteRange range{text.data(), text.size()};
-    return ReplaceFileSafely(path, &range, 1, nullptr);
+    if (!ReplaceFileSafely(path_, &range, 1, reason)) return false;
+    lines_ = std::move(lines);
+    state_ = State::Read;
+    return true;
+}
+
+int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
+                   int defaultValue) {
+    return ProfileFile(path).ReadInt(section, key, defaultValue);
+}
+
+std::string ProfileReadString(const std::string& path, std::string_view section,
+                              std::string_view key, const std::string& defaultValue) {
+    return ProfileFile(path).ReadString(section, key, defaultValue);
+}
+
+bool ProfileWriteString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    return ProfileWriteStrings(path,
+                               {{std::string(section), std::string(key), std::string(value)}});
+}
+
+bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry>& entries) {
+    return ProfileFile(path).WriteStrings(entries);
 }

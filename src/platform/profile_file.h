@@ -3,10 +3,49 @@
 // lines give values. Section and key names match without regard to case; the first
 // occurrence wins. Files are written with CR LF line ends, every other line kept.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+struct ProfileEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+// No settings file this program writes comes near this size; a larger one (a log written
+// by mistake, a link to a device) is neither read nor written over.
+constexpr std::size_t kMaxProfileBytes = std::size_t{1} << 20;
+
+// A settings file read once and asked many times.
+class ProfileFile {
+public:
+    enum class State {
+        Read,     // read (or empty)
+        Missing,  // no such file: every key has its default, writing creates it
+        Refused   // not a regular file, larger than kMaxProfileBytes, or unreadable:
+                  // every key has its default, and it is not written over
+    };
+    // Reads path: only a regular file, never waiting on a FIFO or a device.
+    explicit ProfileFile(std::string path);
+
+    State state() const { return state_; }
+    int ReadInt(std::string_view section, std::string_view key, int defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view key,
+                           const std::string& defaultValue) const;
+    // Sets the keys in order (each in place, or at the end of its section, or in a new
+    // section at the end) and writes the file once, every other line kept. false, nothing
+    // written, when the file was refused or cannot be written; *reason (when given) says why.
+    bool WriteStrings(const std::vector<ProfileEntry>& entries, std::string* reason = nullptr);
+
+private:
+    std::string path_;
+    State state_ = State::Missing;
+    std::vector<std::string> lines_;
+};
+
+// One key read from or written to path (the file read each time; ProfileFile reads once).
 // The key's value read as an integer: optional sign, then the leading digits ("12px"
 // reads 12, "abc" reads 0). defaultValue when the file, section or key is missing.
 int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
@@ -22,10 +61,5 @@ std::string ProfileReadString(const std::string& path, std::string_view section,
 bool ProfileWriteString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 
-struct ProfileEntry {
-    std::string section;
-    std::string key;
-    std::string value;
-};
 // The same for several keys in order, the file written once.
 bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry>& entries);

@@ -1,5 +1,6 @@
 // The command line: the real program run without a display, and the parsing in process.
 
+#include <sys/stat.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -109,6 +110,7 @@ TEST(CommandLine, ExportFailuresAndUsage) {
     WriteBytes(dir.File("unreadable.velmp"), newer);
     WriteBytes(dir.File("damaged.velmp"), ReadBytes(good).substr(0, 3000));
     std::filesystem::create_directories(dir.File("taken.def"));
+    ASSERT_EQ(::mkfifo(dir.File("fifo.def").c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -130,6 +132,7 @@ TEST(CommandLine, ExportFailuresAndUsage) {
          "newer format"},
         {"newer, readable", {"--export", dir.File("newer.velmp"), dir.File("a.def")}, 0, "warning"},
         {"definition not writable", {"--export", good, dir.File("taken.def")}, 1, "taken.def"},
+        {"definition is a FIFO", {"--export", good, dir.File("fifo.def")}, 1, "Not a regular file"},
         {"no definition", {"--export", good}, 2, "needs a project file and a definition file"},
         {"unknown option", {"--bogus"}, 2, "bogus"},
         {"--run without --export", {"--run", "x", good}, 2, "--run goes with --export"},

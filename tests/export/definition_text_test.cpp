@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -289,11 +292,22 @@ TEST(DefinitionText, WriteFailureNamesTheFile) {
     EXPECT_FALSE(WriteDefinitionFile(missing, text, &error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
 
+    // A full disk leaves the file that was there, not a part of the new one.
     std::string path = dir.File("full.def");
+    WriteBytes(path, "the old definition");
     InjectFileFault(FileFault::DiskFull, 10);
     EXPECT_FALSE(WriteDefinitionFile(path, text, &error));
     InjectFileFault(FileFault::None);
     EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(path), "the old definition");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary file stays";
+
+    // A FIFO in its place is refused at once (opening it would wait for a reader for ever).
+    const std::string fifo = dir.File("fifo.def");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(WriteDefinitionFile(fifo, text, &error));
+    EXPECT_EQ(error, "Cannot create file \"" + fifo + "\": Not a regular file");
 
     // An existing file is replaced whole.
     WriteBytes(path, std::string(5000, 'z'));

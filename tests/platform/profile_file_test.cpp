@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/profile_file.h"
 #include "test_support.h"
 
@@ -76,4 +79,43 @@ TEST(ProfileFile, BatchWriteCreatesTheFileInOrder) {
               "[Position]\r\nHeight=480\r\nWidth=696\r\nLeft=-1\r\n[Option]\r\nShowSplash=0\r\n");
     EXPECT_EQ(ProfileReadInt(path, "Position", "Left", 0), -1);
     EXPECT_FALSE(ProfileWriteString(dir.File("no/such/dir.ini"), "a", "b", "c"));
+}
+
+TEST(ProfileFile, WhatIsNoSettingsFileIsNeitherReadNorWrittenOver) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo.ini").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.File("zero.ini").c_str()), 0);
+    // One byte past the limit, yet a valid file: it is refused all the same.
+    std::string big = "[Option]\r\nShowSplash=1\r\n";
+    big.resize(kMaxProfileBytes + 1, ';');
+    WriteBytes(dir.File("big.ini"), big);
+    std::string justFits = "[Option]\r\nShowSplash=1\r\n";
+    justFits.resize(kMaxProfileBytes, ';');
+    WriteBytes(dir.File("fits.ini"), justFits);
+    struct Case {
+        const char* name;
+        ProfileFile::State state;
+        int splash;
+    };
+    const Case cases[] = {
+        {"fifo.ini", ProfileFile::State::Refused, 7},
+        {"zero.ini", ProfileFile::State::Refused, 7},
+        {"big.ini", ProfileFile::State::Refused, 7},
+        {"fits.ini", ProfileFile::State::Read, 1},
+        {"missing.ini", ProfileFile::State::Missing, 7},
+    };
+    for (const Case& c : cases) {
+        ProfileFile file(dir.File(c.name));
+        EXPECT_EQ(file.state(), c.state) << c.name;
+        EXPECT_EQ(file.ReadInt("Option", "ShowSplash", 7), c.splash) << c.name;
+    }
+    ProfileFile refused(dir.File("big.ini"));
+    std::string reason;
+    EXPECT_FALSE(refused.WriteStrings({{"Option", "ShowSplash", "0"}}, &reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(ReadBytes(dir.File("big.ini")), big) << "left untouched";
+    EXPECT_FALSE(ProfileFile(dir.File("fifo.ini")).WriteStrings({{"a", "b", "c"}}));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("fifo.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "model/project_layout.h"
@@ -23,10 +24,17 @@ constexpr auto kSplashPoll = std::chrono::milliseconds(50);
 int FitItemIndex(int value) { return value > 1 ? 1 : value < -1 ? -1 : value; }
 
 // A text setting: at most 255 bytes, cut before a character that would not fit whole.
-std::string ReadText(const std::string& path, const char* section, const char* key) {
-    std::string value = ProfileReadString(path, section, key, "");
+std::string ReadText(const ProfileFile& file, const char* section, const char* key) {
+    std::string value = file.ReadString(section, key, "");
     value.resize(Utf8CutLength(value, kMaxNameLength));
     return value;
+}
+
+// A settings file that is no settings file is said so on standard error; the program goes
+// on with its defaults and leaves the file alone.
+void WarnRefused(const std::string& path, const char* when) {
+    std::fprintf(stderr, "velmora: %s is not a regular settings file of at most 1 MiB; %s\n",
+                 path.c_str(), when);
 }
 
 }  // namespace
@@ -43,8 +51,10 @@ WindowSettings::~WindowSettings() = default;
 
 void WindowSettings::load() {
     const auto start = std::chrono::steady_clock::now();
-    const std::string file = path();
-    optionsTab_.setShowSplash(ProfileReadInt(file, "Option", "ShowSplash", 0) != 0);
+    const ProfileFile file(path());
+    if (file.state() == ProfileFile::State::Refused)
+        WarnRefused(path(), "the defaults are used and it is left as it is");
+    optionsTab_.setShowSplash(file.ReadInt("Option", "ShowSplash", 0) != 0);
     if (optionsTab_.showSplash()) {
         splash_ = std::make_unique<SplashScreen>();
         connect(this, &WindowSettings::startUpWaitOver, splash_.get(), &SplashScreen::allowToClose);
@@ -52,16 +62,16 @@ void WindowSettings::load() {
         splash_->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    const int savedHeight = ProfileReadInt(file, "Position", "Height", 480);
-    const int savedWidth = ProfileReadInt(file, "Position", "Width", 696);
+    const int savedHeight = file.ReadInt("Position", "Height", 480);
+    const int savedWidth = file.ReadInt("Position", "Width", 696);
     window_.resize(fitToScreen(QSize(savedWidth, savedHeight)));
     optionsTab_.setAfterAddSpriteChoice(
-        FitItemIndex(ProfileReadInt(file, "Option", "AfterClickAddSprite", 0)));
+        FitItemIndex(file.ReadInt("Option", "AfterClickAddSprite", 0)));
     optionsTab_.setPngListDoubleClickChoice(
-        FitItemIndex(ProfileReadInt(file, "Option", "SprPngListDblClick", 0)));
+        FitItemIndex(file.ReadInt("Option", "SprPngListDblClick", 0)));
     optionsTab_.setCommonFolder(ReadText(file, "Path", "CommonFolder"));
     optionsTab_.setToolPath(ReadText(file, "Path", "Sprmake2"));
-    optionsTab_.setEighthAxisOrigin(ProfileReadInt(file, "Option", "Disp1/8Axis", 0) != 0);
+    optionsTab_.setEighthAxisOrigin(file.ReadInt("Option", "Disp1/8Axis", 0) != 0);
     projectTab_.commitToHeader();
     if (optionsTab_.showSplash()) {
         // The whole thread waits: the splash stays up at least this long.
@@ -72,19 +82,22 @@ void WindowSettings::load() {
 }
 
 void WindowSettings::store() {
-    ProfileWriteStrings(
-        path(),
-        {
-            {"Position", "Height", std::to_string(window_.height())},
-            {"Position", "Width", std::to_string(window_.width())},
-            {"Option", "AfterClickAddSprite", std::to_string(optionsTab_.afterAddSpriteChoice())},
-            {"Option", "SprPngListDblClick",
-             std::to_string(optionsTab_.pngListDoubleClickChoice())},
-            {"Path", "CommonFolder", optionsTab_.commonFolder()},
-            {"Path", "Sprmake2", optionsTab_.toolPath()},
-            {"Option", "ShowSplash", optionsTab_.showSplash() ? "1" : "0"},
-            {"Option", "Disp1/8Axis", optionsTab_.eighthAxisOrigin() ? "1" : "0"},
-        });
+    // Read once more: the file may have changed since the start; every line not ours stays.
+    ProfileFile file(path());
+    if (file.state() == ProfileFile::State::Refused) {
+        WarnRefused(path(), "it is left as it is");
+        return;
+    }
+    file.WriteStrings({
+        {"Position", "Height", std::to_string(window_.height())},
+        {"Position", "Width", std::to_string(window_.width())},
+        {"Option", "AfterClickAddSprite", std::to_string(optionsTab_.afterAddSpriteChoice())},
+        {"Option", "SprPngListDblClick", std::to_string(optionsTab_.pngListDoubleClickChoice())},
+        {"Path", "CommonFolder", optionsTab_.commonFolder()},
+        {"Path", "Sprmake2", optionsTab_.toolPath()},
+        {"Option", "ShowSplash", optionsTab_.showSplash() ? "1" : "0"},
+        {"Option", "Disp1/8Axis", optionsTab_.eighthAxisOrigin() ? "1" : "0"},
+    });
 }
 
 QSize WindowSettings::fitToScreen(QSize wanted) const {

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,13 +111,19 @@ TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
     Start();
     Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
     std::filesystem::create_directory(dir.File("taken.def"));
-    prompts.files = {QString::fromStdString(dir.File("taken.def"))};
-    Export();
-    EXPECT_FALSE(dialogSeen);
-    const auto* error = prompts.Last("error");
-    ASSERT_NE(error, nullptr);
-    EXPECT_TRUE(error->text.contains(QString::fromStdString(dir.File("taken.def"))))
-        << error->text.toStdString();
+    // A FIFO would have held the window for ever: it is refused at once.
+    ASSERT_EQ(::mkfifo(dir.File("fifo.def").c_str(), 0600), 0);
+    for (const char* name : {"taken.def", "fifo.def"}) {
+        prompts.shown.clear();
+        prompts.files = {QString::fromStdString(dir.File(name))};
+        Export();
+        EXPECT_FALSE(dialogSeen) << name;
+        const auto* error = prompts.Last("error");
+        ASSERT_NE(error, nullptr) << name;
+        EXPECT_TRUE(error->text.startsWith(QStringLiteral("Cannot create file \"%1\": ")
+                                               .arg(QString::fromStdString(dir.File(name)))))
+            << error->text.toStdString();
+    }
 }
 
 // A project made only through the window: the folder chosen, sprites added from the PNG

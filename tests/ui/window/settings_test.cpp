@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -6,7 +8,9 @@
 #include <QToolButton>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
+#include "platform/profile_file.h"
 #include "ui/options/options_tab.h"
 #include "ui/ui_test_support.h"
 #include "ui/widgets/radio_group.h"
@@ -37,6 +41,40 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
     EXPECT_TRUE(RequestClose());
     EXPECT_TRUE(prompts.shown.empty()) << "an empty project asks nothing";
     EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")), kAllDefaults);
+}
+
+TEST_F(MainWindowTest, ASettingsFileThatIsNoFileStartsWithDefaultsAndStaysAsItIs) {
+    // A FIFO would hang the start, a link to /dev/zero would fill the memory, a file past
+    // 1 MiB is none this program wrote: each starts with the defaults and is left alone.
+    std::string big = "[Position]\r\nWidth=900\r\n";
+    big.resize(kMaxProfileBytes + 10, ';');
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::string ini = dir.File("Velmora.ini");
+    const Case cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); }},
+        {"/dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", ini.c_str()), 0); }},
+        {"too large", [&] { WriteBytes(ini, big); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(ini);
+        c.make();
+        outputDialog.reset();
+        form.reset();
+        Start();
+        EXPECT_EQ(form->size(), QSize(696, 480));
+        EXPECT_EQ(form->settings().path(), ini);
+        EXPECT_TRUE(RequestClose());
+        struct stat st {};
+        ASSERT_EQ(::lstat(ini.c_str(), &st), 0);
+        if (std::string(c.what) == "too large")
+            EXPECT_EQ(ReadBytes(ini), big) << "not written over";
+        else
+            EXPECT_FALSE(S_ISREG(st.st_mode)) << "not replaced by a settings file";
+    }
 }
 
 TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
