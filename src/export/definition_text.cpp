@@ -129,10 +129,37 @@ void DefinitionText::Reserve(std::size_t bytes, std::size_t items) {
     starts_.reserve(items);
 }
 
+namespace {
+
+bool HoldsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Record i's name, into an area one byte larger than a name may be: a name that fills it
+// is too long. Its problem, if any, is noted.
+std::string_view CheckedName(const Velmora_Data& store, int kind, int i, char (&area)[257],
+                             DefinitionText* text) {
+    int length = 0;
+    // A damaged offset yields an empty name; the tool reports the line.
+    if (!store.GetName(i, kind, area, sizeof area, &length)) length = 0;
+    const std::string_view name(area, static_cast<std::size_t>(length));
+    const char* what = kind == 0 ? "Sprite " : "Palette ";
+    if (name.size() > kMaxNameLength)
+        text->NoteProblem(what + std::to_string(i) + ": the file name is longer than 255 bytes.");
+    else if (HoldsLineBreak(name))
+        text->NoteProblem(what + std::to_string(i) + ": the file name holds a line break.");
+    return name;
+}
+
+}  // namespace
+
 DefinitionText BuildDefinitionText(const Velmora_Data& store, std::string_view projectFilePath) {
     DefinitionText text;
     char folder[256];
     store.GetHeaderPath(0, folder, sizeof folder);
+    if (HoldsLineBreak(FileNamePart(projectFilePath)))
+        text.NoteProblem("The project file's name holds a line break.");
+    if (HoldsLineBreak(folder)) text.NoteProblem("The character sprite folder holds a line break.");
     ProjectHeader header;
     store.CopyHeader(&header);
     const std::string inputDir = FolderPart(folder);
@@ -179,15 +206,13 @@ DefinitionText BuildDefinitionText(const Velmora_Data& store, std::string_view p
         text.EndItem();
     }
 
-    char name[256];
+    char name[kMaxNameLength + 2];
     text.Add("\n[Pal]");
     for (int i = 0; i < paletteCount; ++i) {
         PaletteRecord p;
         store.GetPalette(i, &p);
-        // A damaged offset yields an empty name; the tool reports the line.
-        int length = 0;
-        if (!store.GetName(i, 1, name, sizeof name, &length)) length = 0;
-        text.AddRecordLine(p.group, p.number, NameAsWritten({name, std::size_t(length)}, inputDir),
+        text.AddRecordLine(p.group, p.number,
+                           NameAsWritten(CheckedName(store, 1, i, name, &text), inputDir),
                            p.firstColor, p.lastColor);
     }
 
@@ -212,10 +237,9 @@ DefinitionText BuildDefinitionText(const Velmora_Data& store, std::string_view p
         }
         if (blockOpen) text.Add("\n[Sprite]");
 
-        int length = 0;
-        if (!store.GetName(i, 0, name, sizeof name, &length)) length = 0;
-        text.AddRecordLine(s.group, s.image, NameAsWritten({name, std::size_t(length)}, inputDir),
-                           s.axisX, s.axisY);
+        text.AddRecordLine(s.group, s.image,
+                           NameAsWritten(CheckedName(store, 0, i, name, &text), inputDir), s.axisX,
+                           s.axisY);
 
         prevPalGroup = s.palGroup;
         prevPalNumber = s.palNumber;

@@ -42,7 +42,18 @@ public:
     // "key" a, or "key" a "," b when withB.
     void AddKeyLine(std::string_view key, int a, bool withB, int b);
 
+    // Why the text must not be written, naming the record or the field ("Sprite 12: the
+    // file name holds a line break."); empty when it may. The file is read by a program that
+    // writes files: a line break would add lines of its own, a name cut at 255 bytes would
+    // name a file that does not exist.
+    const std::string& problem() const { return problem_; }
+    // Keeps the first problem found.
+    void NoteProblem(std::string problem) {
+        if (problem_.empty()) problem_ = std::move(problem);
+    }
+
 private:
+    std::string problem_;
     ByteBuffer bytes_;
     PageArray<uint32_t> starts_;  // where each item begins in bytes_
 };

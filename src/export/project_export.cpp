@@ -33,23 +33,18 @@ void ApplyOpenAndExportCommits(Velmora_Data& store) {
     std::memcpy(image.charFolder, folder, Utf8CutLength(folder, kMaxNameLength));
     store.CopyOptions(&image);
 
-    char name[256];
+    // The fields give back the names they were shown whole, however long.
     SpriteRecord sprite;
     if (store.GetSprite(0, &sprite) == 1) {
-        std::memset(name, 0, sizeof name);
-        store.GetName(0, 0, name, sizeof name);  // a name that cannot be read shows empty
         if (sprite.palGroup == -1) sprite.palNumber = -1;
         const bool known = (sprite.removeFirst == 32 && sprite.removeLast == 255) ||
                            (sprite.removeFirst == 0 && sprite.removeLast == 223);
         if (!known) sprite.removeFirst = sprite.removeLast = 255;
-        store.SetSprite(0, &sprite, name);
+        store.SetSprite(0, &sprite, WholeName(store, 0, 0).c_str());
     }
     PaletteRecord palette;
-    if (store.GetPalette(0, &palette) == 1) {
-        std::memset(name, 0, sizeof name);
-        store.GetName(0, 1, name, sizeof name);
-        store.SetPalette(0, &palette, name);
-    }
+    if (store.GetPalette(0, &palette) == 1)
+        store.SetPalette(0, &palette, WholeName(store, 1, 0).c_str());
 }
 
 ProjectExportResult ExportProjectFile(const std::string& projectPath,
@@ -66,6 +61,10 @@ ProjectExportResult ExportProjectFile(const std::string& projectPath,
     }
     ApplyOpenAndExportCommits(store);
     const DefinitionText text = BuildDefinitionText(store, projectPath);
+    if (!text.problem().empty()) {
+        if (message) *message = text.problem();
+        return ProjectExportResult::Refused;
+    }
     std::string error;
     if (!WriteDefinitionFile(definitionPath, text, &error)) {
         if (message) *message = error;

@@ -20,6 +20,7 @@ enum class ProjectExportResult {
     ProjectBroken,     // not a readable project file (missing, damaged)
     ProjectTooNew,     // a newer format this version cannot read
     NotWritten,        // the definition file could not be written
+    Refused,           // a text with a line break, or a name over 255 bytes: nothing written
 };
 
 // Reads projectPath, applies the commits above and writes the definition file to

@@ -387,3 +387,12 @@ int Velmora_Data::ReplaceString(int offset, const char* name) {
     std::memcpy(pool_ + o, name, n + 1);
     return 1;
 }
+
+std::string WholeName(const Velmora_Data& store, int kind, int i) {
+    const int length = store.GetNameLength(i, kind);
+    if (length <= 0) return std::string();
+    std::string name(static_cast<std::size_t>(length) + 1, '\0');
+    store.GetName(i, kind, name.data(), length + 1);
+    name.resize(static_cast<std::size_t>(length));
+    return name;
+}

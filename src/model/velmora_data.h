@@ -12,6 +12,12 @@ constexpr uint32_t kMaxRecordSlots = 65535;
 constexpr uint32_t kRecordGrowStep = 10;
 constexpr uint32_t kPoolGrowSlack = 1024;
 
+class Velmora_Data;
+
+// Record i's whole name (kind 0 sprite, 1 palette), whatever its length; empty when the
+// record has none or its name cannot be read.
+std::string WholeName(const Velmora_Data& store, int kind, int i);
+
 class Velmora_Data {
 public:
     // An empty project, as after Reset. Throws std::bad_alloc when the first buffers

@@ -111,6 +111,14 @@ TEST(CommandLine, ExportFailuresAndUsage) {
     WriteBytes(dir.File("damaged.velmp"), ReadBytes(good).substr(0, 3000));
     std::filesystem::create_directories(dir.File("taken.def"));
     ASSERT_EQ(::mkfifo(dir.File("fifo.def").c_str(), 0600), 0);
+    {
+        Velmora_Data d;
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        ASSERT_EQ(d.AddSprite(&r, "a.png"), 1);
+        ASSERT_EQ(d.AddSprite(&r, "b.png\r\nfilename = x"), 1);
+        ASSERT_EQ(d.WriteProject(dir.File("breaks.velmp").c_str()), 1);
+    }
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -133,6 +141,10 @@ TEST(CommandLine, ExportFailuresAndUsage) {
         {"newer, readable", {"--export", dir.File("newer.velmp"), dir.File("a.def")}, 0, "warning"},
         {"definition not writable", {"--export", good, dir.File("taken.def")}, 1, "taken.def"},
         {"definition is a FIFO", {"--export", good, dir.File("fifo.def")}, 1, "Not a regular file"},
+        {"a name with a line break",
+         {"--export", dir.File("breaks.velmp"), dir.File("b.def")},
+         1,
+         "Sprite 1: the file name holds a line break."},
         {"no definition", {"--export", good}, 2, "needs a project file and a definition file"},
         {"unknown option", {"--bogus"}, 2, "bogus"},
         {"--run without --export", {"--run", "x", good}, 2, "--run goes with --export"},

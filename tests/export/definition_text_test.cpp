@@ -334,3 +334,72 @@ TEST(DefinitionText, NumbersInPlainDecimal) {
     EXPECT_EQ(items[items.size() - 4], "sprite.usepal = -32768,-32768");
     EXPECT_EQ(items[items.size() - 3], "sprite.removecolors = 0,0");
 }
+
+TEST(DefinitionText, TextsWithLineBreaksAndNamesPast255BytesAreProblemsNamingTheRecord) {
+    const std::string longName = "/chars/" + std::string(249, 'n') + ".png";  // 260 bytes
+    const std::string justFits = std::string(251, 'f') + ".png";              // 255 bytes
+    struct Case {
+        const char* what;
+        std::vector<std::string> sprites, palettes;
+        const char* folder;
+        const char* projectPath;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"none", {"a.png", justFits}, {"p.act"}, "/chars/", "/p/hero.velmp", ""},
+        {"sprite line feed",
+         {"a.png", "b\n[Output]\nfilename = x"},
+         {},
+         "",
+         "",
+         "Sprite 1: the file name holds a line break."},
+        {"sprite carriage return",
+         {"a\r.png"},
+         {},
+         "",
+         "",
+         "Sprite 0: the file name holds a line break."},
+        {"palette too long",
+         {},
+         {"p.act", "q.act", longName},
+         "",
+         "",
+         "Palette 2: the file name is longer than 255 bytes."},
+        {"sprite too long",
+         {longName},
+         {},
+         "",
+         "",
+         "Sprite 0: the file name is longer than 255 bytes."},
+        {"folder",
+         {"a.png"},
+         {},
+         "/chars\n/",
+         "",
+         "The character sprite folder holds a line break."},
+        {"project name",
+         {"a.png"},
+         {},
+         "",
+         "/p/he\nro.velmp",
+         "The project file's name holds a line break."},
+        // The first problem is the one named: palettes come before sprites.
+        {"first of several",
+         {"s\n"},
+         {"p\n"},
+         "",
+         "",
+         "Palette 0: the file name holds a line break."},
+    };
+    for (const Case& c : cases) {
+        Velmora_Data d;
+        SetFolderAndOptions(d, c.folder);
+        for (const std::string& s : c.sprites) AddSprite(d, 0, 0, s.c_str(), 0, 0, 1, 1, 0, 223);
+        for (const std::string& p : c.palettes) {
+            PaletteRecord r;
+            std::memset(&r, 0, sizeof r);
+            ASSERT_EQ(d.AddPalette(&r, p.c_str()), 1);
+        }
+        EXPECT_EQ(BuildDefinitionText(d, c.projectPath).problem(), c.problem) << c.what;
+    }
+}

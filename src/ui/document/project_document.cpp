@@ -68,7 +68,7 @@ int ProjectDocument::writeProject(const std::string& path, std::string* reason) 
 void ProjectDocument::setOptions(const ProjectHeader& image) { store_.CopyOptions(&image); }
 
 std::string ProjectDocument::recordName(RecordKind kind, int row) const {
-    return FullName(store_, kind == RecordKind::Sprite ? 0 : 1, row);
+    return WholeName(store_, kind == RecordKind::Sprite ? 0 : 1, row);
 }
 
 // --- Store changes between their signals.
@@ -155,7 +155,7 @@ bool ProjectDocument::replaceRecord(int row, const Record& fields, const std::st
     Record stored;
     if (Traits::Get(store_, row, &stored) != 1) return false;
     // A commit that changes no byte is no step.
-    if (Traits::SameFields(stored, fields) && FullName(store_, Traits::kNameKind, row) == name)
+    if (Traits::SameFields(stored, fields) && WholeName(store_, Traits::kNameKind, row) == name)
         return false;
     auto change = std::make_unique<ReplaceRecord<Record>>(*this, row, fields, name);
     change->apply();

@@ -7,7 +7,7 @@ RemoveRecord<Record>::RemoveRecord(ProjectDocument& document, int row)
     : RecordChange(document), row_(row) {
     std::memset(&record_, 0, sizeof record_);
     RecordTraits<Record>::Get(store(), row, &record_);
-    name_ = FullName(store(), RecordTraits<Record>::kNameKind, row);
+    name_ = WholeName(store(), RecordTraits<Record>::kNameKind, row);
 }
 
 template <typename Record>
@@ -16,7 +16,7 @@ ReplaceRecord<Record>::ReplaceRecord(ProjectDocument& document, int row, const R
     : RecordChange(document), row_(row), after_(after), afterName_(std::move(afterName)) {
     std::memset(&before_, 0, sizeof before_);
     RecordTraits<Record>::Get(store(), row, &before_);
-    beforeName_ = FullName(store(), RecordTraits<Record>::kNameKind, row);
+    beforeName_ = WholeName(store(), RecordTraits<Record>::kNameKind, row);
 }
 
 template class RemoveRecord<SpriteRecord>;

@@ -50,13 +50,3 @@ struct RecordTraits<PaletteRecord> {
                a.lastColor == b.lastColor;
     }
 };
-
-// Record i's whole name, whatever its length; empty when it has none.
-inline std::string FullName(const Velmora_Data& store, int kind, int i) {
-    const int length = store.GetNameLength(i, kind);
-    if (length <= 0) return std::string();
-    std::string name(static_cast<std::size_t>(length) + 1, '\0');
-    store.GetName(i, kind, name.data(), length + 1);
-    name.resize(static_cast<std::size_t>(length));
-    return name;
-}

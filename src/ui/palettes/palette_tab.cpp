@@ -30,6 +30,7 @@
 #include "ui/widgets/record_editor.h"
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_view.h"
+#include "ui/widgets/text_codec.h"
 #include "ui/window/file_dialog.h"
 #include "ui/window/prompts.h"
 
@@ -260,10 +261,10 @@ void PaletteTab::commitPaletteFields(int i) {
     PaletteRecord record;
     if (i < 0 || store().GetPalette(i, &record) != 1) return;
     fieldsToRecord(&record);
-    const std::string name = FieldBytes(fileEdit_, kMaxNameLength);
+    const std::string name = FieldNameBytes(fileEdit_, kMaxNameLength);
     // When the name cannot be stored the numbers still are; the line shows what was kept.
     document_.replacePalette(i, record, name);
-    paletteModel_->showCommitted(i);
+    paletteModel_->showCommitted(i, FieldBytes(fileEdit_));
     if (i == palettes_->editedIndex()) rememberShownFields();
 }
 
@@ -273,14 +274,14 @@ int PaletteTab::editedPaletteIndex() const { return palettes_->editedIndex(); }
 
 void PaletteTab::rememberShownFields() {
     fieldsToRecord(&shownFields_);
-    shownName_ = FieldBytes(fileEdit_, kMaxNameLength);
+    shownName_ = FieldNameBytes(fileEdit_, kMaxNameLength);
 }
 
 bool PaletteTab::fieldsEditedSinceShown() const {
     PaletteRecord now{};
     fieldsToRecord(&now);
     return std::memcmp(&now, &shownFields_, offsetof(PaletteRecord, nameOffset)) != 0 ||
-           FieldBytes(fileEdit_, kMaxNameLength) != shownName_;
+           FieldNameBytes(fileEdit_, kMaxNameLength) != shownName_;
 }
 
 void PaletteTab::commitTypedEdits() {
@@ -294,10 +295,7 @@ void PaletteTab::showPalette(int i) {
     numberEdit_->setText(QString::number(record.number));
     startColorEdit_->setText(QString::number(record.firstColor));
     endColorEdit_->setText(QString::number(record.lastColor));
-    char name[256];
-    std::memset(name, 0, sizeof name);
-    store().GetName(i, 1, name, sizeof name);
-    SetFieldBytes(fileEdit_, name);
+    SetFieldBytes(fileEdit_, WholeName(store(), 1, i));
     palettes_->setEditedIndex(i);
     rememberShownFields();
 }
@@ -311,13 +309,13 @@ bool PaletteTab::addPaletteFromFields() {
     std::memset(&record, 0, sizeof record);
     fieldsToRecord(&record);
     // At most 255 bytes, cut before a character that would not fit, as a commit does.
-    const std::string name = FieldBytes(fileEdit_, kMaxNameLength);
+    const std::string name = FieldNameBytes(fileEdit_, kMaxNameLength);
     if (!document_.addPalette(record, name)) {
         prompts_.Information(QStringLiteral("Error Occured on Adding"));
         return false;
     }
     paletteModel_->showTypedNumbers(store().GetPaletteCount() - 1, fieldValue(groupEdit_),
-                                    fieldValue(numberEdit_));
+                                    fieldValue(numberEdit_), FieldBytes(fileEdit_));
     // The new palette becomes the selected one, as a new sprite does; the fields go into
     // the palette they were showing on the way.
     if (paletteScrollBar_->isEnabled()) {
@@ -356,11 +354,10 @@ void PaletteTab::deleteSelectedPalette() {
 void PaletteTab::showSelectedColours() {
     const int i = paletteList_->selectedRow();
     if (i < 0) return;
-    char name[256];
-    std::memset(name, 0, sizeof name);
-    if (store().GetName(i, 1, name, sizeof name) != 1 || !IsRegularFile(name)) return;
+    const std::string name = WholeName(store(), 1, i);
+    if (!IsRegularFile(name.c_str())) return;
     PaletteImage scratch;
-    switch (ReadPaletteFile(name, &scratch)) {
+    switch (ReadPaletteFile(name.c_str(), &scratch)) {
         case 1:
             CopyPaletteImage(&scratch, &shownPalette_);
             drawColourGrid();
@@ -389,9 +386,7 @@ void PaletteTab::showPaletteInfo() {
     const int i = paletteList_->selectedRow();
     PaletteRecord record;
     if (i < 0 || store().GetPalette(i, &record) != 1) return;
-    char name[256];
-    std::memset(name, 0, sizeof name);
-    store().GetName(i, 1, name, sizeof name);
+    const std::string name = WholeName(store(), 1, i);
     prompts_.Information(QStringLiteral("Pal. No : %1\nGroup : %2\nPalette : %3\nStart : %4\n"
                                         "End : %5\nTextIndex : %6\n(%7)")
                              .arg(i)
@@ -400,7 +395,7 @@ void PaletteTab::showPaletteInfo() {
                              .arg(record.firstColor)
                              .arg(record.lastColor)
                              .arg(record.nameOffset)
-                             .arg(QString::fromLocal8Bit(name)));
+                             .arg(FromBytes(name)));
 }
 
 void PaletteTab::clearForNew() {

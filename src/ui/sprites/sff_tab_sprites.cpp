@@ -239,23 +239,25 @@ void SffTab::commitSpriteFields(int i) {
     SpriteRecord record;
     if (store().GetSprite(i, &record) != 1) return;
     fieldsToRecord(&record, false);
-    const std::string name = FieldBytes(fileEdit_, kMaxNameLength);
+    // A name the user did not change goes back whole, however long; a typed one is cut.
+    const std::string name = FieldNameBytes(fileEdit_, kMaxNameLength);
     // When the name cannot be stored the numbers still are; the line shows what was kept.
     document_.replaceSprite(i, record, name);
-    spriteModel_->showTypedNumbers(i, fieldValue(groupEdit_), fieldValue(imageEdit_));
+    spriteModel_->showFieldsLine(i, fieldValue(groupEdit_), fieldValue(imageEdit_),
+                                 FieldBytes(fileEdit_));
     if (i == sprites_->editedIndex()) rememberShownFields();
 }
 
 void SffTab::rememberShownFields() {
     fieldsToRecord(&shownFields_, false);
-    shownName_ = FieldBytes(fileEdit_, kMaxNameLength);
+    shownName_ = FieldNameBytes(fileEdit_, kMaxNameLength);
 }
 
 bool SffTab::fieldsEditedSinceShown() const {
     SpriteRecord now{};
     fieldsToRecord(&now, false);
     return std::memcmp(&now, &shownFields_, offsetof(SpriteRecord, nameOffset)) != 0 ||
-           FieldBytes(fileEdit_, kMaxNameLength) != shownName_;
+           FieldNameBytes(fileEdit_, kMaxNameLength) != shownName_;
 }
 
 void SffTab::commitTypedEdits() {
@@ -303,15 +305,15 @@ void SffTab::showSprite(int i) {
             prompts_.Information(QStringLiteral("Unknown RemoveColor. Set to 8bit."));
         colorModeCombo_->setCurrentIndex(2);
     }
-    char name[256];
-    std::memset(name, 0, sizeof name);
     {
         QScopedValueRollback<bool> showing(showingSprite_, true);
-        if (store().GetName(i, 0, name, sizeof name) != 1) {
+        char probe;
+        if (store().GetName(i, 0, &probe, 1) != 1) {
             prompts_.Information(QStringLiteral("Couldn't get filename."));
             fileEdit_->clear();
         } else {
-            SetFieldBytes(fileEdit_, name);
+            // Whole, however long: the field gives it back unchanged unless the user edits.
+            SetFieldBytes(fileEdit_, WholeName(store(), 0, i));
         }
     }
     // A sprite whose file cannot be shown shows no picture, not the last sprite's.
@@ -339,7 +341,7 @@ bool SffTab::addSprite(bool warnMissingFile) {
     SpriteRecord record;
     std::memset(&record, 0, sizeof record);
     fieldsToRecord(&record, true);
-    const std::string name = FieldBytes(fileEdit_, kMaxNameLength);
+    const std::string name = FieldNameBytes(fileEdit_, kMaxNameLength);
     if (warnMissingFile && !IsRegularFile(name.c_str()))
         prompts_.Information(QStringLiteral("PNG File is not exist."));
     if (!document_.addSprite(record, name)) {
@@ -347,7 +349,8 @@ bool SffTab::addSprite(bool warnMissingFile) {
         return false;
     }
     const int row = store().GetSpriteCount() - 1;
-    spriteModel_->showTypedNumbers(row, fieldValue(groupEdit_), fieldValue(imageEdit_));
+    spriteModel_->showFieldsLine(row, fieldValue(groupEdit_), fieldValue(imageEdit_),
+                                 FieldBytes(fileEdit_));
     spriteList_->selectRow(row);
     fileEdit_->setFocus(Qt::OtherFocusReason);
 
@@ -435,6 +438,8 @@ void SffTab::runListButton(ListButton button) {
                 prompts_.Information(QStringLiteral("Error Occured on Adding"));
                 return;
             }
+            // The copy's line is the original's, numbers as typed included.
+            spriteModel_->copyLine(i, i + 1);
             spriteList_->selectRow(i);
             spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() + 1);
             spriteScrollBar_->setValue(spriteScrollBar_->value() + 1);

@@ -1,7 +1,5 @@
 #include "ui/sprites/sprite_list_model.h"
 
-#include <cstring>
-
 #include "model/velmora_data.h"
 #include "platform/path_split.h"
 #include "ui/widgets/text_codec.h"
@@ -13,22 +11,32 @@ QString SpriteListModel::line(int row) const {
     SpriteRecord record;
     if (store().GetSprite(row, &record) != 1) return QString();
     int32_t group = record.group, image = record.image;
-    if (const auto* typed = typed_.find(row)) {
-        group = typed->first;
-        image = typed->second;
+    std::string name;
+    if (const Written* written = written_.find(row)) {
+        group = written->group;
+        image = written->image;
+        if (written->name) name = *written->name;
     }
-    char name[256];
-    std::memset(name, 0, sizeof name);
-    store().GetName(row, 0, name, sizeof name);
+    if (name.empty()) name = WholeName(store(), 0, row);
     return QStringLiteral("[%1,%2] %3").arg(group).arg(image).arg(FromBytes(FileNamePart(name)));
 }
 
-void SpriteListModel::showTypedNumbers(int row, int32_t typedGroup, int32_t typedImage) {
+void SpriteListModel::showFieldsLine(int row, int32_t typedGroup, int32_t typedImage,
+                                     const std::string& fileText) {
     SpriteRecord record;
     if (store().GetSprite(row, &record) != 1) return;
-    if (record.group == typedGroup && record.image == typedImage)
-        typed_.erase(row);
+    Written written{typedGroup, typedImage, std::nullopt};
+    if (fileText != WholeName(store(), 0, row)) written.name = fileText;
+    if (record.group == typedGroup && record.image == typedImage && !written.name)
+        written_.erase(row);
     else
-        typed_.set(row, {typedGroup, typedImage});
+        written_.set(row, written);
     lineChanged(row);
+}
+
+void SpriteListModel::copyLine(int from, int to) {
+    if (const Written* written = written_.find(from)) {
+        written_.set(to, *written);
+        lineChanged(to);
+    }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The lines of the sprite list: "[group,image] name", the name being the file-name part of
 // the sprite's file. A line written from the fields shows the numbers as typed, which may
-// lie outside the 16 bits the store keeps; those lines are remembered here until the
-// sprite's numbers next change in the store.
+// lie outside the 16 bits the store keeps, and the name part of the File text, which may
+// be longer than the name stored; such lines are remembered here until the sprite next
+// changes in the store.
 
-#include <utility>
+#include <optional>
+#include <string>
 
 #include "ui/widgets/record_list_model.h"
 #include "ui/widgets/row_overrides.h"
@@ -14,18 +16,25 @@ public:
     explicit SpriteListModel(const ProjectDocument& document, QObject* parent = nullptr);
 
     QString line(int row) const override;
-    // Row's line shows these numbers (as typed) with the store's name.
-    void showTypedNumbers(int row, int32_t typedGroup, int32_t typedImage);
+    // Row's line as the fields wrote it: these numbers (as typed) and the name part of the
+    // File text.
+    void showFieldsLine(int row, int32_t typedGroup, int32_t typedImage,
+                        const std::string& fileText);
+    // Row to shows the very line of row from (a duplicate).
+    void copyLine(int from, int to);
 
 protected:
-    void rowsReset() override { typed_.clear(); }
-    void rowInserted(int row) override { typed_.inserted(row); }
-    void rowRemoved(int row) override { typed_.removed(row); }
-    void rowMoved(int from, int to) override { typed_.moved(from, to); }
+    void rowsReset() override { written_.clear(); }
+    void rowInserted(int row) override { written_.inserted(row); }
+    void rowRemoved(int row) override { written_.removed(row); }
+    void rowMoved(int from, int to) override { written_.moved(from, to); }
     // The line shows what the store holds.
-    void rowChanged(int row) override { typed_.erase(row); }
+    void rowChanged(int row) override { written_.erase(row); }
 
 private:
-    // Rows whose numbers as typed differ from the stored ones.
-    RowOverrides<std::pair<int32_t, int32_t>> typed_;
+    struct Written {
+        int32_t group = 0, image = 0;
+        std::optional<std::string> name;  // when the File text's differs from the store's
+    };
+    RowOverrides<Written> written_;
 };

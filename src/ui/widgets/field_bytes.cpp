@@ -19,6 +19,11 @@ void SetFieldBytes(QLineEdit* field, const std::string& bytes) {
     field->setText(shown);
 }
 
+std::string FieldNameBytes(const QLineEdit* field, std::size_t maxTypedBytes) {
+    return FieldBytes(field, field->property(kShown).toString() == field->text() ? std::string::npos
+                                                                                 : maxTypedBytes);
+}
+
 std::string FieldBytes(const QLineEdit* field, std::size_t maxBytes) {
     const QVariant shown = field->property(kShown);
     if (shown.isValid() && shown.toString() == field->text()) {

@@ -14,3 +14,9 @@ void SetFieldBytes(QLineEdit* field, const std::string& bytes);
 // the one shown then, else its text in the locale's encoding. At most maxBytes, cut
 // before a character that would not fit whole.
 std::string FieldBytes(const QLineEdit* field, std::size_t maxBytes = std::string::npos);
+
+// A record's name as the field stands for it: the bytes last set, whole whatever their
+// length, while the text is still the one shown then (a long name from a file survives a
+// visit); a text the user changed, at most maxTypedBytes, cut before a character that would
+// not fit whole.
+std::string FieldNameBytes(const QLineEdit* field, std::size_t maxTypedBytes);

@@ -121,10 +121,16 @@ void ProjectCommands::newProject() {
 
 void ProjectCommands::exportDefinition() {
     commitEdits();
+    // A text that would add lines of its own to the file, or a name the tool would get cut,
+    // refuses the export before anything is asked or written.
+    const DefinitionText text = BuildDefinitionText(document_.store(), document_.filePath());
+    if (!text.problem().empty()) {
+        prompts_.Information(FromBytes(text.problem()));
+        return;
+    }
     const QString chosen = dialogs_.definitionSave.Run(prompts_);
     if (chosen.isEmpty()) return;
     const std::string path = ToStdBytes(chosen);
-    const DefinitionText text = BuildDefinitionText(document_.store(), document_.filePath());
     std::string error;
     // Shown in the error box; the tool does not run on a file that was not written whole.
     if (!WriteDefinitionFile(path, text, &error)) throw std::runtime_error(error);

@@ -4,6 +4,7 @@
 
 #include <png.h>
 #include <sys/stat.h>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
@@ -289,6 +291,54 @@ TEST_F(SffTabTest, TypedGroupOutsideSixteenBits) {
     EXPECT_EQ(tab->spriteModel()->line(1), "[70000,0] a.png");
     ClickLine(0);
     EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(), QString::number(int16_t(70000 & 0xFFFF)));
+}
+
+TEST_F(SffTabTest, ADuplicateShowsTheLineOfWhatItCopies) {
+    AddSprites(2);
+    ClickLine(0);
+    Child<QLineEdit>(tab, "groupEdit")->setText("70000");
+    Child<QLineEdit>(tab, "imageEdit")->setText("1");
+    QTest::mouseClick(Child<QToolButton>(tab, "duplicateButton"), Qt::LeftButton);
+    EXPECT_EQ(tab->spriteModel()->line(0), "[70000,1] a.png");
+    EXPECT_EQ(tab->spriteModel()->line(1), "[70000,1] a.png") << "as typed, as the original";
+    EXPECT_EQ(StoredGroup(1), int16_t(70000 & 0xFFFF));
+}
+
+TEST_F(SffTabTest, NamesPast255BytesSurviveVisitsAndSavesAndTypedOnesAreCut) {
+    // As a project opened from a file written elsewhere: sprite 0's name is 291 bytes,
+    // two-byte characters among them.
+    std::string longName = "/chars/";
+    for (int k = 0; k < 140; ++k) longName += "\xC3\xA9";
+    longName += ".png";
+    auto opened = std::make_unique<Velmora_Data>();
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    ASSERT_EQ(opened->AddSprite(&r, longName.c_str()), 1);
+    ASSERT_EQ(opened->AddSprite(&r, "b.png"), 1);
+    const std::string project = dir.File("long.velmp");
+    document.adoptProject(std::move(opened), project);
+    EXPECT_EQ(Child<QLineEdit>(tab, "fileEdit")->text().toStdString(), longName);
+    EXPECT_EQ(tab->spriteModel()->line(0).toStdString(), "[0,0] " + longName.substr(7));
+    ClickLine(1);
+    ClickLine(0);
+    ClickLine(1);
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
+    Velmora_Data saved;
+    ASSERT_EQ(saved.ReadProject(project.c_str()), 1);
+    EXPECT_EQ(WholeName(saved, 0, 0), longName) << "visited, committed and saved whole";
+
+    // A text the user typed is cut at 255 bytes, never inside a character; the line shows
+    // the name part of the text as typed.
+    std::string typed = "/xy/";
+    for (int k = 0; k < 150; ++k) typed += "\xC3\xA9";
+    typed += ".png";
+    Child<QLineEdit>(tab, "fileEdit")->setText(QString::fromStdString(typed));
+    ClickLine(0);
+    const std::string stored = WholeName(store, 0, 1);
+    EXPECT_EQ(stored.size(), 254u) << "4 + 125 characters of 2 bytes: the 126th would be cut";
+    EXPECT_EQ(stored, typed.substr(0, 254));
+    EXPECT_EQ(tab->spriteModel()->line(1).toStdString(), "[0,0] " + typed.substr(4));
 }
 
 TEST_F(SffTabTest, ColourPairsShowAndCommit) {

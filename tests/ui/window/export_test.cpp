@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include <QApplication>
 #include <QListView>
@@ -124,6 +126,35 @@ TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
                                                .arg(QString::fromStdString(dir.File(name)))))
             << error->text.toStdString();
     }
+}
+
+TEST_F(ExportTest, ALineBreakOrALongNameRefusesTheExportNamingTheRecord) {
+    Start();
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
+    struct Case {
+        std::string name;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a.png\n[Output]\nfilename = evil", "Sprite 1: the file name holds a line break."},
+        {"/c/" + std::string(300, 'n') + ".png",
+         "Sprite 1: the file name is longer than 255 bytes."},
+    };
+    for (const Case& c : cases) {
+        auto opened = std::make_unique<Velmora_Data>();
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.removeLast = 223;
+        ASSERT_EQ(opened->AddSprite(&r, "ok.png"), 1);
+        ASSERT_EQ(opened->AddSprite(&r, c.name.c_str()), 1);
+        document.adoptProject(std::move(opened), dir.File("p.velmp"));
+        prompts.shown.clear();
+        Export();
+        EXPECT_FALSE(dialogSeen);
+        EXPECT_EQ(prompts.Kinds(), QStringList{"information:" + c.message})
+            << "refused before any dialog; nothing written";
+    }
+    EXPECT_FALSE(FileExists(dir.File("p.def")));
 }
 
 // A project made only through the window: the folder chosen, sprites added from the PNG
