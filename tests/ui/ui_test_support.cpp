@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 #include "ui/sprites/sff_tab.h"
@@ -96,6 +97,12 @@ void MainWindowTest::ShowTabActive(QWidget* tab) {
 }
 
 bool MainWindowTest::RequestClose() { return form->close(); }
+
+QSize FirstStartSize(MainWindow* form) {
+    const int needed = Child<QTabWidget>(form, "tabWidget")->minimumSizeHint().width();
+    const int tabs = std::max(385, needed);
+    return QSize(std::max(696, tabs + 3 + 300), 480);
+}
 
 bool WaitForTheTool(OutputDialog* dialog) {
     QPushButton* close = Child<QPushButton>(dialog, "closeButton");

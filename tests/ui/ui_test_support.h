@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -111,6 +112,10 @@ void DragSprite(SpritePreview* preview, QPoint from, QPoint to);
 // Drags the sprite the SFF tab shows by (dx, dy), from a point 10 pixels inside its
 // top-left corner (where the axis fields say it is drawn).
 void DragSpriteBy(SffTab* tab, SpritePreview* preview, int dx, int dy);
+
+// The main window's size on a first start: 696 x 480, wider by what its tabs need beyond
+// their usual 385 pixels at the desktop's font (the preview keeps its 300).
+QSize FirstStartSize(MainWindow* form);
 
 // Waits until the output dialog's tool has ended ("&Close" on); false after ten seconds.
 bool WaitForTheTool(OutputDialog* dialog);

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -198,6 +199,14 @@ void SffTab::createSpriteList(QGroupBox* group) {
     spriteList_ = new RecordListView(group);
     spriteList_->setObjectName(QStringLiteral("spriteList"));
     spriteList_->setModel(spriteModel_);
+    // Room for the widest numbers and twelve characters of a name, at the desktop's font.
+    const QFontMetrics metrics = spriteList_->fontMetrics();
+    spriteList_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("[9999,9999] ")) +
+                                 12 * metrics.averageCharWidth() +
+                                 spriteList_->verticalScrollBar()->sizeHint().width() +
+                                 2 * spriteList_->frameWidth() + layout::kRowSpacing);
+    // And eight lines in sight, as the PNG list below it.
+    spriteList_->setMinimumHeight(8 * metrics.lineSpacing() + 2 * spriteList_->frameWidth());
     deleteButton_ = GlyphButton(group, Glyph::Cross, QStringLiteral("Delete the sprite"));
     duplicateButton_ =
         GlyphButton(group, Glyph::TwoFigures, QStringLiteral("Duplicate the sprite"));
@@ -238,6 +247,9 @@ void SffTab::createPngList(QGroupBox* group) {
     pngList_->setUniformItemSizes(true);
     pngList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pngList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Eight names in sight.
+    pngList_->setMinimumHeight(8 * pngList_->fontMetrics().lineSpacing() +
+                               2 * pngList_->frameWidth() + layout::kRowSpacing);
     // The common folder's list: never filled, shown only by "Common", which stays off.
     commonPngList_ = new QListView(group);
     commonPngList_->setObjectName(QStringLiteral("commonPngList"));
@@ -249,7 +261,8 @@ void SffTab::createPngList(QGroupBox* group) {
     auto* lists = new QButtonGroup(this);
     for (QToolButton* b : {characterListButton_, commonListButton_}) {
         b->setCheckable(true);
-        b->setFocusPolicy(Qt::StrongFocus);
+        // Speed buttons: a click does not take the focus from the field being edited.
+        b->setFocusPolicy(Qt::NoFocus);
         lists->addButton(b);
     }
     characterListButton_->setChecked(true);
@@ -267,13 +280,12 @@ void SffTab::createPngList(QGroupBox* group) {
 }
 
 void SffTab::setTabOrder() {
-    SetTabOrder({fileEdit_,        groupEdit_,        imageEdit_,           axisXEdit_,
-                 axisYEdit_,       paletteGroupEdit_, paletteNumberEdit_,   ownPaletteCheck_,
-                 colorModeCombo_,  addSpriteButton_,  fileButton_,          colorModeLockCheck_,
-                 pngList_,         commonPngList_,    characterListButton_, commonListButton_,
-                 spriteScrollBar_, spriteList_,       deleteButton_,        duplicateButton_,
-                 moveFirstButton_, moveUpButton_,     moveDownButton_,      moveLastButton_,
-                 paletteLockCheck_});
+    SetTabOrder({fileEdit_,       groupEdit_,        imageEdit_,         axisXEdit_,
+                 axisYEdit_,      paletteGroupEdit_, paletteNumberEdit_, ownPaletteCheck_,
+                 colorModeCombo_, addSpriteButton_,  fileButton_,        colorModeLockCheck_,
+                 pngList_,        commonPngList_,    spriteScrollBar_,   spriteList_,
+                 deleteButton_,   duplicateButton_,  moveFirstButton_,   moveUpButton_,
+                 moveDownButton_, moveLastButton_,   paletteLockCheck_});
 }
 
 void SffTab::setStartChoices() { colorModeCombo_->setCurrentIndex(1); }

@@ -22,6 +22,7 @@
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
 #include "platform/folder_listing.h"
+#include "platform/path_split.h"
 #include "platform/strict_int.h"
 #include "ui/document/project_document.h"
 #include "ui/sprites/name_list_model.h"
@@ -452,8 +453,14 @@ void SffTab::runListButton(ListButton button) {
 }
 
 void SffTab::fillPngFileList(const std::string& folder) {
-    listedFolder_ = folder;
-    pngModel_->setNames(ListMatching(folder + "*.png"));
+    const std::string pattern = folder + "*.png";
+    // The folder the search really lists, in full: a folder typed without its separator
+    // lists its parent, an empty one the working folder of this moment (which any file
+    // dialog moves later).
+    std::string listed = FolderPart(pattern);
+    if (listed.empty() || listed[0] != '/') listed = CurrentFolder() + "/" + listed;
+    listedFolder_ = listed;
+    pngModel_->setNames(ListMatching(pattern));
 }
 
 void SffTab::pngFileChosen(int row) {

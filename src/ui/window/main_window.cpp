@@ -27,9 +27,12 @@
 
 namespace {
 
-// The window's usual size and the tab side's usual width; larger when the layout needs it.
+// The window's usual size, the tab side's and the preview's usual widths. When the tabs need
+// more room at the desktop's font (the lists show their lines whole), the window grows by
+// as much and the preview keeps its width.
 constexpr QSize kDefaultSize(696, 480);
 constexpr int kTabsWidth = 385;
+constexpr int kPreviewWidth = 300;
 
 }  // namespace
 
@@ -44,7 +47,7 @@ MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* par
     bindEvents();
     projectTab_->setStartChoices();
     sffTab_->setStartChoices();
-    resize(kDefaultSize.expandedTo(minimumSizeHint()));
+    resize(defaultSize_.expandedTo(minimumSizeHint()));
 }
 
 MainWindow::~MainWindow() = default;
@@ -86,7 +89,11 @@ void MainWindow::createGui() {
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     const int tabsWidth = std::max(kTabsWidth, tabWidget_->minimumSizeHint().width());
-    splitter_->setSizes({tabsWidth, kDefaultSize.width() - tabsWidth});
+    const int previewWidth =
+        std::max(kPreviewWidth, kDefaultSize.width() - tabsWidth - splitter_->handleWidth());
+    defaultSize_ =
+        QSize(tabsWidth + splitter_->handleWidth() + previewWidth, kDefaultSize.height());
+    splitter_->setSizes({tabsWidth, previewWidth});
 }
 
 void MainWindow::createMenus() {

@@ -79,6 +79,8 @@ private:
     std::string startupFolder_;
     FileDialogs dialogs_;
     bool shown_ = false;
+    // 696 x 480, wider when the tabs need more room.
+    QSize defaultSize_;
 
     QSplitter* splitter_ = nullptr;
     QTabWidget* tabWidget_ = nullptr;

@@ -62,8 +62,10 @@ void WindowSettings::load() {
         splash_->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    const int savedHeight = file.ReadInt("Position", "Height", 480);
-    const int savedWidth = file.ReadInt("Position", "Width", 696);
+    // Without a saved size the window keeps its own default: 696 x 480, or wider where its
+    // tabs need it.
+    const int savedHeight = file.ReadInt("Position", "Height", window_.height());
+    const int savedWidth = file.ReadInt("Position", "Width", window_.width());
     window_.resize(fitToScreen(QSize(savedWidth, savedHeight)));
     optionsTab_.setAfterAddSpriteChoice(
         FitItemIndex(file.ReadInt("Option", "AfterClickAddSprite", 0)));

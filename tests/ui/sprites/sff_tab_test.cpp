@@ -789,6 +789,39 @@ TEST_F(SffTabTest, DoubleClickInEachMode) {
     EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(SffTabTest, ADoubleClickNamesTheFileInTheFolderThatWasListed) {
+    const std::string sp = dir.File("sp/");
+    std::filesystem::create_directories(sp);
+    for (const char* name : {"b.png", "bx.png", "c.png"}) WriteSpritePng(sp + name, 4, 4);
+    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")->setItemIndex(1);
+    QListView* list = Child<QListView>(tab, "pngList");
+    // A folder typed without its separator lists its parent's files that begin with its
+    // name: the double-click names the file in that parent, not ".../sp/bb.png".
+    tab->fillPngFileList(sp + "b");
+    ASSERT_EQ(tab->pngModel()->names(), (std::vector<std::string>{"b.png", "bx.png"}));
+    DoubleClickRow(list, 0);
+    ASSERT_EQ(store.GetSpriteCount(), 1);
+    EXPECT_EQ(StoredName(0), sp + "b.png");
+    EXPECT_TRUE(FileExists(StoredName(0)));
+    // An empty folder lists the working folder; a file dialog that moves the working folder
+    // afterwards does not change which file a double-click names.
+    {
+        WorkingDirectory there(sp);
+        tab->fillPngFileList("");
+    }
+    DoubleClickRow(list, 2);
+    ASSERT_EQ(store.GetSpriteCount(), 2);
+    EXPECT_EQ(StoredName(1), sp + "c.png");
+}
+
+TEST_F(SffTabTest, TheListTogglesLeaveTheFocusWhereItWas) {
+    QLineEdit* group = Child<QLineEdit>(tab, "groupEdit");
+    group->setFocus();
+    QTest::mouseClick(Child<QToolButton>(tab, "characterListButton"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), group);
+    EXPECT_TRUE(Child<QToolButton>(tab, "characterListButton")->isChecked());
+}
+
 TEST_F(SffTabTest, SaveCommitsTheEditedSpriteAndExportCarriesIt) {
     AddSprites(2);
     Child<QLineEdit>(tab, "axisXEdit")->setText("33");

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "ui/options/air_tab.h"
@@ -34,7 +35,7 @@ TEST_F(MainWindowTest, StartUpState) {
     Start();
     EXPECT_EQ(form->windowTitle(), "Harvend Velmora");
     EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v" VELMORA_VERSION_SHORT);
-    EXPECT_EQ(form->size(), QSize(696, 480));
+    EXPECT_EQ(form->size(), FirstStartSize(form.get()));
     ASSERT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->count(), 5);
     QStringList tabs;
     for (int i = 0; i < Child<QTabWidget>(form.get(), "tabWidget")->count(); ++i)
@@ -46,7 +47,14 @@ TEST_F(MainWindowTest, StartUpState) {
     EXPECT_EQ(Child<QComboBox>(form->projectTab(), "compress24Combo")->currentText(), "none");
     EXPECT_EQ(Child<QComboBox>(form->sffTab(), "colorModeCombo")->currentText(),
               "5bit (use 224-255)");
-    EXPECT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->width(), 385);
+    // The tabs at their usual 385 pixels, or what the lists need at this font; the preview
+    // keeps 300 in a window grown for them.
+    const int tabsWidth = Child<QTabWidget>(form.get(), "tabWidget")->width();
+    EXPECT_EQ(tabsWidth,
+              std::max(385, Child<QTabWidget>(form.get(), "tabWidget")->minimumSizeHint().width()));
+    if (tabsWidth > 385) {
+        EXPECT_EQ(Child<QScrollArea>(form.get(), "previewArea")->width(), 300);
+    }
     EXPECT_EQ(Child<QSplitter>(form.get(), "splitter")->handleWidth(), 3);
     EXPECT_EQ(Child<QSplitter>(form.get(), "splitter")->widget(1),
               Child<QScrollArea>(form.get(), "previewArea"));

@@ -20,17 +20,23 @@
 
 namespace {
 
-const char* kAllDefaults =
-    "[Position]\r\nHeight=480\r\nWidth=696\r\n"
-    "[Option]\r\nAfterClickAddSprite=0\r\nSprPngListDblClick=0\r\nShowSplash=0\r\nDisp1/8Axis=0\r\n"
-    "[Path]\r\nCommonFolder=\r\nSprmake2=\r\n";
+// What a first start writes: the window's first size and every other key at its default.
+std::string AllDefaults(MainWindow* form) {
+    const QSize size = FirstStartSize(form);
+    return "[Position]\r\nHeight=" + std::to_string(size.height()) +
+           "\r\nWidth=" + std::to_string(size.width()) +
+           "\r\n"
+           "[Option]\r\nAfterClickAddSprite=0\r\nSprPngListDblClick=0\r\nShowSplash=0\r\n"
+           "Disp1/8Axis=0\r\n"
+           "[Path]\r\nCommonFolder=\r\nSprmake2=\r\n";
+}
 
 }  // namespace
 
 TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
     Start();
     OptionsTab* o = form->optionsTab();
-    EXPECT_EQ(form->size(), QSize(696, 480));
+    EXPECT_EQ(form->size(), FirstStartSize(form.get()));
     EXPECT_EQ(Child<RadioGroup>(o, "afterAddSpriteGroup")->itemIndex(), 0);
     EXPECT_EQ(Child<RadioGroup>(o, "pngListDoubleClickGroup")->itemIndex(), 0);
     EXPECT_EQ(Child<QLineEdit>(o, "commonFolderEdit")->text(), "");
@@ -40,7 +46,7 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
     EXPECT_EQ(form->splash(), nullptr);
     EXPECT_TRUE(RequestClose());
     EXPECT_TRUE(prompts.shown.empty()) << "an empty project asks nothing";
-    EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")), kAllDefaults);
+    EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")), AllDefaults(form.get()));
 }
 
 TEST_F(MainWindowTest, ASettingsFileThatIsNoFileStartsWithDefaultsAndStaysAsItIs) {
@@ -65,7 +71,7 @@ TEST_F(MainWindowTest, ASettingsFileThatIsNoFileStartsWithDefaultsAndStaysAsItIs
         outputDialog.reset();
         form.reset();
         Start();
-        EXPECT_EQ(form->size(), QSize(696, 480));
+        EXPECT_EQ(form->size(), FirstStartSize(form.get()));
         EXPECT_EQ(form->settings().path(), ini);
         EXPECT_TRUE(RequestClose());
         struct stat st {};
@@ -247,7 +253,9 @@ TEST_F(MainWindowTest, ClosePromptAnswers) {
     prompts.files = {QString::fromStdString(dir.File("p.velmp"))};
     EXPECT_TRUE(RequestClose());
     EXPECT_EQ(ReadBytes(dir.File("p.velmp")).size(), 2272u + 12 + 8);
-    EXPECT_NE(ReadBytes(dir.File("Velmora.ini")).find("Width=696"), std::string::npos);
+    EXPECT_NE(ReadBytes(dir.File("Velmora.ini"))
+                  .find("Width=" + std::to_string(FirstStartSize(form.get()).width())),
+              std::string::npos);
     EXPECT_EQ(prompts.Kinds(), (QStringList{"question:Save Project?", "question:Save Project?",
                                             "dialog:projectSaveDialog", "question:Save Project?",
                                             "dialog:projectSaveDialog"}));
