@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "export/project_export.h"
@@ -42,6 +43,20 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                        "status."),
         QStringLiteral("TOOL"));
     parser.addOptions({help, version, exportOption, run});
+    // The options every Qt program takes are Qt's own (QApplication reads them): they are
+    // known here so that they are no usage error, and stay out of the help.
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                             "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
+                             "style", "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption qtOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qtOption);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption qtOption(QString::fromLatin1(name));
+        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(qtOption);
+    }
     parser.addPositionalArgument(QStringLiteral("PROJECT.velmp"),
                                  QStringLiteral("A project file to open (with --export: to "
                                                 "export, followed by the definition file)."),
@@ -84,6 +99,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.project = bytes(positional[0]);
         line.definition = bytes(positional[1]);
         line.tool = bytes(parser.value(run));
+        line.runTool = parser.isSet(run);
         return line;
     }
     if (parser.isSet(run)) {
@@ -130,7 +146,12 @@ int RunWithoutWindow(const CommandLine& line) {
             std::fprintf(stderr, "velmora: %s\n", message.c_str());
             return 1;
     }
-    if (line.tool.empty()) return 0;
+    if (!line.runTool) return 0;
+    if (line.tool.empty()) {
+        // As the window says when no tool is named.
+        std::fprintf(stderr, "velmora: Error - Can't run sprmake2.\n");
+        return 1;
+    }
     // As in the window, the tool runs in the definition file's folder and is given that
     // file's full path; a tool named by a relative path is found from where we were.
     const std::string here = CurrentFolder();
@@ -150,4 +171,22 @@ int RunWithoutWindow(const CommandLine& line) {
         return 1;
     }
     return runner.waitForExit();
+}
+
+void MakeProjectPathAbsolute(CommandLine* line) {
+    if (!line->project.empty()) line->project = Absolute(CurrentFolder(), line->project);
+}
+
+bool WindowCanOpen(int argc, char** argv) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0 ||
+            std::strncmp(argv[i], "-platform=", 10) == 0 ||
+            std::strncmp(argv[i], "--platform=", 11) == 0)
+            return true;
+    }
+    return false;
 }

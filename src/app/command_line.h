@@ -12,12 +12,22 @@ struct CommandLine {
     Action action = Action::Window;
     std::string project;     // the project file, as the system's bytes; empty for none
     std::string definition;  // --export: the definition file
-    std::string tool;        // --run: the tool to run on it; empty for none
+    std::string tool;        // --run: the tool to run on it
+    bool runTool = false;    // --run was given (an empty TOOL cannot run)
     std::string usage;       // the help text
     std::string error;       // what is wrong with a usage error
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);
+
+// The project named for the window, made absolute from the working folder of the start,
+// once, before a file dialog can move the working folder (Save would otherwise write a new
+// file wherever the last dialog was).
+void MakeProjectPathAbsolute(CommandLine* line);
+
+// Whether a window can be opened at all: a display, or a platform named by -platform or
+// QT_QPA_PLATFORM. Without one Qt would abort.
+bool WindowCanOpen(int argc, char** argv);
 
 // Runs an action that needs no window (everything but Window) and returns the exit
 // status: 0 done, 1 a failure (project unreadable or refused, definition not written, tool

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -16,8 +17,15 @@
 #include "ui/window/qt_prompts.h"
 
 int main(int argc, char** argv) {
-    const CommandLine line = ParseCommandLine(argc, argv);
+    CommandLine line = ParseCommandLine(argc, argv);
     if (line.action != CommandLine::Action::Window) return RunWithoutWindow(line);
+    if (!WindowCanOpen(argc, argv)) {
+        std::fprintf(stderr,
+                     "velmora: cannot open a window: no display; use --export for work "
+                     "without one\n");
+        return 1;
+    }
+    MakeProjectPathAbsolute(&line);
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
@@ -33,7 +41,7 @@ int main(int argc, char** argv) {
         if (!line.project.empty()) {
             // Once the window is up, as "&Open Project..." does after its dialog.
             QTimer::singleShot(0, &mainWindow, [&] {
-                RunGuarded(prompts, [&] { mainWindow.commands().openProjectFile(line.project); });
+                RunGuarded(prompts, [&] { mainWindow.commands().openNamedProject(line.project); });
             });
         }
         app.exec();

@@ -1,5 +1,7 @@
 #include "export/project_export.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "export/definition_text.h"
@@ -49,6 +51,16 @@ void ApplyOpenAndExportCommits(Velmora_Data& store) {
 
 ProjectExportResult ExportProjectFile(const std::string& projectPath,
                                       const std::string& definitionPath, std::string* message) {
+    // The definition file must not take the project's place (the same file by another name
+    // or through a link included).
+    struct stat project {
+    }, definition{};
+    if (::stat(projectPath.c_str(), &project) == 0 &&
+        ::stat(definitionPath.c_str(), &definition) == 0 && project.st_dev == definition.st_dev &&
+        project.st_ino == definition.st_ino) {
+        if (message) *message = definitionPath + ": that is the project file itself";
+        return ProjectExportResult::NotWritten;
+    }
     Velmora_Data store;
     const int read = store.ReadProject(projectPath.c_str());
     if (read == -2) {

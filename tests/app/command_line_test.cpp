@@ -1,10 +1,12 @@
 // The command line: the real program run without a display, and the parsing in process.
 
 #include <sys/stat.h>
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -141,6 +143,12 @@ TEST(CommandLine, ExportFailuresAndUsage) {
         {"newer, readable", {"--export", dir.File("newer.velmp"), dir.File("a.def")}, 0, "warning"},
         {"definition not writable", {"--export", good, dir.File("taken.def")}, 1, "taken.def"},
         {"definition is a FIFO", {"--export", good, dir.File("fifo.def")}, 1, "Not a regular file"},
+        {"the project file itself", {"--export", good, good}, 1, "the project file itself"},
+        {"--run without a tool",
+         {"--export", good, dir.File("r.def"), "--run", ""},
+         1,
+         "Error - Can't run sprmake2."},
+        {"a window without a display", {good}, 1, "cannot open a window: no display"},
         {"a name with a line break",
          {"--export", dir.File("breaks.velmp"), dir.File("b.def")},
          1,
@@ -155,6 +163,8 @@ TEST(CommandLine, ExportFailuresAndUsage) {
         EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.what << ": " << r.err;
     }
     EXPECT_FALSE(FileExists(dir.File("taken.def/x")));
+    EXPECT_TRUE(ReadBytes(good).compare(0, 8, std::string("Velmora\0", 8)) == 0)
+        << "the project was not written over";
     const ProgramRun version = RunVelmora(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "Harvend Velmora " VELMORA_VERSION "\n");
@@ -193,6 +203,33 @@ TEST(CommandLine, RunPassesTheToolsOutputAndStatus) {
     r = RunVelmora(dir, {"--export", good, dir.File("out.def"), "--run", dir.File("no-tool")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot run"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ANamedProjectIsHeldByItsFullPathAndAMissingOneIsSaidSo) {
+    // Named relative to the start's working folder; a file dialog moves the working folder
+    // before the save: the opened file is the one written.
+    WriteTrickyProject(dir, "rel.velmp");
+    std::filesystem::create_directories(dir.File("elsewhere"));
+    const std::string arg0 = "velmora", rel = "rel.velmp";
+    char* argv[] = {const_cast<char*>(arg0.c_str()), const_cast<char*>(rel.c_str())};
+    CommandLine line = ParseCommandLine(2, argv);
+    MakeProjectPathAbsolute(&line);
+    EXPECT_EQ(line.project, dir.File("rel.velmp"));
+    Start();
+    form->commands().openNamedProject(line.project);
+    ASSERT_EQ(store.GetSpriteCount(), 2);
+    prompts.files = {QString::fromStdString(dir.File("elsewhere/x.png"))};
+    QTest::mouseClick(Child<QToolButton>(form->sffTab(), "fileButton"), Qt::LeftButton);
+    const std::string before = ReadBytes(dir.File("rel.velmp"));
+    Child<QAction>(form.get(), "saveProjectAction")->trigger();
+    EXPECT_FALSE(FileExists(dir.File("elsewhere/rel.velmp")));
+    EXPECT_NE(ReadBytes(dir.File("rel.velmp")), before) << "the sprite's new file was saved";
+
+    prompts.shown.clear();
+    form->commands().openNamedProject(dir.File("missing.velmp"));
+    EXPECT_EQ(prompts.Kinds(),
+              QStringList{QStringLiteral("information:The project file\n%1\ndoes not exist.")
+                              .arg(QString::fromStdString(dir.File("missing.velmp")))});
 }
 
 TEST_F(MainWindowTest, AProjectNamedOnTheCommandLineOpens) {
@@ -238,6 +275,12 @@ TEST(CommandLine, ParsingKeepsThePathsBytesAndEveryFormOfRun) {
          "tool"},
         {{"--", "--export"}, CommandLine::Action::Window, "--export", "", ""},
         {{"a.velmp", "b.velmp"}, CommandLine::Action::UsageError, "", "", ""},
+        // Qt's own options are taken (QApplication reads them), not usage errors.
+        {{"-platform", "offscreen", "-style", "fusion", "-reverse", "p.velmp"},
+         CommandLine::Action::Window,
+         "p.velmp",
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> storage = {"velmora"};

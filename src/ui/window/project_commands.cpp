@@ -1,6 +1,8 @@
 #include "ui/window/project_commands.h"
 
+#include <sys/stat.h>
 #include <QString>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
@@ -110,6 +112,16 @@ void ProjectCommands::openProjectFile(const std::string& path) {
     // Every tab follows: the Project tab shows the header, the lists and fields show the
     // first records, the PNG list shows the project's folder.
     document_.adoptProject(std::move(read), path);
+}
+
+void ProjectCommands::openNamedProject(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        prompts_.Information(
+            QStringLiteral("The project file\n%1\ndoes not exist.").arg(FromBytes(path)));
+        return;
+    }
+    openProjectFile(path);
 }
 
 void ProjectCommands::newProject() {

@@ -34,6 +34,9 @@ public:
     // Open after the dialog: the save question, then the file read into every tab (a
     // project named on the command line opens this way).
     void openProjectFile(const std::string& path);
+    // A project named on the command line: opened as openProjectFile opens it, or, when no
+    // such file exists, the user is told so.
+    void openNamedProject(const std::string& path);
     // "&New": an empty project, every field at its default; the next Save asks for a name.
     void newProject();
     // "&Export to SFF": writes the definition file and runs sprmake2 on it.
