@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "ui/document/project_document.h"
+#include "ui/window/application_identity.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/project_commands.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     MakeProjectPathAbsolute(&line);
 
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(kApplicationTitle);
+    SetApplicationIdentity(app);
     // The project (its store and history) outlives the windows.
     ProjectDocument document;
     QtPrompts prompts;

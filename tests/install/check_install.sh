@@ -20,7 +20,7 @@ expect=(
   "$share/metainfo/io.harvend.Velmora.metainfo.xml"
   "$share/mime/packages/io.harvend.Velmora.xml"
   "$share/icons/hicolor/scalable/apps/io.harvend.Velmora.svg"
-  "$share/man/man1/velmora.1"
+  "$share/man/man1/velmora.1.gz"
 )
 for size in 16 22 24 32 48 64 128 256; do
   expect+=("$share/icons/hicolor/${size}x${size}/apps/io.harvend.Velmora.png")
@@ -31,6 +31,9 @@ done
 desktop-file-validate "$share/applications/io.harvend.Velmora.desktop"
 grep -qx 'Exec=velmora %f' "$share/applications/io.harvend.Velmora.desktop"
 grep -qx 'MimeType=application/x-velmora-project;' "$share/applications/io.harvend.Velmora.desktop"
+# Task bars tie the window (WM_CLASS, the application title) to this entry.
+short=$(sed -n 's/^#define VELMORA_VERSION_SHORT "\(.*\)"$/\1/p' "$build/generated/version.h")
+grep -qx "StartupWMClass=Harvend Velmora v$short" "$share/applications/io.harvend.Velmora.desktop"
 appstreamcli validate --no-net "$share/metainfo/io.harvend.Velmora.metainfo.xml"
 # The type database built from the installed file knows .velmp by name and by content.
 update-mime-database "$share/mime"
@@ -38,7 +41,7 @@ grep -q 'application/x-velmora-project:\*\.velmp' "$share/mime/globs2"
 grep -qa 'Velmora' "$share/mime/magic"
 # The manual page is well formed.
 if command -v man >/dev/null; then
-  MANWIDTH=80 man -l "$share/man/man1/velmora.1" 2>&1 >/dev/null | (! grep -q 'warning')
+  MANWIDTH=80 man -l "$share/man/man1/velmora.1.gz" 2>&1 >/dev/null | (! grep -q 'warning')
 fi
 # The installed program answers without a display.
 version=$(sed -n 's/^#define VELMORA_VERSION "\(.*\)"$/\1/p' "$build/generated/version.h")

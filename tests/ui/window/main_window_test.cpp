@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -14,6 +16,7 @@
 #include "ui/options/project_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/ui_test_support.h"
+#include "ui/window/application_identity.h"
 #include "ui/window/main_window.h"
 #include "ui/window/qt_prompts.h"
 #include "version.h"
@@ -62,6 +65,17 @@ TEST_F(MainWindowTest, StartUpState) {
     EXPECT_EQ(QDir(QString::fromStdString(form->startupFolder())).canonicalPath(),
               QDir(QString::fromStdString(dir.path())).canonicalPath());
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(MainWindowTest, TheProgramShowsItsIconAndNamesItsDesktopEntry) {
+    SetApplicationIdentity(*qApp);
+    Start();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "io.harvend.Velmora");
+    const QList<QSize> sizes = form->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(256, 256)));
+    EXPECT_FALSE(form->windowIcon().pixmap(48, 48).isNull());
+    EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v" VELMORA_VERSION_SHORT);
 }
 
 TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
