@@ -178,7 +178,10 @@ TEST_F(SffTabTest, AddSpriteFirstAndSecond) {
     SpriteRecord a, b;
     store.GetSprite(0, &a);
     store.GetSprite(1, &b);
-    EXPECT_EQ(std::memcmp(&a, &b, sizeof a) == 0 || a.image == b.image, true);
+    // Equal records but for where their names lie in the pool.
+    a.nameOffset = b.nameOffset = 0;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(StoredName(0), StoredName(1));
     // Clicking the first line commits image 1 into the second sprite and shows the first.
     ClickLine(0);
     CheckInvariants("first line clicked");
@@ -552,39 +555,48 @@ TEST_F(SffTabTest, NameBytesSurviveShowAndCommit) {
 }
 
 TEST_F(SffTabTest, PreviewOriginPerButtonOptionAndSize) {
+    // The preview at the usual 296 x 430, then at odd sizes: the origins of each button,
+    // with and without "(SFF) 1/8 Axis".
     SpritePreview* p = form->preview();
+    QToolButton* centre = Child<QToolButton>(tab, "centreOriginButton");
+    QToolButton* upperLeft = Child<QToolButton>(tab, "upperLeftOriginButton");
+    QToolButton* bottom = Child<QToolButton>(tab, "bottomOriginButton");
     struct Case {
-        QToolButton* button;
-        bool eighth;
-        int x, y;  // for a preview of w x h, given as fractions below
-    };
-    const int w = p->width(), h = p->height();
-    ASSERT_GT(w, 0);
-    const struct {
+        QSize preview;
         QToolButton* button;
         bool eighth;
         QPoint origin;
-    } cases[] = {
-        {Child<QToolButton>(tab, "centreOriginButton"), false, {w / 2, h / 2}},
-        {Child<QToolButton>(tab, "upperLeftOriginButton"), false, {w / 4, h / 4}},
-        {Child<QToolButton>(tab, "upperLeftOriginButton"), true, {w / 8, h / 8}},
-        {Child<QToolButton>(tab, "bottomOriginButton"), false, {w / 2, h - h / 4}},
-        {Child<QToolButton>(tab, "bottomOriginButton"), true, {w / 2, h - h / 8}},
-        {Child<QToolButton>(tab, "centreOriginButton"), true, {w / 2, h / 2}},
     };
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        {{296, 430}, centre, false, {148, 215}}, {{296, 430}, upperLeft, false, {74, 107}},
+        {{296, 430}, upperLeft, true, {37, 53}}, {{296, 430}, bottom, false, {148, 323}},
+        {{296, 430}, bottom, true, {148, 377}},  {{296, 430}, centre, true, {148, 215}},
+        {{297, 431}, centre, false, {148, 215}}, {{297, 431}, upperLeft, false, {74, 107}},
+        {{297, 431}, upperLeft, true, {37, 53}}, {{297, 431}, bottom, false, {148, 324}},
+        {{297, 431}, bottom, true, {148, 378}},  {{401, 500}, bottom, true, {200, 438}},
+    };
+    for (const Case& c : cases) {
+        // The window grown or shrunk until the preview has the size wanted.
+        for (int k = 0; k < 3 && p->size() != c.preview; ++k) {
+            form->resize(form->width() + c.preview.width() - p->width(),
+                         form->height() + c.preview.height() - p->height());
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(p->size(), c.preview);
         form->optionsTab()->setEighthAxisOrigin(c.eighth);
         QTest::mouseClick(c.button, Qt::LeftButton);
-        EXPECT_EQ(QPoint(p->originX(), p->originY()), c.origin);
+        EXPECT_EQ(QPoint(p->originX(), p->originY()), c.origin)
+            << c.preview.width() << "x" << c.preview.height() << (c.eighth ? ", 1/8" : "");
     }
-    // The option alone moves nothing until the next layout.
-    QTest::mouseClick(Child<QToolButton>(tab, "upperLeftOriginButton"), Qt::LeftButton);
+    // The option alone moves nothing until the next layout; a new size is one.
+    QTest::mouseClick(upperLeft, Qt::LeftButton);
+    ASSERT_EQ(QPoint(p->originX(), p->originY()), QPoint(50, 62));  // 401 x 500, an eighth
     form->optionsTab()->setEighthAxisOrigin(false);
-    EXPECT_EQ(QPoint(p->originX(), p->originY()), QPoint(w / 8, h / 8));
-    // The window grows: the origin follows the new size.
-    form->resize(form->width() + 100, form->height() + 60);
+    EXPECT_EQ(QPoint(p->originX(), p->originY()), QPoint(50, 62));
+    form->resize(form->width() + 195, form->height());  // the preview 596 x 500
     QCoreApplication::processEvents();
-    EXPECT_EQ(QPoint(p->originX(), p->originY()), QPoint(p->width() / 4, p->height() / 4));
+    ASSERT_EQ(p->size(), QSize(596, 500));
+    EXPECT_EQ(QPoint(p->originX(), p->originY()), QPoint(149, 125));
 }
 
 TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
@@ -644,19 +656,25 @@ TEST_F(SffTabTest, DraggingTheSpriteSetsTheAxis) {
     QApplication::sendEvent(p, &lost);
     EXPECT_FALSE(p->dragging()) << "the grab was lost";
 
-    // The axis reaches the store at the next commit.
+    // On a sprite of the list, the release puts the dragged axis into the store (one step).
     AddSprites(1);
     Child<QLineEdit>(tab, "fileEdit")->setText(QString::fromStdString(file));
-    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(ox - 1, oy - 1));
-    QMouseEvent drag(QEvent::MouseMove, QPointF(ox + 4, oy + 2), QPointF(ox + 4, oy + 2),
+    ASSERT_EQ(Child<QLineEdit>(tab, "axisXEdit")->text(), "10");
+    // Drawn from (ox - 10, oy - 70): (ox, oy - 20) lies inside it.
+    QTest::mousePress(p, Qt::LeftButton, {}, QPoint(ox, oy - 20));
+    ASSERT_TRUE(p->dragging());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(ox + 4, oy - 18), QPointF(ox + 4, oy - 18),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(p, &drag);
-    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(ox + 4, oy + 2));
-    tab->commitEditedSprite();
+    EXPECT_EQ(Child<QLineEdit>(tab, "axisXEdit")->text(), "6");
+    EXPECT_EQ(Child<QLineEdit>(tab, "axisYEdit")->text(), "68");
     SpriteRecord r;
     store.GetSprite(0, &r);
-    EXPECT_EQ(r.axisX, 20 - 5 - 5 + 0)
-        << "as the field shows: " << Child<QLineEdit>(tab, "axisXEdit")->text().toStdString();
+    EXPECT_EQ(r.axisX, 10) << "not before the release";
+    QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(ox + 4, oy - 18));
+    store.GetSprite(0, &r);
+    EXPECT_EQ(r.axisX, 6);
+    EXPECT_EQ(r.axisY, 68);
 }
 
 TEST_F(SffTabTest, OneDecodePerFileShown) {
@@ -832,4 +850,11 @@ TEST_F(SffTabTest, SaveCommitsTheEditedSpriteAndExportCarriesIt) {
     SpriteRecord r;
     loaded.GetSprite(1, &r);
     EXPECT_EQ(r.axisX, 33);
+    // The export commits too: an edit made after the save reaches the definition file.
+    Child<QLineEdit>(tab, "axisYEdit")->setText("44");
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
+    prompts.files = {QString::fromStdString(dir.File("p.def"))};
+    ASSERT_TRUE(ExportFromTheMenu().dialogSeen);
+    const std::string def = ReadBytes(dir.File("p.def"));
+    EXPECT_NE(def.find("\r\n1,0," + dir.File("b.png") + ",33,44\r\n"), std::string::npos) << def;
 }

@@ -198,7 +198,7 @@ TEST_F(OpenNewTest, OpenByOutcome) {
     }
 }
 
-TEST_F(OpenNewTest, OpenWithAnEmptyStoreAsksNothingAndWhenFewerSpritesCommitsNothing) {
+TEST_F(OpenNewTest, OpenOfAFileWithFewerSpritesCommitsNothingOfTheFields) {
     // The window stood at sprite 4 of 5; the file has 2: nothing of the fields reaches it.
     SffTab* s = form->sffTab();
     for (int i = 0; i < 5; ++i) s->addSpriteFromFields();
@@ -210,6 +210,9 @@ TEST_F(OpenNewTest, OpenWithAnEmptyStoreAsksNothingAndWhenFewerSpritesCommitsNot
     prompts.files = {QString::fromStdString(file)};
     prompts.answers = {Answer::No};
     Child<QAction>(form.get(), "openProjectAction")->trigger();
+    EXPECT_EQ(prompts.Kinds(),
+              (QStringList{"dialog:projectOpenDialog", "question:Save Current Project?"}))
+        << "five sprites: the question comes, and No opens without saving";
     EXPECT_EQ(store.GetSpriteCount(), 2);
     EXPECT_EQ(s->editedSpriteIndex(), 0);
     EXPECT_EQ(Child<QLineEdit>(s, "groupEdit")->text(), "100");
@@ -222,7 +225,6 @@ TEST_F(OpenNewTest, OpenWithAnEmptyStoreAsksNothingAndWhenFewerSpritesCommitsNot
         store.GetSprite(i, &b);
         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << i;
     }
-    // An empty store: Open asks nothing.
 }
 
 TEST_F(OpenNewTest, OpenOfAnEmptyStoreAsksNothing) {
