@@ -92,3 +92,14 @@ std::string PngBytes(const PngContent& setup) {
     WritePng(dir.File("x.png"), setup);
     return ReadBytes(dir.File("x.png"));
 }
+
+void WriteSolidRgbPng(const std::string& path, int width, int height, uint8_t red, uint8_t green,
+                      uint8_t blue) {
+    PngContent c;
+    c.width = width;
+    c.height = height;
+    c.colorType = 2;  // RGB
+    c.samples.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int i = 0; i < width * height; ++i) c.samples.insert(c.samples.end(), {red, green, blue});
+    WritePng(path, c);
+}

@@ -27,3 +27,6 @@ int Channels(int colorType);
 void WritePng(const std::string& path, const PngContent& setup);
 // The same file as bytes.
 std::string PngBytes(const PngContent& setup);
+// An 8-bit RGB picture of one colour.
+void WriteSolidRgbPng(const std::string& path, int width, int height, uint8_t red, uint8_t green,
+                      uint8_t blue);

@@ -39,12 +39,7 @@ namespace {
 // A w x h RGB PNG of one colour.
 void WriteSpritePng(const std::string& path, int w, int h, uint8_t r = 200, uint8_t g = 100,
                     uint8_t b = 50) {
-    PngContent c;
-    c.width = w;
-    c.height = h;
-    c.colorType = PNG_COLOR_TYPE_RGB;
-    for (int i = 0; i < w * h; ++i) c.samples.insert(c.samples.end(), {r, g, b});
-    WritePng(path, c);
+    WriteSolidRgbPng(path, w, h, r, g, b);
 }
 
 class SffTabTest : public MainWindowTest {

@@ -35,12 +35,7 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     const std::string chars = dir.File("chars/");
     std::filesystem::create_directories(chars);
     for (const char* name : {"idle.png", "walk.png"}) {
-        PngContent c;
-        c.width = 30;
-        c.height = 50;
-        c.colorType = PNG_COLOR_TYPE_RGB;
-        c.samples.assign(30 * 50 * 3, 120);
-        WritePng(chars + name, c);
+        WriteSolidRgbPng(chars + name, 30, 50, 120, 120, 120);
     }
     std::string act(768, '\0');
     for (int i = 0; i < 256; ++i) act[(255 - i) * 3] = char(i);  // colour i: red i

@@ -165,12 +165,7 @@ TEST_F(ExportTest, AProjectMadeThroughTheWindowExportsWhatItShows) {
     const std::string chars = dir.File("chars/");
     std::filesystem::create_directories(chars);
     for (const char* name : {"idle.png", "walk.png"}) {
-        PngContent c;
-        c.width = 30;
-        c.height = 50;
-        c.colorType = 2;  // RGB
-        c.samples.assign(30 * 50 * 3, 90);
-        WritePng(chars + name, c);
+        WriteSolidRgbPng(chars + name, 30, 50, 90, 90, 90);
     }
     prompts.files = {QString::fromStdString(chars + "idle.png")};
     QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),

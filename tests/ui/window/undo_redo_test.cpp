@@ -52,12 +52,7 @@ protected:
     // A 40 x 60 PNG of one colour.
     std::string Picture(const char* name) {
         const std::string path = dir.File(name);
-        PngContent c;
-        c.width = 40;
-        c.height = 60;
-        c.colorType = PNG_COLOR_TYPE_RGB;
-        for (int i = 0; i < 40 * 60; ++i) c.samples.insert(c.samples.end(), {200, 100, 50});
-        WritePng(path, c);
+        WriteSolidRgbPng(path, 40, 60, 200, 100, 50);
         return path;
     }
 
