@@ -20,6 +20,18 @@
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 
+void ExpectFocusAfterKeys(const QWidget* parent, const std::vector<FocusKey>& keys) {
+    for (const FocusKey& k : keys) {
+        QWidget* control = Child<QWidget>(parent, k.control);
+        QWidget* after = Child<QWidget>(parent, k.focusAfter);
+        if (!control || !after) continue;
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control) << k.what;
+        QTest::keyClick(control, k.key, k.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), after) << k.what;
+    }
+}
+
 void ScriptedPrompts::Information(const QString& text) {
     shown.push_back({"information", text, {}, {}});
 }

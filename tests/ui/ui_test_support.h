@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <deque>
 #include <memory>
 #include <string>
@@ -27,6 +28,19 @@ T* Child(const QObject* window, const char* name) {
     EXPECT_NE(child, nullptr) << "no " << name << " in " << window->metaObject()->className();
     return child;
 }
+
+// A key pressed on a part of a window and the part that has the focus afterwards, both
+// named by their object names.
+struct FocusKey {
+    const char* what;
+    const char* control;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* focusAfter;
+};
+
+// Gives each control the focus, presses its key and checks where the focus went.
+void ExpectFocusAfterKeys(const QWidget* parent, const std::vector<FocusKey>& keys);
 
 class ScriptedPrompts : public Prompts {
 public:

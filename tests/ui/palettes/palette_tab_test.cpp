@@ -255,46 +255,18 @@ TEST_F(PaletteTabTest, ShowColoursForEachReaderResult) {
 }
 
 TEST_F(PaletteTabTest, Keys) {
-    struct Case {
-        const char* what;
-        QWidget* control;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QWidget* focusAfter;
-    };
-    const Case cases[] = {
-        {"Up in File",
-         Child<QLineEdit>(tab, "fileEdit"),
-         Qt::Key_Up,
-         {},
-         Child<QPushButton>(tab, "addPaletteButton")},
-        {"Down in EndColor",
-         Child<QLineEdit>(tab, "endColorEdit"),
-         Qt::Key_Down,
-         {},
-         Child<QToolButton>(tab, "fiveBitButton")},
-        {"Enter in Group",
-         Child<QLineEdit>(tab, "groupEdit"),
-         Qt::Key_Return,
-         {},
-         Child<QLineEdit>(tab, "numberEdit")},
-        {"Shift+Enter in Group", Child<QLineEdit>(tab, "groupEdit"), Qt::Key_Return,
-         Qt::ShiftModifier, Child<QLineEdit>(tab, "fileEdit")},
-        {"Up in Palette",
-         Child<QLineEdit>(tab, "numberEdit"),
-         Qt::Key_Up,
-         {},
-         Child<QLineEdit>(tab, "groupEdit")},
-        {"Shift+Up in Palette", Child<QLineEdit>(tab, "numberEdit"), Qt::Key_Up, Qt::ShiftModifier,
-         Child<QLineEdit>(tab, "startColorEdit")},
-        {"Shift+Down in Palette", Child<QLineEdit>(tab, "numberEdit"), Qt::Key_Down,
-         Qt::ShiftModifier, Child<QLineEdit>(tab, "groupEdit")},
-    };
-    for (const Case& c : cases) {
-        c.control->setFocus();
-        QTest::keyClick(c.control, c.key, c.modifiers);
-        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter) << c.what;
-    }
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    ExpectFocusAfterKeys(
+        tab, {
+                 {"Up in File", "fileEdit", Qt::Key_Up, none, "addPaletteButton"},
+                 {"Down in EndColor", "endColorEdit", Qt::Key_Down, none, "fiveBitButton"},
+                 {"Enter in Group", "groupEdit", Qt::Key_Return, none, "numberEdit"},
+                 {"Shift+Enter in Group", "groupEdit", Qt::Key_Return, shift, "fileEdit"},
+                 {"Up in Palette", "numberEdit", Qt::Key_Up, none, "groupEdit"},
+                 {"Shift+Up in Palette", "numberEdit", Qt::Key_Up, shift, "startColorEdit"},
+                 {"Shift+Down in Palette", "numberEdit", Qt::Key_Down, shift, "groupEdit"},
+             });
 }
 
 TEST_F(PaletteTabTest, AddCutsTheNameWithoutSplittingACharacter) {

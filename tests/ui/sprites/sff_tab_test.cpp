@@ -376,63 +376,21 @@ TEST_F(SffTabTest, ColourPairsShowAndCommit) {
 }
 
 TEST_F(SffTabTest, KeysOfTheFields) {
-    struct Case {
-        const char* what;
-        QWidget* control;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QWidget* focusAfter;
-    };
-    const Case cases[] = {
-        {"Enter in File",
-         Child<QLineEdit>(tab, "fileEdit"),
-         Qt::Key_Return,
-         {},
-         Child<QLineEdit>(tab, "groupEdit")},
-        {"Shift+Enter in Group", Child<QLineEdit>(tab, "groupEdit"), Qt::Key_Return,
-         Qt::ShiftModifier, Child<QLineEdit>(tab, "fileEdit")},
-        {"Up in File",
-         Child<QLineEdit>(tab, "fileEdit"),
-         Qt::Key_Up,
-         {},
-         Child<QLineEdit>(tab, "fileEdit")},
-        {"Up in Group",
-         Child<QLineEdit>(tab, "groupEdit"),
-         Qt::Key_Up,
-         {},
-         Child<QLineEdit>(tab, "fileEdit")},
-        {"Down in Pal No.",
-         Child<QLineEdit>(tab, "paletteNumberEdit"),
-         Qt::Key_Down,
-         {},
-         Child<QCheckBox>(tab, "ownPaletteCheck")},
-        {"Down on Add Sprite",
-         Child<QPushButton>(tab, "addSpriteButton"),
-         Qt::Key_Down,
-         {},
-         Child<QPushButton>(tab, "addSpriteButton")},
-        {"Down on the colour box",
-         Child<QComboBox>(tab, "colorModeCombo"),
-         Qt::Key_Down,
-         {},
-         Child<QPushButton>(tab, "addSpriteButton")},
-        {"Up on the colour box",
-         Child<QComboBox>(tab, "colorModeCombo"),
-         Qt::Key_Up,
-         {},
-         Child<QCheckBox>(tab, "ownPaletteCheck")},
-        {"Enter on Use own's",
-         Child<QCheckBox>(tab, "ownPaletteCheck"),
-         Qt::Key_Return,
-         {},
-         Child<QComboBox>(tab, "colorModeCombo")},
-    };
-    for (const Case& c : cases) {
-        c.control->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), c.control) << c.what;
-        QTest::keyClick(c.control, c.key, c.modifiers);
-        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter) << c.what;
-    }
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    ExpectFocusAfterKeys(
+        tab,
+        {
+            {"Enter in File", "fileEdit", Qt::Key_Return, none, "groupEdit"},
+            {"Shift+Enter in Group", "groupEdit", Qt::Key_Return, shift, "fileEdit"},
+            {"Up in File", "fileEdit", Qt::Key_Up, none, "fileEdit"},
+            {"Up in Group", "groupEdit", Qt::Key_Up, none, "fileEdit"},
+            {"Down in Pal No.", "paletteNumberEdit", Qt::Key_Down, none, "ownPaletteCheck"},
+            {"Down on Add Sprite", "addSpriteButton", Qt::Key_Down, none, "addSpriteButton"},
+            {"Down on the colour box", "colorModeCombo", Qt::Key_Down, none, "addSpriteButton"},
+            {"Up on the colour box", "colorModeCombo", Qt::Key_Up, none, "ownPaletteCheck"},
+            {"Enter on Use own's", "ownPaletteCheck", Qt::Key_Return, none, "colorModeCombo"},
+        });
     EXPECT_EQ(Child<QComboBox>(tab, "colorModeCombo")->currentIndex(), 1)
         << "Up and Down only move the focus";
     Child<QLineEdit>(tab, "fileEdit")->setText("hero.png");
