@@ -14,13 +14,13 @@
 
 class FileDialog;
 class NameListModel;
+class PngFileList;
 class Prompts;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
@@ -68,12 +68,7 @@ public:
 
     int editedSpriteIndex() const;
     SpriteListModel* spriteModel() const { return spriteModel_; }
-    NameListModel* pngModel() const { return pngModel_; }
-
-    // The fields.
-    // The axis origin of the preview.
-    // The sprite list.
-    // The PNG file list.
+    NameListModel* pngModel() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,7 +76,6 @@ protected:
 private:
     void createFields(QWidget* panel);
     void createSpriteList(QGroupBox* group);
-    void createPngList(QGroupBox* group);
     void bindEvents();
     void setTabOrder();
 
@@ -117,10 +111,7 @@ private:
     FileDialog& spriteFileDialog_;
     SpritePreview& preview_;
     SpriteListModel* spriteModel_;
-    NameListModel* pngModel_;
     std::function<bool()> addsOnDoubleClick_;
-    // The folder whose PNG files are listed, as it was when listed.
-    std::string listedFolder_;
     // The sprite list, its scroll bar and the edited sprite.
     RecordEditor* sprites_ = nullptr;
     // The user typed into File since the last time the preview followed it.
@@ -156,9 +147,5 @@ private:
     QToolButton* moveUpButton_ = nullptr;
     QToolButton* moveDownButton_ = nullptr;
     QToolButton* moveLastButton_ = nullptr;
-    QGroupBox* pngGroup_ = nullptr;
-    QListView* pngList_ = nullptr;
-    QListView* commonPngList_ = nullptr;
-    QToolButton* characterListButton_ = nullptr;
-    QToolButton* commonListButton_ = nullptr;
+    PngFileList* pngFiles_ = nullptr;
 };
