@@ -173,7 +173,9 @@ bool ProfileFile::WriteStrings(const std::vector<ProfileEntry>& entries, std::st
     for (const ProfileEntry& e : entries) {
         const std::string entry = e.key + "=" + e.value;
         Place place = Find(lines, e.section, e.key);
-        if (place.keyLine >= 0) {
+        if (e.remove) {
+            if (place.keyLine >= 0) lines.erase(lines.begin() + place.keyLine);
+        } else if (place.keyLine >= 0) {
             lines[static_cast<std::size_t>(place.keyLine)] = entry;
         } else if (place.sectionLine >= 0) {
             lines.insert(lines.begin() + place.lastLine + 1, entry);

@@ -12,6 +12,8 @@ struct ProfileEntry {
     std::string section;
     std::string key;
     std::string value;
+    // The key's line is taken out instead (nothing happens when there is none).
+    bool remove = false;
 };
 
 // No settings file this program writes comes near this size; a larger one (a log written
@@ -35,7 +37,8 @@ public:
     std::string ReadString(std::string_view section, std::string_view key,
                            const std::string& defaultValue) const;
     // Sets the keys in order (each in place, or at the end of its section, or in a new
-    // section at the end) and writes the file once, every other line kept. false, nothing
+    // section at the end), or removes those marked so, and writes the file once, every
+    // other line kept. false, nothing
     // written, when the file was refused or cannot be written; *reason (when given) says why.
     bool WriteStrings(const std::vector<ProfileEntry>& entries, std::string* reason = nullptr);
 

@@ -79,6 +79,13 @@ TEST(ProfileFile, BatchWriteCreatesTheFileInOrder) {
               "[Position]\r\nHeight=480\r\nWidth=696\r\nLeft=-1\r\n[Option]\r\nShowSplash=0\r\n");
     EXPECT_EQ(ProfileReadInt(path, "Position", "Left", 0), -1);
     EXPECT_FALSE(ProfileWriteString(dir.File("no/such/dir.ini"), "a", "b", "c"));
+
+    // Keys marked for removal leave with their line only; a missing one changes nothing.
+    ProfileEntry gone{"position", "WIDTH", "", true};
+    ProfileEntry never{"Recent", "File9", "", true};
+    ASSERT_TRUE(ProfileWriteStrings(path, {gone, never, {"Option", "ShowSplash", "1"}}));
+    EXPECT_EQ(ReadBytes(path),
+              "[Position]\r\nHeight=480\r\nLeft=-1\r\n[Option]\r\nShowSplash=1\r\n");
 }
 
 TEST(ProfileFile, WhatIsNoSettingsFileIsNeitherReadNorWrittenOver) {

@@ -21,6 +21,7 @@
 #include "ui/widgets/screen_placement.h"
 #include "ui/window/project_commands.h"
 #include "ui/window/prompts.h"
+#include "ui/window/recent_projects.h"
 #include "ui/window/splash_screen.h"
 #include "ui/window/window_settings.h"
 #include "version.h"
@@ -40,9 +41,12 @@ MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* par
     : QMainWindow(parent), document_(document), prompts_(prompts), startupFolder_(CurrentFolder()) {
     setWindowTitle(QStringLiteral("Harvend Velmora"));
     createGui();
-    commands_ = std::make_unique<ProjectCommands>(document_, prompts_, dialogs_, *projectTab_,
-                                                  *sffTab_, *paletteTab_, *optionsTab_);
-    settings_ = new WindowSettings(*this, *projectTab_, *optionsTab_, startupFolder_);
+    recentProjects_ = new RecentProjects(this);
+    commands_ =
+        std::make_unique<ProjectCommands>(document_, prompts_, dialogs_, *recentProjects_,
+                                          *projectTab_, *sffTab_, *paletteTab_, *optionsTab_);
+    settings_ =
+        new WindowSettings(*this, *projectTab_, *optionsTab_, *recentProjects_, startupFolder_);
     createMenus();
     bindEvents();
     projectTab_->setStartChoices();
@@ -113,6 +117,12 @@ void MainWindow::createMenus() {
     file->addSeparator();
     add(file, "openProjectAction", "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O),
         [commands] { commands->openProject(); });
+    QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
+    recent->setObjectName(QStringLiteral("openRecentMenu"));
+    recentProjects_->showIn(recent);
+    connect(recentProjects_, &RecentProjects::chosen, this, [this](const std::string& path) {
+        RunGuarded(prompts_, [this, path] { commands_->openRecentProject(path); });
+    });
     add(file, "saveProjectAction", "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S),
         [commands] { commands->saveProject(); });
     add(file, "saveProjectAsAction", "Save Project &As...", QKeySequence(),

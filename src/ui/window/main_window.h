@@ -21,6 +21,7 @@ class QAction;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
+class RecentProjects;
 class SffTab;
 class SplashScreen;
 class SpritePreview;
@@ -41,6 +42,7 @@ public:
     ProjectCommands& commands() const { return *commands_; }
     WindowSettings& settings() const { return *settings_; }
     FileDialogs& fileDialogs() { return dialogs_; }
+    RecentProjects& recentProjects() const { return *recentProjects_; }
 
     // The working folder at start, as the system's bytes.
     const std::string& startupFolder() const { return startupFolder_; }
@@ -95,4 +97,5 @@ private:
     QAction* redoAction_ = nullptr;
     std::unique_ptr<ProjectCommands> commands_;
     WindowSettings* settings_ = nullptr;
+    RecentProjects* recentProjects_ = nullptr;
 };

@@ -17,13 +17,15 @@
 #include "ui/window/file_dialog.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/prompts.h"
+#include "ui/window/recent_projects.h"
 
 ProjectCommands::ProjectCommands(ProjectDocument& document, Prompts& prompts, FileDialogs& dialogs,
-                                 ProjectTab& projectTab, SffTab& sffTab, PaletteTab& paletteTab,
-                                 OptionsTab& optionsTab)
+                                 RecentProjects& recent, ProjectTab& projectTab, SffTab& sffTab,
+                                 PaletteTab& paletteTab, OptionsTab& optionsTab)
     : document_(document),
       prompts_(prompts),
       dialogs_(dialogs),
+      recent_(recent),
       projectTab_(projectTab),
       sffTab_(sffTab),
       paletteTab_(paletteTab),
@@ -50,6 +52,7 @@ int ProjectCommands::saveCurrentProject(bool askForName) {
                                  .arg(FromBytes(target), FromBytes(reason)));
         return 0;
     }
+    recent_.add(target);
     return 1;
 }
 
@@ -112,13 +115,35 @@ void ProjectCommands::openProjectFile(const std::string& path) {
     // Every tab follows: the Project tab shows the header, the lists and fields show the
     // first records, the PNG list shows the project's folder.
     document_.adoptProject(std::move(read), path);
+    recent_.add(path);
 }
 
-void ProjectCommands::openNamedProject(const std::string& path) {
+namespace {
+
+bool Missing(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
-        prompts_.Information(
-            QStringLiteral("The project file\n%1\ndoes not exist.").arg(FromBytes(path)));
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+void SayMissing(Prompts& prompts, const std::string& path) {
+    prompts.Information(
+        QStringLiteral("The project file\n%1\ndoes not exist.").arg(FromBytes(path)));
+}
+
+}  // namespace
+
+void ProjectCommands::openNamedProject(const std::string& path) {
+    if (Missing(path)) {
+        SayMissing(prompts_, path);
+        return;
+    }
+    openProjectFile(path);
+}
+
+void ProjectCommands::openRecentProject(const std::string& path) {
+    if (Missing(path)) {
+        SayMissing(prompts_, path);
+        recent_.remove(path);
         return;
     }
     openProjectFile(path);

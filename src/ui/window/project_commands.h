@@ -11,6 +11,7 @@ class PaletteTab;
 class ProjectDocument;
 class ProjectTab;
 class Prompts;
+class RecentProjects;
 class SffTab;
 
 class ProjectCommands {
@@ -18,8 +19,8 @@ public:
     // The tabs whose fields every save and export commits first, and the Options tab that
     // names sprmake2.
     ProjectCommands(ProjectDocument& document, Prompts& prompts, FileDialogs& dialogs,
-                    ProjectTab& projectTab, SffTab& sffTab, PaletteTab& paletteTab,
-                    OptionsTab& optionsTab);
+                    RecentProjects& recent, ProjectTab& projectTab, SffTab& sffTab,
+                    PaletteTab& paletteTab, OptionsTab& optionsTab);
 
     // The output dialog, created hidden after the main window has come up.
     void setOutputDialog(OutputDialog* dialog) { outputDialog_ = dialog; }
@@ -37,6 +38,9 @@ public:
     // A project named on the command line: opened as openProjectFile opens it, or, when no
     // such file exists, the user is told so.
     void openNamedProject(const std::string& path);
+    // A project chosen under "Open &Recent": opened as openNamedProject opens it; one that
+    // no longer exists also leaves the list.
+    void openRecentProject(const std::string& path);
     // "&New": an empty project, every field at its default; the next Save asks for a name.
     void newProject();
     // "&Export to SFF": writes the definition file and runs sprmake2 on it.
@@ -55,6 +59,7 @@ private:
     ProjectDocument& document_;
     Prompts& prompts_;
     FileDialogs& dialogs_;
+    RecentProjects& recent_;
     ProjectTab& projectTab_;
     SffTab& sffTab_;
     PaletteTab& paletteTab_;

@@ -13,6 +13,7 @@
 #include "platform/utf8_cut.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
+#include "ui/window/recent_projects.h"
 #include "ui/window/splash_screen.h"
 
 namespace {
@@ -40,11 +41,12 @@ void WarnRefused(const std::string& path, const char* when) {
 }  // namespace
 
 WindowSettings::WindowSettings(QMainWindow& window, ProjectTab& projectTab, OptionsTab& optionsTab,
-                               std::string startupFolder)
+                               RecentProjects& recent, std::string startupFolder)
     : QObject(&window),
       window_(window),
       projectTab_(projectTab),
       optionsTab_(optionsTab),
+      recent_(recent),
       startupFolder_(std::move(startupFolder)) {}
 
 WindowSettings::~WindowSettings() = default;
@@ -74,6 +76,7 @@ void WindowSettings::load() {
     optionsTab_.setCommonFolder(ReadText(file, "Path", "CommonFolder"));
     optionsTab_.setToolPath(ReadText(file, "Path", "Sprmake2"));
     optionsTab_.setEighthAxisOrigin(file.ReadInt("Option", "Disp1/8Axis", 0) != 0);
+    recent_.load(file);
     projectTab_.commitToHeader();
     if (optionsTab_.showSplash()) {
         // The whole thread waits: the splash stays up at least this long.
@@ -90,7 +93,7 @@ void WindowSettings::store() {
         WarnRefused(path(), "it is left as it is");
         return;
     }
-    file.WriteStrings({
+    std::vector<ProfileEntry> entries{
         {"Position", "Height", std::to_string(window_.height())},
         {"Position", "Width", std::to_string(window_.width())},
         {"Option", "AfterClickAddSprite", std::to_string(optionsTab_.afterAddSpriteChoice())},
@@ -99,7 +102,10 @@ void WindowSettings::store() {
         {"Path", "Sprmake2", optionsTab_.toolPath()},
         {"Option", "ShowSplash", optionsTab_.showSplash() ? "1" : "0"},
         {"Option", "Disp1/8Axis", optionsTab_.eighthAxisOrigin() ? "1" : "0"},
-    });
+    };
+    // The recent projects after the eight keys, in a section of their own.
+    for (ProfileEntry& e : recent_.entriesFor(file)) entries.push_back(std::move(e));
+    file.WriteStrings(entries);
 }
 
 QSize WindowSettings::fitToScreen(QSize wanted) const {

@@ -11,13 +11,14 @@
 class OptionsTab;
 class ProjectTab;
 class QMainWindow;
+class RecentProjects;
 class SplashScreen;
 
 class WindowSettings : public QObject {
     Q_OBJECT
 public:
     WindowSettings(QMainWindow& window, ProjectTab& projectTab, OptionsTab& optionsTab,
-                   std::string startupFolder);
+                   RecentProjects& recent, std::string startupFolder);
     ~WindowSettings() override;
 
     // Where "Velmora.ini" lies: the startup folder, a separator, the name.
@@ -25,8 +26,8 @@ public:
     // Reads the settings into the window and the Options tab and commits the Project tab;
     // with the splash asked for, shows it and keeps the whole thread at least 1500 ms.
     void load();
-    // Writes the window's size and the Options tab. A file that cannot be written is no
-    // reason to keep the program open: nothing is reported.
+    // Writes the window's size, the Options tab and the recent projects. A file that cannot be
+    // written is no reason to keep the program open: nothing is reported.
     void store();
 
     SplashScreen* splash() const { return splash_.get(); }
@@ -43,6 +44,7 @@ private:
     QMainWindow& window_;
     ProjectTab& projectTab_;
     OptionsTab& optionsTab_;
+    RecentProjects& recent_;
     std::string startupFolder_;
     std::unique_ptr<SplashScreen> splash_;
 };

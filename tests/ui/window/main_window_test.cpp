@@ -103,8 +103,9 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
     QStringList file;
     for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
         file << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "&Save Project...",
-                                 "Save Project &As...", "-", "&Export to SFF", "-", "E&xit"}));
+    EXPECT_EQ(file,
+              (QStringList{"&New", "-", "&Open Project...", "Open &Recent", "&Save Project...",
+                           "Save Project &As...", "-", "&Export to SFF", "-", "E&xit"}));
 }
 
 TEST_F(MainWindowTest, VersionBox) {

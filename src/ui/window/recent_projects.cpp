@@ -1,0 +1,122 @@
+#include "ui/window/recent_projects.h"
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+
+#include "ui/widgets/text_codec.h"
+
+namespace {
+
+std::string Key(int i) { return "File" + std::to_string(i); }
+
+// A path the profile format keeps as it is: one line, no blanks at either end (values are
+// read without them), and absolute.
+bool Storable(const std::string& path) {
+    if (path.empty() || path.front() != '/') return false;
+    if (path.find_first_of("\r\n") != std::string::npos) return false;
+    const char last = path.back();
+    return last != ' ' && last != '\t';
+}
+
+std::vector<std::string> ReadList(const ProfileFile& file) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= RecentProjects::kMost; ++i) {
+        std::string path = file.ReadString("Recent", Key(i), "");
+        if (Storable(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+}  // namespace
+
+RecentProjects::RecentProjects(QObject* parent) : QObject(parent) {
+    connect(this, &RecentProjects::changed, this, [this] { fillMenu(); });
+}
+
+void RecentProjects::load(const ProfileFile& file) {
+    paths_ = ReadList(file);
+    for (const auto& [c, path] : changes_) apply(&paths_, c, path);
+    emit changed();
+}
+
+std::vector<ProfileEntry> RecentProjects::entriesFor(const ProfileFile& file) const {
+    std::vector<std::string> paths = ReadList(file);
+    for (const auto& [c, path] : changes_) apply(&paths, c, path);
+    std::vector<ProfileEntry> entries;
+    for (int i = 1; i <= kMost; ++i) {
+        const auto at = static_cast<std::size_t>(i - 1);
+        if (at < paths.size())
+            entries.push_back({"Recent", Key(i), paths[at]});
+        else
+            entries.push_back({"Recent", Key(i), "", true});
+    }
+    return entries;
+}
+
+void RecentProjects::apply(std::vector<std::string>* paths, Change change,
+                           const std::string& path) {
+    if (change == Change::Clear) {
+        paths->clear();
+        return;
+    }
+    paths->erase(std::remove(paths->begin(), paths->end(), path), paths->end());
+    if (change == Change::Add) {
+        paths->insert(paths->begin(), path);
+        if (paths->size() > static_cast<std::size_t>(kMost)) paths->resize(kMost);
+    }
+}
+
+void RecentProjects::change(Change c, const std::string& path) {
+    // A path the file could not keep is listed for this run only.
+    if (c == Change::Clear || Storable(path)) changes_.emplace_back(c, path);
+    apply(&paths_, c, path);
+    emit changed();
+}
+
+void RecentProjects::add(const std::string& path) { change(Change::Add, path); }
+
+void RecentProjects::remove(const std::string& path) { change(Change::Remove, path); }
+
+void RecentProjects::clear() { change(Change::Clear, {}); }
+
+void RecentProjects::showIn(QMenu* menu) {
+    menu_ = menu;
+    menu_->setToolTipsVisible(true);
+    // The lines are made once and refilled: a line may be what the user just chose.
+    for (int i = 1; i <= kMost; ++i) {
+        QAction* action = menu_->addAction(QString());
+        action->setObjectName(QStringLiteral("recentProjectAction%1").arg(i));
+        connect(action, &QAction::triggered, this, [this, action] {
+            const QByteArray path = action->data().toByteArray();
+            emit chosen(path.toStdString());
+        });
+        lines_.push_back(action);
+    }
+    menu_->addSeparator();
+    QAction* clearAction = menu_->addAction(QStringLiteral("&Clear Menu"));
+    clearAction->setObjectName(QStringLiteral("clearRecentAction"));
+    connect(clearAction, &QAction::triggered, this, [this] { clear(); });
+    fillMenu();
+}
+
+void RecentProjects::fillMenu() {
+    if (!menu_) return;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        QAction* action = lines_[i];
+        action->setVisible(i < paths_.size());
+        if (i >= paths_.size()) continue;
+        const std::string& path = paths_[i];
+        const std::size_t slash = path.rfind('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string folder =
+            slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        QString caption = FromBytes(name);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        action->setText(caption);
+        action->setToolTip(FromBytes(folder));
+        action->setData(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    }
+    menu_->menuAction()->setEnabled(!paths_.empty());
+}
