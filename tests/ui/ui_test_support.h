@@ -16,8 +16,8 @@
 
 #include "model/velmora_data.h"
 #include "test_support.h"
-#include "ui/qt_printers.h"
 #include "ui/document/project_document.h"
+#include "ui/qt_printers.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/prompts.h"
