@@ -131,7 +131,11 @@ ProjectTab::ProjectTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
 void ProjectTab::chooseCharacterFolder() {
     const QString chosen = folderChoiceDialog_.Run(prompts_);
     if (chosen.isEmpty()) return;
-    SetFieldBytes(characterFolderEdit_, FolderPart(ToStdBytes(chosen)));
+    setCharacterFolder(FolderPart(ToStdBytes(chosen)));
+}
+
+void ProjectTab::setCharacterFolder(const std::string& folder) {
+    SetFieldBytes(characterFolderEdit_, folder);
     emit characterFolderChosen(FieldBytes(characterFolderEdit_));
 }
 

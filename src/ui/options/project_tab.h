@@ -37,6 +37,9 @@ public:
     // in it; characterFolderChosen follows.
     void chooseCharacterFolder();
     // The character sprite folder as the field holds it, as bytes.
+    // The folder becomes the character sprite folder as the "..." button's choice makes it:
+    // the field shows it and characterFolderChosen says so.
+    void setCharacterFolder(const std::string& folder);
     std::string characterFolder() const;
 
 signals:

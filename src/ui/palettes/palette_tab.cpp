@@ -24,6 +24,7 @@
 #include "ui/document/project_document.h"
 #include "ui/palettes/palette_list_model.h"
 #include "ui/widgets/field_bytes.h"
+#include "ui/widgets/file_drop.h"
 #include "ui/widgets/glyphs.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
@@ -102,6 +103,14 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
          [this] { clearForNew(); }},
         RecordEditor::MissingRow::TakeSelection, this);
     bindEvents();
+    FileDrop::Install(
+        paletteList_->viewport(),
+        [](const FileDrop::Paths& paths) {
+            return AllFilesWithExtensions(paths, {".act", ".pcx", ".png"});
+        },
+        [this](const FileDrop::Paths& paths) {
+            RunGuarded(prompts_, [this, paths] { addPalettesTakingFiles(InNameOrder(paths)); });
+        });
     setTabOrder();
 }
 
@@ -335,6 +344,18 @@ bool PaletteTab::addPaletteFromFields() {
         numberEdit_->setText(QString::number(Wrap32(int64_t{number} + 1)));
         // The tab's advance, not the user's edit (see the sprite tab's add).
         rememberShownFields();
+    }
+    return true;
+}
+
+bool PaletteTab::addPalettesTakingFiles(const std::vector<std::string>& paths) {
+    ProjectDocument::Step step(document_,
+                               paths.size() == 1 ? tr("Add Palette") : tr("Add Palettes"),
+                               RecordKind::Palette, [this] { return palettes_->editedIndex(); });
+    for (const std::string& path : paths) {
+        if (!addPaletteFromFields()) return false;
+        SetFieldBytes(fileEdit_, path);
+        commitPaletteFields(paletteList_->selectedRow());
     }
     return true;
 }

@@ -43,6 +43,10 @@ public:
     void selectPalette(int p);
     // "&Add palette". false when the store refused it (nothing changed then).
     bool addPaletteFromFields();
+    // Adds one palette for each file, in the given order: each added from the fields, then
+    // given its file as a commit gives it; all of it one step. false when the store refused
+    // one (the palettes added before it stay).
+    bool addPalettesTakingFiles(const std::vector<std::string>& paths);
     void deleteSelectedPalette();
     // Reads the selected palette's file and draws its colours in the grid.
     void showSelectedColours();

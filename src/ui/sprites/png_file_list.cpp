@@ -10,6 +10,7 @@
 #include "platform/folder_listing.h"
 #include "platform/path_split.h"
 #include "ui/sprites/name_list_model.h"
+#include "ui/widgets/file_drop.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
 
@@ -59,6 +60,11 @@ PngFileList::PngFileList(QWidget* parent)
 
     connect(list_, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { emit fileChosen(index.row()); });
+    FileDrop::Install(list_->viewport(), OneFolder, [this](const FileDrop::Paths& paths) {
+        std::string folder = paths.front();
+        if (folder.back() != '/') folder += '/';
+        emit folderDropped(folder);
+    });
     connect(characterButton_, &QToolButton::toggled, this, [this](bool on) {
         list_->setVisible(on);
         commonList_->setVisible(!on);

@@ -28,6 +28,8 @@ public:
 signals:
     // Line row was double-clicked.
     void fileChosen(int row);
+    // A folder was dropped on the list (its path with a final separator).
+    void folderDropped(const std::string& folder);
 
 private:
     NameListModel* model_;

@@ -32,6 +32,7 @@
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/widgets/field_bytes.h"
+#include "ui/widgets/file_drop.h"
 #include "ui/widgets/glyphs.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
@@ -147,6 +148,7 @@ SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFi
          [this] { listProjectFolder(); }, [this] { clearForNew(); }},
         RecordEditor::MissingRow::Ignore, this);
     bindEvents();
+    acceptDrops();
     setTabOrder();
     preview_.setAxisSource([this](int32_t* ax, int32_t* ay) {
         *ax = fieldValue(axisXEdit_);
@@ -247,6 +249,16 @@ void SffTab::createSpriteList(QGroupBox* group) {
     inside->addWidget(spriteScrollBar_);
     inside->addLayout(listRow, 1);
     inside->addLayout(editRow);
+}
+
+void SffTab::acceptDrops() {
+    FileDrop::Install(
+        spriteList_->viewport(),
+        [](const FileDrop::Paths& paths) { return AllFilesWithExtensions(paths, {".png"}); },
+        [this](const FileDrop::Paths& paths) {
+            RunGuarded(prompts_, [this, paths] { addSpritesTakingFiles(InNameOrder(paths)); });
+        });
+    connect(pngFiles_, &PngFileList::folderDropped, this, &SffTab::characterFolderDropped);
 }
 
 void SffTab::setTabOrder() {
@@ -683,17 +695,24 @@ NameListModel* SffTab::pngModel() const { return pngFiles_->model(); }
 void SffTab::pngFileChosen(int row) {
     const std::string path = pngFiles_->pathOf(row);
     if (path.empty()) return;
-    const bool adds = addsOnDoubleClick_ && addsOnDoubleClick_();
-    // The add and the commit of the file into the new sprite are one step.
-    std::optional<ProjectDocument::Step> gathered;
-    if (adds)
-        gathered.emplace(document_, tr("Add Sprite"), RecordKind::Sprite,
-                         [this] { return sprites_->editedIndex(); });
-    // The new sprite takes the double-clicked file: no warning about the File field's
-    // previous text, and nothing more when the store refuses it.
-    if (adds && !addSprite(false)) return;
-    SetFieldBytes(fileEdit_, path);
-    if (adds) commitSpriteFields(spriteList_->selectedRow());
+    if (addsOnDoubleClick_ && addsOnDoubleClick_())
+        addSpritesTakingFiles({path});
+    else
+        SetFieldBytes(fileEdit_, path);
+}
+
+bool SffTab::addSpritesTakingFiles(const std::vector<std::string>& paths) {
+    // All of it is one step: each add and the commit of its file into the new sprite.
+    ProjectDocument::Step step(document_, paths.size() == 1 ? tr("Add Sprite") : tr("Add Sprites"),
+                               RecordKind::Sprite, [this] { return sprites_->editedIndex(); });
+    for (const std::string& path : paths) {
+        // Each new sprite takes its file: no warning about the File field's previous text,
+        // and nothing more when the store refuses it.
+        if (!addSprite(false)) return false;
+        SetFieldBytes(fileEdit_, path);
+        commitSpriteFields(spriteList_->selectedRow());
+    }
+    return true;
 }
 
 void SffTab::listProjectFolder() {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/project_layout.h"
 
@@ -63,12 +64,20 @@ public:
     void fillPngFileList(const std::string& folder);
     // A double-click on line row of the PNG list.
     void pngFileChosen(int row);
+    // Adds one sprite for each file, in the given order, as the PNG list's adding
+    // double-click adds one; all of it one step. false when the store refused one (the
+    // sprites added before it stay).
+    bool addSpritesTakingFiles(const std::vector<std::string>& paths);
     // Whether a double-click in the PNG list adds a sprite (the Options tab's choice).
     void setAddsOnDoubleClick(std::function<bool()> adds) { addsOnDoubleClick_ = std::move(adds); }
 
     int editedSpriteIndex() const;
     SpriteListModel* spriteModel() const { return spriteModel_; }
     NameListModel* pngModel() const;
+
+signals:
+    // A folder was dropped on the PNG list: it is to become the character sprite folder.
+    void characterFolderDropped(const std::string& folder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +86,9 @@ private:
     void createFields(QWidget* panel);
     void createSpriteList(QGroupBox* group);
     void bindEvents();
+    // PNG files dropped on the sprite list become sprites; a folder dropped on the PNG list
+    // is handed on.
+    void acceptDrops();
     void setTabOrder();
 
     const Velmora_Data& store() const;

@@ -18,6 +18,7 @@
 #include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/file_drop.h"
 #include "ui/widgets/screen_placement.h"
 #include "ui/window/project_commands.h"
 #include "ui/window/prompts.h"
@@ -162,6 +163,16 @@ void MainWindow::bindEvents() {
     sffTab_->setAddsOnDoubleClick([this] { return optionsTab_->doubleClickAddsSprite(); });
     connect(projectTab_, &ProjectTab::characterFolderChosen, this,
             [this](const std::string& folder) { sffTab_->fillPngFileList(folder); });
+    connect(sffTab_, &SffTab::characterFolderDropped, projectTab_, &ProjectTab::setCharacterFolder);
+    // A project file dropped anywhere on the window that no part took opens.
+    FileDrop::Install(
+        this,
+        [](const FileDrop::Paths& paths) {
+            return paths.size() == 1 && AllFilesWithExtensions(paths, {".velmp"});
+        },
+        [this](const FileDrop::Paths& paths) {
+            RunGuarded(prompts_, [this, &paths] { commands_->openNamedProject(paths.front()); });
+        });
     connect(&document_, &ProjectDocument::stepApplied, this,
             [this](RecordKind kind, int) { showStepTab(kind); });
 }

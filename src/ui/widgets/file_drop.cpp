@@ -1,0 +1,119 @@
+#include "ui/widgets/file_drop.h"
+
+#include <sys/stat.h>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/file_read.h"
+
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const char* end) {
+    const std::size_t n = std::strlen(end);
+    if (text.size() < n) return false;
+    return ::strncasecmp(text.c_str() + text.size() - n, end, n) == 0;
+}
+
+}  // namespace
+
+FileDrop::FileDrop(QWidget* target, Accepts accepts, Dropped dropped)
+    : QObject(target), accepts_(std::move(accepts)), dropped_(std::move(dropped)) {}
+
+void FileDrop::Install(QWidget* target, Accepts accepts, Dropped dropped) {
+    target->setAcceptDrops(true);
+    target->installEventFilter(new FileDrop(target, std::move(accepts), std::move(dropped)));
+}
+
+FileDrop::Paths FileDrop::LocalFiles(const QMimeData* data) {
+    Paths paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) return {};
+        // The path's own bytes: a name that is not UTF-8 comes percent-encoded byte by
+        // byte, which decoding to text would lose.
+        const QByteArray path =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (path.isEmpty() || path.contains('\0')) return {};
+        paths.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
+    }
+    return paths;
+}
+
+FileDrop* FileDrop::taker(const Paths& paths) {
+    if (paths.empty()) return nullptr;
+    // This part first, then the nearest parts further out that take drops.
+    for (QWidget* w = qobject_cast<QWidget*>(parent()); w; w = w->parentWidget()) {
+        auto* drop = w->findChild<FileDrop*>(QString(), Qt::FindDirectChildrenOnly);
+        if (drop && drop->accepts_(paths)) return drop;
+    }
+    return nullptr;
+}
+
+bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!taker(LocalFiles(drag->mimeData()))) {
+                drag->ignore();
+                return true;
+            }
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const Paths paths = LocalFiles(drop->mimeData());
+            FileDrop* to = taker(paths);
+            if (!to) {
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            // After the drop has been answered: what it starts may ask questions, and the
+            // program the files came from waits for the answer meanwhile.
+            QMetaObject::invokeMethod(
+                to, [to, paths] { to->dropped_(paths); }, Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+    }
+}
+
+bool AllFilesWithExtensions(const FileDrop::Paths& paths,
+                            std::initializer_list<const char*> extensions) {
+    if (paths.empty()) return false;
+    for (const std::string& path : paths) {
+        bool named = false;
+        for (const char* extension : extensions) named = named || EndsWithNoCase(path, extension);
+        if (!named || !IsRegularFile(path.c_str())) return false;
+    }
+    return true;
+}
+
+bool OneFolder(const FileDrop::Paths& paths) {
+    struct stat st {};
+    return paths.size() == 1 && ::stat(paths[0].c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileDrop::Paths InNameOrder(FileDrop::Paths paths) {
+    auto name = [](const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    };
+    std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) {
+        const std::string_view na = name(a), nb = name(b);
+        return na != nb ? na < nb : a < b;
+    });
+    return paths;
+}

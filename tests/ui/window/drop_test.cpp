@@ -1,0 +1,193 @@
+// Files dropped from a file manager: PNG files on the sprite list, palette files on the
+// palette list, a folder on the PNG list, a project file anywhere on the window; anything
+// else refused by the drop cursor.
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QUrl>
+#include <filesystem>
+
+#include "model/velmora_data.h"
+#include "ui/options/project_tab.h"
+#include "ui/palettes/palette_tab.h"
+#include "ui/sprites/name_list_model.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/ui_test_support.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/main_window.h"
+#include "ui/window/recent_projects.h"
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+// The data a file manager drags: one file: URL a path, its bytes percent-encoded.
+std::unique_ptr<QMimeData> FileUrls(const Paths& paths) {
+    QByteArray list;
+    for (const std::string& path : paths)
+        list +=
+            "file://" +
+            QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/") +
+            "\r\n";
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("text/uri-list"), list);
+    return data;
+}
+
+// Where the window system sends a drag over `under`: the first part out from it that
+// takes drops.
+QWidget* DropTarget(QWidget* under) {
+    QWidget* w = under;
+    while (w && !w->isWindow() && !w->acceptDrops()) w = w->parentWidget();
+    return w && w->acceptDrops() ? w : nullptr;
+}
+
+// Drags data over the middle of `under`; true when the drop cursor says yes.
+bool DragOver(QWidget* under, const QMimeData& data) {
+    QWidget* target = DropTarget(under);
+    if (!target) return false;
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    return enter.isAccepted() && move.isAccepted();
+}
+
+// Drags and drops; true when the drop was taken.
+bool Drop(QWidget* under, const Paths& paths) {
+    const auto data = FileUrls(paths);
+    if (!DragOver(under, *data)) return false;
+    QWidget* target = DropTarget(under);
+    QDropEvent drop(QPointF(target->width() / 2.0, target->height() / 2.0), Qt::CopyAction,
+                    data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    // What the drop starts runs once the drop has been answered.
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+class DropTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+    }
+    QWidget* SpriteList() {
+        return Child<RecordListView>(form->sffTab(), "spriteList")->viewport();
+    }
+    QWidget* PaletteList() {
+        return Child<RecordListView>(form->paletteTab(), "paletteList")->viewport();
+    }
+    QWidget* PngList() { return Child<QListView>(form->sffTab(), "pngList")->viewport(); }
+    std::string File(const std::string& name, const std::string& bytes = "x") {
+        WriteBytes(dir.File(name), bytes);
+        return dir.File(name);
+    }
+};
+
+}  // namespace
+
+TEST_F(DropTest, PngFilesOnTheSpriteListAreAddedInNameOrderAsOneStep) {
+    const std::string c = File("c.png"), a = File("a.png"), b = File("b.PNG");
+    const std::string odd = File("h\xE9ros.png");  // not UTF-8: kept as its bytes
+    ASSERT_TRUE(Drop(SpriteList(), {c, odd, a, b}));
+    ASSERT_EQ(store.GetSpriteCount(), 4);
+    const Paths expected{a, b, c, odd};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(WholeName(store, 0, i), expected[static_cast<std::size_t>(i)]);
+        SpriteRecord r;
+        store.GetSprite(i, &r);
+        // As the PNG list's adding double-click numbers them: the advanced Image field is
+        // committed into each new sprite after the first.
+        EXPECT_EQ(r.image, i) << i;
+    }
+    EXPECT_EQ(form->sffTab()->editedSpriteIndex(), 3);
+    QAction* undo = Child<QAction>(form.get(), "undoAction");
+    EXPECT_EQ(undo->text(), "&Undo Add Sprites");
+    undo->trigger();
+    EXPECT_EQ(store.GetSpriteCount(), 0) << "the whole drop is one step";
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(DropTest, PaletteFilesOnThePaletteListAreAddedInNameOrder) {
+    const std::string x = File("x.act"), w = File("w.PCX"), v = File("v.png");
+    ASSERT_TRUE(Drop(PaletteList(), {x, w, v}));
+    ASSERT_EQ(store.GetPaletteCount(), 3);
+    const Paths expected{v, w, x};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(WholeName(store, 1, i), expected[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo Add Palettes");
+}
+
+TEST_F(DropTest, AFolderOnThePngListBecomesTheCharacterSpriteFolder) {
+    const std::string chars = dir.File("chars");
+    std::filesystem::create_directories(chars);
+    WriteBytes(chars + "/walk.png", "x");
+    WriteBytes(chars + "/idle.png", "x");
+    ASSERT_TRUE(Drop(PngList(), {chars}));
+    EXPECT_EQ(Child<QLineEdit>(form->projectTab(), "characterFolderEdit")->text().toStdString(),
+              chars + "/");
+    EXPECT_EQ(form->sffTab()->pngModel()->names(), (Paths{"idle.png", "walk.png"}));
+}
+
+TEST_F(DropTest, AProjectFileOpensWhereverItIsDropped) {
+    Velmora_Data d;
+    SpriteRecord r{};
+    r.removeLast = 223;
+    ASSERT_EQ(d.AddSprite(&r, "s.png"), 1);
+    const std::string project = dir.File("hero.velmp");
+    ASSERT_EQ(d.WriteProject(project.c_str()), 1);
+    // Over the preview, which takes no drops itself, and over the sprite list, which takes
+    // only pictures: the window opens it either way, as the recent list would.
+    ASSERT_TRUE(Drop(Child<QScrollArea>(form.get(), "previewArea")->viewport(), {project}));
+    EXPECT_EQ(document.filePath(), project);
+    EXPECT_EQ(store.GetSpriteCount(), 1);
+    prompts.answers = {Prompts::Answer::No};
+    ASSERT_TRUE(Drop(SpriteList(), {project}));
+    EXPECT_EQ(prompts.Kinds(), QStringList{"question:Save Current Project?"});
+    EXPECT_EQ(form->recentProjects().paths().front(), project);
+}
+
+TEST_F(DropTest, EverythingElseIsRefusedByTheCursor) {
+    const std::string png = File("a.png"), txt = File("notes.txt"), act = File("p.act");
+    const std::string project = File("p.velmp");
+    const std::string folder = dir.File("folder");
+    std::filesystem::create_directories(folder + ".png");
+    struct Case {
+        const char* what;
+        QWidget* under;
+        Paths paths;
+    };
+    const Case cases[] = {
+        {"a text file among pictures", SpriteList(), {png, txt}},
+        {"a palette file on the sprite list", SpriteList(), {act}},
+        {"a folder named like a picture", SpriteList(), {folder + ".png"}},
+        {"a missing picture", SpriteList(), {dir.File("none.png")}},
+        {"a picture on the palette list's neighbour, the PNG list", PngList(), {png}},
+        {"two folders on the PNG list", PngList(), {folder + ".png", dir.path()}},
+        {"a text file on the palette list", PaletteList(), {txt}},
+        {"two project files", SpriteList(), {project, project}},
+        {"a picture over the preview", Child<QScrollArea>(form.get(), "previewArea"), {png}},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(Drop(c.under, c.paths)) << c.what;
+    // Data that names no local file.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
+    EXPECT_FALSE(DragOver(SpriteList(), remote));
+    QMimeData text;
+    text.setText(QStringLiteral("a.png"));
+    EXPECT_FALSE(DragOver(SpriteList(), text));
+
+    EXPECT_EQ(store.GetSpriteCount(), 0);
+    EXPECT_EQ(store.GetPaletteCount(), 0);
+    EXPECT_TRUE(prompts.shown.empty()) << "refused by the cursor, no message";
+    EXPECT_TRUE(document.filePath().empty());
+}
