@@ -1,6 +1,6 @@
 // The SFF tab in the real window, offscreen, with 65,530 sprites named like real paths:
-// selecting sprites, dragging the preview, filling the list, "&Add Sprite" and listing a
-// folder, each against an anchor doing the bare work in the same run.
+// selecting sprites, dragging the preview, filling the list, "&Add Sprite", listing a
+// folder and finding a line, each against an anchor doing the bare work in the same run.
 //
 //   sff_bench [benchmark flags]
 //   sff_bench --peak        peak memory of a 4096 x 4096 sprite in a 1920 x 1080 preview
@@ -29,6 +29,8 @@
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/find_bar.h"
+#include "ui/widgets/line_match.h"
 #include "ui/widgets/object_names.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/window/main_window.h"
@@ -174,6 +176,53 @@ void BM_BareDecode_Anchor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareDecode_Anchor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Find: a text only the last sprite's line holds, looked for from sprite 0 (the whole list
+// read once), the sprite selected and the window painted; against selecting that sprite
+// as a click does. And the bare search over every line for a text no line holds, three
+// kinds of text (target: at most 10 ms a search).
+void BM_FindLastSprite(benchmark::State& state) {
+    Editor& e = TheEditor();
+    auto* bar = FindPart<FindBar>(e.tab, "findBar");
+    bar->open();
+    FindPart<QLineEdit>(bar, "findEdit")->setText(QStringLiteral("_%1.png").arg(kSprites - 1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.Select(10);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        emit bar->findNext();
+        QCoreApplication::processEvents();
+        if (e.tab->editedSpriteIndex() != kSprites - 1) state.SkipWithError("not found");
+    }
+    bar->close();
+}
+BENCHMARK(BM_FindLastSprite)->Unit(benchmark::kMillisecond);
+
+void BM_SelectLastSprite_Anchor(benchmark::State& state) {
+    Editor& e = TheEditor();
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.Select(10);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        e.Select(kSprites - 1);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SelectLastSprite_Anchor)->Unit(benchmark::kMillisecond);
+
+void BM_FindNothing(benchmark::State& state) {
+    Editor& e = TheEditor();
+    const char* texts[] = {"jump", "9999,9999", "h\xC3\xA9ros"};
+    const LineMatch match(QString::fromUtf8(texts[state.range(0)]));
+    for (auto _ : state) {
+        const int row = e.tab->spriteModel()->findLine(match, 0, true);
+        if (row != -1) state.SkipWithError("found");
+    }
+    state.SetLabel(texts[state.range(0)]);
+}
+BENCHMARK(BM_FindNothing)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The preview on its own, 1920 x 1080, with the 4096 x 4096 sprite, dragged.
 struct DragSetup {

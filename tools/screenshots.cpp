@@ -1,11 +1,15 @@
 // Takes screenshots of the real windows, for looking at the layout: run under Xvfb
 // (scripts/screenshots). Writes PNG files into the folder given as the first argument.
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -16,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +40,9 @@
 #include "ui/widgets/object_names.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
+#include "ui/window/project_commands.h"
 #include "ui/window/qt_prompts.h"
+#include "ui/window/recent_projects.h"
 #include "ui/window/splash_screen.h"
 
 namespace {
@@ -150,6 +157,42 @@ int main(int argc, char** argv) {
             Grab(&form, out + "/edit-menu.png");
             edit->close();
         }
+        // The find bar: a line found, then a text no line holds. Shortcuts need the window
+        // active.
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form))
+            std::fprintf(stderr, "screenshots: the window did not become active\n");
+        QTest::keyClick(FindPart<QWidget>(tab, "spriteList"), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(FindPart<QLineEdit>(tab, "findEdit"), QStringLiteral("jump"));
+        QTest::keyClick(FindPart<QLineEdit>(tab, "findEdit"), Qt::Key_Return);
+        Grab(&form, out + "/sff-find.png");
+        FindPart<QLineEdit>(tab, "findEdit")->selectAll();
+        QTest::keyClicks(FindPart<QLineEdit>(tab, "findEdit"), QStringLiteral("run"));
+        QTest::keyClick(FindPart<QLineEdit>(tab, "findEdit"), Qt::Key_Return);
+        Grab(&form, out + "/sff-find-not-found.png");
+        QTest::keyClick(FindPart<QLineEdit>(tab, "findEdit"), Qt::Key_Escape);
+        // Two pictures dropped on the sprite list from a file manager.
+        QMimeData dragged;
+        dragged.setUrls(
+            {QUrl::fromLocalFile(chars + "walk.png"), QUrl::fromLocalFile(chars + "hit.png")});
+        QWidget* viewport = FindPart<QAbstractScrollArea>(tab, "spriteList")->viewport();
+        const QPoint middle = viewport->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(middle, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        Grab(&form, out + "/sff-after-drop.png");
+        // The recent projects.
+        QMenu* file = form.menuBar()->actions().first()->menu();
+        QMenu* recent = FindPart<QMenu>(&form, "openRecentMenu");
+        form.recentProjects().add((out + "/hero.velmp").toStdString());
+        form.recentProjects().add((out + "/chars/villain & co.velmp").toStdString());
+        file->popup(form.menuBar()->mapToGlobal(QPoint(0, form.menuBar()->height())));
+        QTest::qWait(200);
+        recent->popup(file->mapToGlobal(file->actionGeometry(recent->menuAction()).topRight()));
+        Grab(&form, out + "/recent-menu.png");
+        recent->close();
+        file->close();
     }
     // A palette from an ACT file, its colours shown.
     {

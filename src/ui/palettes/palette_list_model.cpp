@@ -1,23 +1,23 @@
 #include "ui/palettes/palette_list_model.h"
 
 #include "model/velmora_data.h"
-#include "platform/path_split.h"
-#include "ui/widgets/text_codec.h"
 
 PaletteListModel::PaletteListModel(const ProjectDocument& document, QObject* parent)
     : RecordListModel(document, RecordKind::Palette, parent) {}
 
-QString PaletteListModel::line(int row) const {
+bool PaletteListModel::lineParts(int row, LineParts* parts) const {
     PaletteRecord record;
-    if (store().GetPalette(row, &record) != 1) return QString();
+    if (store().GetPalette(row, &record) != 1) return false;
     const Written* written = written_.find(row);
-    const std::string name = written && written->name ? *written->name : WholeName(store(), 1, row);
-    const QString file = FromBytes(FileNamePart(name));
-    if (!written)
-        return QStringLiteral("[%1,%2] %3").arg(record.group).arg(record.number).arg(file);
-    const int32_t group = written->typed ? written->group : record.group;
-    const int32_t number = written->typed ? written->number : record.number;
-    return QStringLiteral("[%1, %2] %3").arg(group).arg(number).arg(file);
+    if (written && written->name)
+        parts->name = *written->name;
+    else
+        storedName(row, &parts->name);
+    parts->spaced = written != nullptr;
+    const bool typed = written && written->typed;
+    parts->group = typed ? written->group : record.group;
+    parts->number = typed ? written->number : record.number;
+    return true;
 }
 
 void PaletteListModel::rowInserted(int row) {

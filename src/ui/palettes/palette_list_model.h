@@ -14,7 +14,6 @@ class PaletteListModel : public RecordListModel {
 public:
     explicit PaletteListModel(const ProjectDocument& document, QObject* parent = nullptr);
 
-    QString line(int row) const override;
     // Row was added from these typed numbers and File text.
     void showTypedNumbers(int row, int32_t typedGroup, int32_t typedNumber,
                           const std::string& fileText);
@@ -22,6 +21,7 @@ public:
     void showCommitted(int row, const std::string& fileText);
 
 protected:
+    bool lineParts(int row, LineParts* parts) const override;
     void rowsReset() override { written_.clear(); }
     void rowInserted(int row) override;
     void rowRemoved(int row) override { written_.removed(row); }

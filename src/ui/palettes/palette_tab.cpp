@@ -25,6 +25,7 @@
 #include "ui/palettes/palette_list_model.h"
 #include "ui/widgets/field_bytes.h"
 #include "ui/widgets/file_drop.h"
+#include "ui/widgets/find_bar.h"
 #include "ui/widgets/glyphs.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
@@ -102,6 +103,7 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
         {[this](int i) { showPalette(i); }, [this](int i) { commitPaletteFields(i); }, nullptr,
          [this] { clearForNew(); }},
         RecordEditor::MissingRow::TakeSelection, this);
+    palettes_->attachFindBar(findBar_);
     bindEvents();
     FileDrop::Install(
         paletteList_->viewport(),
@@ -172,6 +174,9 @@ void PaletteTab::createList(QGroupBox* group) {
     buttons->addStretch(1);
     auto* inside = new QVBoxLayout(group);
     inside->setSpacing(layout::kCheckSpacing);
+    findBar_ = new FindBar(group);
+    findBar_->setObjectName(QStringLiteral("findBar"));
+    inside->addWidget(findBar_);
     inside->addWidget(paletteScrollBar_);
     inside->addWidget(paletteList_, 1);
     inside->addLayout(buttons);
@@ -426,3 +431,7 @@ void PaletteTab::clearForNew() {
     startColorEdit_->setText(QStringLiteral("0"));
     endColorEdit_->setText(QStringLiteral("255"));
 }
+
+void PaletteTab::openFind() { palettes_->openFind(); }
+
+void PaletteTab::findAgain(bool forward) { palettes_->findAgain(forward); }

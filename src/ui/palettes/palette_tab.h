@@ -13,6 +13,7 @@
 #include "model/project_layout.h"
 
 class FileDialog;
+class FindBar;
 class PaletteListModel;
 class ProjectDocument;
 class Prompts;
@@ -54,6 +55,10 @@ public:
     void presetEightBit();
     void showPaletteInfo();
 
+    // The find bar above the list: "&Find..." opens it; "Find &Next" and "Find &Previous"
+    // select the next or previous line that matches its text.
+    void openFind();
+    void findAgain(bool forward);
     int editedPaletteIndex() const;
     PaletteListModel* paletteModel() const { return paletteModel_; }
     // The grid as shown; composed once per show.
@@ -109,4 +114,5 @@ private:
     QToolButton* deleteButton_ = nullptr;
     QToolButton* showColoursButton_ = nullptr;
     QLabel* colourGridLabel_ = nullptr;
+    FindBar* findBar_ = nullptr;
 };

@@ -33,6 +33,7 @@
 #include "ui/sprites/sprite_preview.h"
 #include "ui/widgets/field_bytes.h"
 #include "ui/widgets/file_drop.h"
+#include "ui/widgets/find_bar.h"
 #include "ui/widgets/glyphs.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
@@ -147,6 +148,7 @@ SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFi
         {[this](int i) { showSprite(i); }, [this](int i) { commitSpriteFields(i); },
          [this] { listProjectFolder(); }, [this] { clearForNew(); }},
         RecordEditor::MissingRow::Ignore, this);
+    sprites_->attachFindBar(findBar_);
     bindEvents();
     acceptDrops();
     setTabOrder();
@@ -246,6 +248,9 @@ void SffTab::createSpriteList(QGroupBox* group) {
     editRow->addStretch(1);
     auto* inside = new QVBoxLayout(group);
     inside->setSpacing(layout::kCheckSpacing);
+    findBar_ = new FindBar(group);
+    findBar_->setObjectName(QStringLiteral("findBar"));
+    inside->addWidget(findBar_);
     inside->addWidget(spriteScrollBar_);
     inside->addLayout(listRow, 1);
     inside->addLayout(editRow);
@@ -734,3 +739,7 @@ void SffTab::clearForNew() {
     colorModeCombo_->setCurrentIndex(1);
     fileEditedSince_ = false;
 }
+
+void SffTab::openFind() { sprites_->openFind(); }
+
+void SffTab::findAgain(bool forward) { sprites_->findAgain(forward); }

@@ -14,6 +14,7 @@
 #include "model/project_layout.h"
 
 class FileDialog;
+class FindBar;
 class NameListModel;
 class PngFileList;
 class Prompts;
@@ -71,6 +72,10 @@ public:
     // Whether a double-click in the PNG list adds a sprite (the Options tab's choice).
     void setAddsOnDoubleClick(std::function<bool()> adds) { addsOnDoubleClick_ = std::move(adds); }
 
+    // The find bar above the list: "&Find..." opens it; "Find &Next" and "Find &Previous"
+    // select the next or previous line that matches its text.
+    void openFind();
+    void findAgain(bool forward);
     int editedSpriteIndex() const;
     SpriteListModel* spriteModel() const { return spriteModel_; }
     NameListModel* pngModel() const;
@@ -160,4 +165,5 @@ private:
     QToolButton* moveDownButton_ = nullptr;
     QToolButton* moveLastButton_ = nullptr;
     PngFileList* pngFiles_ = nullptr;
+    FindBar* findBar_ = nullptr;
 };

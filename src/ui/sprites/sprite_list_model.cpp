@@ -1,24 +1,26 @@
 #include "ui/sprites/sprite_list_model.h"
 
 #include "model/velmora_data.h"
-#include "platform/path_split.h"
-#include "ui/widgets/text_codec.h"
 
 SpriteListModel::SpriteListModel(const ProjectDocument& document, QObject* parent)
     : RecordListModel(document, RecordKind::Sprite, parent) {}
 
-QString SpriteListModel::line(int row) const {
+bool SpriteListModel::lineParts(int row, LineParts* parts) const {
     SpriteRecord record;
-    if (store().GetSprite(row, &record) != 1) return QString();
-    int32_t group = record.group, image = record.image;
-    std::string name;
-    if (const Written* written = written_.find(row)) {
-        group = written->group;
-        image = written->image;
-        if (written->name) name = *written->name;
+    if (store().GetSprite(row, &record) != 1) return false;
+    parts->group = record.group;
+    parts->number = record.image;
+    parts->spaced = false;
+    const Written* written = written_.find(row);
+    if (written) {
+        parts->group = written->group;
+        parts->number = written->image;
     }
-    if (name.empty()) name = WholeName(store(), 0, row);
-    return QStringLiteral("[%1,%2] %3").arg(group).arg(image).arg(FromBytes(FileNamePart(name)));
+    if (written && written->name && !written->name->empty())
+        parts->name = *written->name;
+    else
+        storedName(row, &parts->name);
+    return true;
 }
 
 void SpriteListModel::showFieldsLine(int row, int32_t typedGroup, int32_t typedImage,

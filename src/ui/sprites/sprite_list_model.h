@@ -15,7 +15,6 @@ class SpriteListModel : public RecordListModel {
 public:
     explicit SpriteListModel(const ProjectDocument& document, QObject* parent = nullptr);
 
-    QString line(int row) const override;
     // Row's line as the fields wrote it: these numbers (as typed) and the name part of the
     // File text.
     void showFieldsLine(int row, int32_t typedGroup, int32_t typedImage,
@@ -24,6 +23,7 @@ public:
     void copyLine(int from, int to);
 
 protected:
+    bool lineParts(int row, LineParts* parts) const override;
     void rowsReset() override { written_.clear(); }
     void rowInserted(int row) override { written_.inserted(row); }
     void rowRemoved(int row) override { written_.removed(row); }

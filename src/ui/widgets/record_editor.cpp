@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "ui/document/project_document.h"
+#include "ui/widgets/find_bar.h"
+#include "ui/widgets/line_match.h"
 #include "ui/widgets/record_editor_parts.h"
+#include "ui/widgets/record_list_model.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/window/file_dialog.h"
 
@@ -98,4 +101,36 @@ void RecordEditor::reselectAfterDelete(int i) {
 
 void RecordEditor::resetScrollBar(int count, int position) {
     SetRecordScrollBarQuietly(bar_, count, position);
+}
+
+void RecordEditor::attachFindBar(FindBar* bar) {
+    findBar_ = bar;
+    connect(bar, &FindBar::findNext, this, [this] { findAndSelect(true); });
+    connect(bar, &FindBar::findPrevious, this, [this] { findAndSelect(false); });
+    connect(bar, &FindBar::closed, this, [this] { list_->setFocus(Qt::OtherFocusReason); });
+}
+
+void RecordEditor::openFind() {
+    if (findBar_) findBar_->open();
+}
+
+bool RecordEditor::findAgain(bool forward) {
+    if (!findBar_) return false;
+    if (!findBar_->isVisible()) {
+        findBar_->open();
+        if (findBar_->text().isEmpty()) return false;
+    }
+    return findAndSelect(forward);
+}
+
+bool RecordEditor::findAndSelect(bool forward) {
+    const auto* model = dynamic_cast<const RecordListModel*>(list_->model());
+    if (!model || !findBar_) return false;
+    const int row = model->findLine(LineMatch(findBar_->text()), list_->selectedRow(), forward);
+    findBar_->showNotFound(row < 0 && !findBar_->text().isEmpty());
+    if (row < 0) return false;
+    // As a click on the line: the scroll bar follows and its change selects.
+    bar_->setValue(row);
+    list_->scrollTo(list_->model()->index(row, 0));
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <functional>
 
+class FindBar;
 class ProjectDocument;
 class Prompts;
 enum class RecordKind;
@@ -56,10 +57,23 @@ public:
     // The range 0..count-1 and the position, without running the change handling.
     void resetScrollBar(int count, int position);
 
+    // The find bar above the list: Enter and Shift+Enter in it select the next or previous
+    // line that matches, as a click on it would (the fields committed first), going round
+    // the end; Escape closes it and gives the list the focus.
+    void attachFindBar(FindBar* bar);
+    // "&Find...": the bar opens with its text selected.
+    void openFind();
+    // "Find &Next" and "Find &Previous": the bar opens when it is shut; with a text in it,
+    // the next (or previous) match after the selected line is selected. false when none.
+    bool findAgain(bool forward);
+
 private:
     RecordListView* list_;
     QScrollBar* bar_;
     Steps steps_;
     MissingRow missingRow_;
     int edited_ = -1;
+    FindBar* findBar_ = nullptr;
+
+    bool findAndSelect(bool forward);
 };

@@ -1,5 +1,12 @@
 #include "ui/widgets/record_list_model.h"
 
+#include <charconv>
+
+#include "model/velmora_data.h"
+#include "platform/path_split.h"
+#include "ui/widgets/line_match.h"
+#include "ui/widgets/text_codec.h"
+
 RecordListModel::RecordListModel(const ProjectDocument& document, RecordKind kind, QObject* parent)
     : QAbstractListModel(parent), document_(document), kind_(kind) {
     const ProjectDocument* d = &document;
@@ -55,4 +62,53 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
 void RecordListModel::lineChanged(int row) {
     const QModelIndex at = index(row, 0);
     emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void RecordListModel::storedName(int row, std::string* name) const {
+    const int kind = kind_ == RecordKind::Sprite ? 0 : 1;
+    const int length = store().GetNameLength(row, kind);
+    name->resize(static_cast<std::size_t>(std::max(length, 0)) + 1);
+    if (length < 0 || store().GetName(row, kind, name->data(), length + 1) != 1) name->clear();
+    name->resize(std::min(name->size(), static_cast<std::size_t>(std::max(length, 0))));
+}
+
+bool RecordListModel::lineBytes(int row, LineParts* parts, std::string* out) const {
+    out->clear();
+    if (!lineParts(row, parts)) return false;
+    char digits[16];
+    auto number = [&](int32_t value) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out->append(digits, static_cast<std::size_t>(end - digits));
+    };
+    out->push_back('[');
+    number(parts->group);
+    out->append(parts->spaced ? ", " : ",");
+    number(parts->number);
+    out->append("] ");
+    const std::size_t separator = LastSeparator(parts->name);
+    out->append(separator == std::string::npos
+                    ? std::string_view(parts->name)
+                    : std::string_view(parts->name).substr(separator + 1));
+    return true;
+}
+
+QString RecordListModel::line(int row) const {
+    LineParts parts;
+    std::string bytes;
+    if (!lineBytes(row, &parts, &bytes)) return QString();
+    return FromBytes(bytes);
+}
+
+int RecordListModel::findLine(const LineMatch& match, int from, bool forward) const {
+    const int count = rowCount();
+    if (count == 0 || match.empty()) return -1;
+    if (from < 0 || from >= count) from = forward ? count - 1 : 0;
+    LineParts parts;
+    std::string bytes;
+    for (int k = 1; k <= count; ++k) {
+        const int row = forward ? (from + k) % count : (from - k % count + count) % count;
+        if (lineBytes(row, &parts, &bytes) && match.matches(bytes, parts.group, parts.number))
+            return row;
+    }
+    return -1;
 }

@@ -151,6 +151,22 @@ void MainWindow::createMenus() {
             [this] { RunGuarded(prompts_, [this] { redo(); }); });
     edit->addAction(undoAction_);
     edit->addAction(redoAction_);
+    // Find in the sprite or palette list, whichever tab is in front.
+    edit->addSeparator();
+    findActions_ = {
+        add(edit, "findAction", "&Find...", QKeySequence(QKeySequence::Find),
+            [this] { findInFrontTab(FindCommand::Open); }),
+        add(edit, "findNextAction", "Find &Next", QKeySequence(QKeySequence::FindNext),
+            [this] { findInFrontTab(FindCommand::Next); }),
+        add(edit, "findPreviousAction", "Find &Previous", QKeySequence(QKeySequence::FindPrevious),
+            [this] { findInFrontTab(FindCommand::Previous); }),
+    };
+    auto enableFind = [this] {
+        const QWidget* front = tabWidget_->currentWidget();
+        for (QAction* a : findActions_) a->setEnabled(front == sffTab_ || front == paletteTab_);
+    };
+    connect(tabWidget_, &QTabWidget::currentChanged, this, enableFind);
+    enableFind();
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     add(help, "versionInfoAction", "&Version Info...", QKeySequence(),
@@ -230,6 +246,21 @@ void MainWindow::redo() {
     // Edits committed here are a new step: as after any change, nothing is left to redo.
     commitTypedEdits();
     document_.redo();
+}
+
+void MainWindow::findInFrontTab(FindCommand command) {
+    QWidget* front = tabWidget_->currentWidget();
+    if (front == sffTab_) {
+        if (command == FindCommand::Open)
+            sffTab_->openFind();
+        else
+            sffTab_->findAgain(command == FindCommand::Next);
+    } else if (front == paletteTab_) {
+        if (command == FindCommand::Open)
+            paletteTab_->openFind();
+        else
+            paletteTab_->findAgain(command == FindCommand::Next);
+    }
 }
 
 void MainWindow::showStepTab(RecordKind kind) {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/window/file_dialog.h"
 
@@ -75,6 +76,9 @@ private:
     void commitTypedEdits();
     // The tab that holds the record a step of the history concerns comes to the front.
     void showStepTab(RecordKind kind);
+    enum class FindCommand { Open, Next, Previous };
+    // The find commands of "&Edit" act on the list of the tab in front.
+    void findInFrontTab(FindCommand command);
 
     ProjectDocument& document_;
     Prompts& prompts_;
@@ -95,6 +99,7 @@ private:
     SpritePreview* preview_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
+    std::vector<QAction*> findActions_;
     std::unique_ptr<ProjectCommands> commands_;
     WindowSettings* settings_ = nullptr;
     RecentProjects* recentProjects_ = nullptr;
