@@ -26,7 +26,24 @@ struct Decode {
     png_infop info = nullptr;
     png_bytep* rows = nullptr;
     PreviewBitmap* bitmap = nullptr;
+    // What went wrong, when the decode stopped: libpng's message or one of ours.
+    char reason[128] = "";
 };
+
+void NoteReason(Decode* d, const char* text) {
+    std::snprintf(d->reason, sizeof d->reason, "%s", text);
+}
+
+// libpng's messages land in the decode instead of on the terminal; a warning is no failure
+// and is dropped.
+void KeepError(png_structp png, png_const_charp message) {
+    // libpng's reader says "Read Error" when the file ends early.
+    if (std::strcmp(message, "Read Error") == 0) message = "the file ends before the image does";
+    NoteReason(static_cast<Decode*>(png_get_error_ptr(png)), message);
+    png_longjmp(png, 1);
+}
+
+void DropWarning(png_structp, png_const_charp) {}
 
 PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
     return PreviewBitmap::Create(static_cast<int32_t>(width), static_cast<int32_t>(height),
@@ -79,13 +96,21 @@ bool DecodeRows(Decode* d) {
     if ((bitCount != 24 && bitCount != 32) || width > kMaxSide || height > kMaxSide ||
         PreviewBitmap::StrideFor(static_cast<int32_t>(width), static_cast<uint16_t>(bitCount)) *
                 height >
-            kMaxBytes)
+            kMaxBytes) {
+        NoteReason(d, "larger than 16384 x 16384 pixels or 512 MiB");
         return false;
+    }
     d->bitmap = MakeBitmap(width, height, bitCount);
-    if (!d->bitmap || png_get_rowbytes(d->png, d->info) > d->bitmap->stride()) return false;
+    if (!d->bitmap || png_get_rowbytes(d->png, d->info) > d->bitmap->stride()) {
+        NoteReason(d, "not enough memory");
+        return false;
+    }
 
     d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (!d->rows) return false;
+    if (!d->rows) {
+        NoteReason(d, "not enough memory");
+        return false;
+    }
     for (png_uint_32 y = 0; y < height; ++y)
         d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y));
     png_read_image(d->png, d->rows);
@@ -128,14 +153,19 @@ std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t heig
 
 PreviewBitmap::~PreviewBitmap() { PageFree(bits_, sizeBytes()); }
 
-std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, int32_t* height) {
+std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, int32_t* height,
+                                             std::string* reason) {
     Decode d;
     d.file = OpenRegularFileStream(path);
-    if (!d.file) return nullptr;
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!d.file) {
+        if (reason) *reason = "cannot be opened";
+        return nullptr;
+    }
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, KeepError, DropWarning);
     if (d.png) d.info = png_create_info_struct(d.png);
 
     const bool ok = d.png && d.info && DecodeRows(&d);
+    if (!ok && reason) *reason = d.reason[0] ? d.reason : "not enough memory";
     std::unique_ptr<PreviewBitmap> result(d.bitmap);
     if (d.png) png_destroy_read_struct(&d.png, d.info ? &d.info : nullptr, nullptr);
     std::free(d.rows);

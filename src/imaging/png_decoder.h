@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "imaging/preview_bitmap.h"
 
@@ -24,6 +25,9 @@ void LimitPngChunks(png_struct* png);
 // the file's gAMA (0.45455 without one) against a screen gamma of 2.2.
 // nullptr on any failure (no regular file, not a PNG, damaged data including a wrong
 // Adler-32 checksum, over the limits above, no memory); *width and
-// *height are written only on success and only when given. Nothing is shown to the user.
+// *height are written only on success and only when given. Nothing is shown to the user;
+// *reason, when given, receives why a decode failed ("Not a PNG file", "CRC error", "larger
+// than 16384 x 16384 pixels or 512 MiB").
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width = nullptr,
-                                             int32_t* height = nullptr);
+                                             int32_t* height = nullptr,
+                                             std::string* reason = nullptr);

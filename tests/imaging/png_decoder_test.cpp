@@ -316,7 +316,9 @@ TEST(PngDecoder, ImagesBeyondTheLimitsGiveNoBitmap) {
     // Both sides allowed, but 32-bit pixels come to 64 KiB more than 512 MiB: a file of
     // 1-bit samples that takes some kilobytes on disk.
     WriteBlankPng(path, 16384, 8193, 1, PNG_COLOR_TYPE_PALETTE, true);
-    EXPECT_EQ(LoadPngBitmap(path.c_str()), nullptr) << "too many bytes";
+    std::string reason;
+    EXPECT_EQ(LoadPngBitmap(path.c_str(), nullptr, nullptr, &reason), nullptr) << "too many bytes";
+    EXPECT_EQ("larger than 16384 x 16384 pixels or 512 MiB", reason);
 }
 
 TEST(PngDecoder, WrongAdler32GivesNoBitmap) {
