@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -34,10 +35,12 @@
 #include "ui/sprites/sprite_preview.h"
 #include "ui/widgets/record_list_view.h"
 
+#include "check/project_check.h"
 #include "model/velmora_data.h"
 #include "ui/document/project_document.h"
 #include "ui/options/options_tab.h"
 #include "ui/widgets/object_names.h"
+#include "ui/window/check_dialog.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/project_commands.h"
@@ -193,6 +196,31 @@ int main(int argc, char** argv) {
         Grab(&form, out + "/recent-menu.png");
         recent->close();
         file->close();
+        // The project check: this project's problems, then a larger check while it runs
+        // (forty names of one large picture, each read as a file of its own).
+        form.checkProject();
+        CheckDialog* check = form.checkDialog();
+        QSignalSpy checked(check, &CheckDialog::checkFinished);
+        if (check->isRunning()) checked.wait(10000);
+        Grab(check, out + "/check-dialog.png");
+        QImage large(2048, 2048, QImage::Format_ARGB32);
+        large.fill(QColor(90, 120, 200, 200));
+        large.save(out + "/chars/large.png");
+        CheckInput many;
+        for (int i = 0; i < 40; ++i) {
+            const QString link = out + QStringLiteral("/chars/large%1.png").arg(i);
+            QFile::remove(link);
+            QFile::link(out + "/chars/large.png", link);
+            CheckedRecord sprite;
+            sprite.number = static_cast<int16_t>(i);
+            sprite.palGroup = -1;
+            sprite.name = link.toStdString();
+            many.sprites.push_back(sprite);
+        }
+        check->start(many);
+        Grab(check, out + "/check-running.png");
+        if (check->isRunning()) checked.wait(10000);
+        check->close();
     }
     // A palette from an ACT file, its colours shown.
     {

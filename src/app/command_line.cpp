@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "check/project_check.h"
 #include "export/project_export.h"
+#include "model/velmora_data.h"
 #include "platform/file_read.h"
 #include "ui/window/tool_runner.h"
 #include "version.h"
@@ -21,6 +24,29 @@ std::string Absolute(const std::string& from, const std::string& path) {
     return !path.empty() && path[0] == '/' ? path : from + "/" + path;
 }
 
+// --check: the problems of the project as the export would see it.
+int CheckProjectFile(const std::string& path) {
+    Velmora_Data store;
+    const int read = store.ReadProject(path.c_str());
+    if (read == -2) {
+        std::fprintf(stderr, "velmora: %s: a newer format that this version cannot read\n",
+                     path.c_str());
+        return 1;
+    }
+    if (read != 1 && read != 2) {
+        std::fprintf(stderr, "velmora: %s: not a readable project file\n", path.c_str());
+        return 1;
+    }
+    ApplyOpenAndExportCommits(store);
+    std::vector<ProjectProblem> problems;
+    CheckProject(CheckInputFrom(store, path), &problems);
+    for (const ProjectProblem& problem : problems) {
+        std::fwrite(problem.line.data(), 1, problem.line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    return problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -28,7 +54,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral("Harvend Velmora: builds sprite projects and exports them for sprmake2.\n\n"
                        "  velmora [PROJECT.velmp]\n"
-                       "  velmora --export PROJECT.velmp DEFINITION [--run TOOL]"));
+                       "  velmora --export PROJECT.velmp DEFINITION [--run TOOL]\n"
+                       "  velmora --check PROJECT.velmp"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -42,7 +69,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         QStringLiteral("With --export: runs TOOL on the definition file and returns its exit "
                        "status."),
         QStringLiteral("TOOL"));
-    parser.addOptions({help, version, exportOption, run});
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Lists what would make the export of PROJECT.velmp or sprmake2 fail, one "
+                       "line a problem, without a window; exits with 1 when there is any."));
+    parser.addOptions({help, version, exportOption, run, check});
     // The options every Qt program takes are Qt's own (QApplication reads them): they are
     // known here so that they are no usage error, and stay out of the help.
     for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
@@ -89,6 +120,16 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         return line;
     }
     const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(check)) {
+        if (parser.isSet(exportOption) || parser.isSet(run) || positional.size() != 1) {
+            line.action = CommandLine::Action::UsageError;
+            line.error = "--check needs one project file, and goes alone";
+            return line;
+        }
+        line.action = CommandLine::Action::Check;
+        line.project = bytes(positional[0]);
+        return line;
+    }
     if (parser.isSet(exportOption)) {
         if (positional.size() != 2) {
             line.action = CommandLine::Action::UsageError;
@@ -129,6 +170,8 @@ int RunWithoutWindow(const CommandLine& line) {
             return 2;
         case CommandLine::Action::Window:
             return 2;
+        case CommandLine::Action::Check:
+            return CheckProjectFile(line.project);
         case CommandLine::Action::Export:
             break;
     }

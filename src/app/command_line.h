@@ -2,13 +2,14 @@
 // The command line:
 //   velmora [PROJECT.velmp]                                 the editor, opening the project
 //   velmora --export PROJECT.velmp DEFINITION [--run TOOL]  the export alone, no window
+//   velmora --check PROJECT.velmp                           the project's problems, no window
 //   velmora --help | --version
 
 #include <optional>
 #include <string>
 
 struct CommandLine {
-    enum class Action { Window, Export, Help, Version, UsageError };
+    enum class Action { Window, Export, Check, Help, Version, UsageError };
     Action action = Action::Window;
     std::string project;     // the project file, as the system's bytes; empty for none
     std::string definition;  // --export: the definition file
@@ -31,5 +32,7 @@ bool WindowCanOpen(int argc, char** argv);
 
 // Runs an action that needs no window (everything but Window) and returns the exit
 // status: 0 done, 1 a failure (project unreadable or refused, definition not written, tool
-// not started), 2 a usage error, or the tool's own exit status after --run.
+// not started), 2 a usage error, or the tool's own exit status after --run. --check: one
+// line a problem on the standard output; 1 when there is any (or the project cannot be
+// read), 0 when none.
 int RunWithoutWindow(const CommandLine& line);

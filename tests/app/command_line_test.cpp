@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "imaging/png_writer.h"
 #include "model/velmora_data.h"
 #include "ui/options/options_tab.h"
 #include "ui/sprites/sff_tab.h"
@@ -171,6 +172,41 @@ TEST(CommandLine, ExportFailuresAndUsage) {
     const ProgramRun help = RunVelmora(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--export"), std::string::npos);
+}
+
+TEST(CommandLine, CheckPrintsOneLineAProblemAndExitsWithOneWhenThereIsAny) {
+    TempDir dir;
+    WriteSolidRgbPng(dir.File("stand.png"), 2, 2, 1, 2, 3);
+    Velmora_Data d;
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.palGroup = -1;
+    r.removeLast = 255;
+    ASSERT_EQ(d.AddSprite(&r, "stand.png"), 1);  // relative: found from the working folder
+    ASSERT_EQ(d.WriteProject(dir.File("clean.velmp").c_str()), 1);
+    r.image = 3;
+    ASSERT_EQ(d.AddSprite(&r, "walk.png"), 1);
+    r.image = 4;
+    r.palGroup = 1;
+    r.palNumber = 2;
+    ASSERT_EQ(d.AddSprite(&r, "stand.png"), 1);
+    ASSERT_EQ(d.WriteProject(dir.File("hero.velmp").c_str()), 1);
+
+    const ProgramRun clean = RunVelmora(dir, {"--check", dir.File("clean.velmp")});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out, "");
+    const ProgramRun hero = RunVelmora(dir, {"--check", "hero.velmp"});
+    EXPECT_EQ(hero.status, 1) << hero.err;
+    EXPECT_EQ(hero.out,
+              "sprite 1 [0,3] walk.png: file not found\n"
+              "sprite 2 [0,4] stand.png: uses palette [1,2], which the project does not have\n");
+    EXPECT_EQ(hero.err, "");
+    const ProgramRun missing = RunVelmora(dir, {"--check", "none.velmp"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.velmp: not a readable project file"), std::string::npos);
+    const ProgramRun twoFiles = RunVelmora(dir, {"--check", "hero.velmp", "x.def"});
+    EXPECT_EQ(twoFiles.status, 2);
+    EXPECT_NE(twoFiles.err.find("--check needs one project file"), std::string::npos);
 }
 
 TEST(CommandLine, RunPassesTheToolsOutputAndStatus) {

@@ -435,3 +435,5 @@ void PaletteTab::clearForNew() {
 void PaletteTab::openFind() { palettes_->openFind(); }
 
 void PaletteTab::findAgain(bool forward) { palettes_->findAgain(forward); }
+
+void PaletteTab::goToRecord(int row) { palettes_->goTo(row); }

@@ -59,6 +59,8 @@ public:
     // select the next or previous line that matches its text.
     void openFind();
     void findAgain(bool forward);
+    // Record row selected and shown, as a click on its line would (a problem's record).
+    void goToRecord(int row);
     int editedPaletteIndex() const;
     PaletteListModel* paletteModel() const { return paletteModel_; }
     // The grid as shown; composed once per show.

@@ -743,3 +743,5 @@ void SffTab::clearForNew() {
 void SffTab::openFind() { sprites_->openFind(); }
 
 void SffTab::findAgain(bool forward) { sprites_->findAgain(forward); }
+
+void SffTab::goToRecord(int row) { sprites_->goTo(row); }

@@ -76,6 +76,8 @@ public:
     // select the next or previous line that matches its text.
     void openFind();
     void findAgain(bool forward);
+    // Record row selected and shown, as a click on its line would (a problem's record).
+    void goToRecord(int row);
     int editedSpriteIndex() const;
     SpriteListModel* spriteModel() const { return spriteModel_; }
     NameListModel* pngModel() const;

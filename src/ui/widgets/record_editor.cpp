@@ -134,3 +134,11 @@ bool RecordEditor::findAndSelect(bool forward) {
     list_->scrollTo(list_->model()->index(row, 0));
     return true;
 }
+
+bool RecordEditor::goTo(int row) {
+    if (row < 0 || row >= rowCount()) return false;
+    bar_->setValue(row);
+    list_->scrollTo(list_->model()->index(row, 0));
+    list_->setFocus(Qt::OtherFocusReason);
+    return true;
+}

@@ -57,6 +57,10 @@ public:
     // The range 0..count-1 and the position, without running the change handling.
     void resetScrollBar(int count, int position);
 
+    // Row selected as a click on its line would select it (the fields committed first),
+    // scrolled into view, and the list given the focus. false for a row the list lacks.
+    bool goTo(int row);
+
     // The find bar above the list: Enter and Shift+Enter in it select the next or previous
     // line that matches, as a click on it would (the fields committed first), going round
     // the end; Escape closes it and gives the list the focus.

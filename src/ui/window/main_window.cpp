@@ -10,6 +10,7 @@
 #include <QUndoStack>
 #include <algorithm>
 
+#include "check/project_check.h"
 #include "platform/file_read.h"
 #include "ui/document/project_document.h"
 #include "ui/options/air_tab.h"
@@ -20,6 +21,7 @@
 #include "ui/sprites/sprite_preview.h"
 #include "ui/widgets/file_drop.h"
 #include "ui/widgets/screen_placement.h"
+#include "ui/window/check_dialog.h"
 #include "ui/window/project_commands.h"
 #include "ui/window/prompts.h"
 #include "ui/window/recent_projects.h"
@@ -129,6 +131,8 @@ void MainWindow::createMenus() {
     add(file, "saveProjectAsAction", "Save Project &As...", QKeySequence(),
         [commands] { commands->saveProjectAs(); });
     file->addSeparator();
+    add(file, "checkProjectAction", "&Check Project...", QKeySequence(),
+        [this] { checkProject(); });
     add(file, "exportAction", "&Export to SFF", QKeySequence(),
         [commands] { commands->exportDefinition(); });
     file->addSeparator();
@@ -246,6 +250,28 @@ void MainWindow::redo() {
     // Edits committed here are a new step: as after any change, nothing is left to redo.
     commitTypedEdits();
     document_.redo();
+}
+
+void MainWindow::checkProject() {
+    commitTypedEdits();
+    if (!checkDialog_) {
+        checkDialog_ = new CheckDialog(this);
+        connect(checkDialog_, &CheckDialog::checkAgainRequested, this,
+                [this] { RunGuarded(prompts_, [this] { checkProject(); }); });
+        connect(checkDialog_, &CheckDialog::recordChosen, this, [this](ProblemPlace place, int i) {
+            if (place == ProblemPlace::Sprite) {
+                tabWidget_->setCurrentWidget(sffTab_);
+                sffTab_->goToRecord(i);
+            } else if (place == ProblemPlace::Palette) {
+                tabWidget_->setCurrentWidget(paletteTab_);
+                paletteTab_->goToRecord(i);
+            }
+        });
+    }
+    checkDialog_->start(CheckInputFrom(document_.store(), document_.filePath()));
+    checkDialog_->show();
+    checkDialog_->raise();
+    checkDialog_->activateWindow();
 }
 
 void MainWindow::findInFrontTab(FindCommand command) {

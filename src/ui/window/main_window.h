@@ -11,6 +11,7 @@
 #include "ui/window/file_dialog.h"
 
 class AirTab;
+class CheckDialog;
 class OptionsTab;
 class OutputDialog;
 class PaletteTab;
@@ -62,6 +63,11 @@ public:
     void undo();
     void redo();
 
+    // "&Check Project...": the typed edits committed, then the project as it now is checked
+    // in the check dialog (made at its first use).
+    void checkProject();
+    CheckDialog* checkDialog() const { return checkDialog_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -103,4 +109,5 @@ private:
     std::unique_ptr<ProjectCommands> commands_;
     WindowSettings* settings_ = nullptr;
     RecentProjects* recentProjects_ = nullptr;
+    CheckDialog* checkDialog_ = nullptr;
 };

@@ -90,6 +90,7 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
         {"&File", "&Open Project...", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"&File", "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"&File", "Save Project &As...", QKeySequence()},
+        {"&File", "&Check Project...", QKeySequence()},
         {"&File", "&Export to SFF", QKeySequence()},
         {"&File", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4)},
         {"Help", "&Version Info...", QKeySequence()},
@@ -103,9 +104,9 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
     QStringList file;
     for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
         file << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(file,
-              (QStringList{"&New", "-", "&Open Project...", "Open &Recent", "&Save Project...",
-                           "Save Project &As...", "-", "&Export to SFF", "-", "E&xit"}));
+    EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "Open &Recent",
+                                 "&Save Project...", "Save Project &As...", "-",
+                                 "&Check Project...", "&Export to SFF", "-", "E&xit"}));
 }
 
 TEST_F(MainWindowTest, VersionBox) {

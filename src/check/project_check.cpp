@@ -1,0 +1,263 @@
+#include "check/project_check.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "imaging/palette_files.h"
+#include "imaging/png_decoder.h"
+#include "model/velmora_data.h"
+#include "platform/path_split.h"
+
+namespace {
+
+constexpr unsigned kMaxThreads = 8;
+
+bool HoldsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// A name as one line of the list: its line breaks written as \r and \n.
+std::string Shown(std::string_view name) {
+    std::string shown;
+    shown.reserve(name.size());
+    for (char c : name) {
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+uint32_t Key(int16_t a, int16_t b) {
+    return uint32_t{static_cast<uint16_t>(a)} << 16 | static_cast<uint16_t>(b);
+}
+
+std::string Pair(int a, int b) { return "[" + std::to_string(a) + "," + std::to_string(b) + "]"; }
+
+bool ExtensionIs(std::string_view name, std::string_view extension) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot - 1 != extension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        char c = name[dot + 1 + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != extension[i]) return false;
+    }
+    return true;
+}
+
+// One distinct file and what it is used as; the problem found, empty when none.
+struct FileJob {
+    const std::string* name = nullptr;
+    bool asSprite = false;
+    bool asPalette = false;
+    std::string spriteProblem;
+    std::string paletteProblem;
+};
+
+// Why a file cannot be there at all, or empty when it is a regular file.
+std::string FileProblem(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return "file not found";
+        return "cannot be read: " + std::error_code(error, std::generic_category()).message();
+    }
+    if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    return std::string();
+}
+
+void ReadFile(FileJob* job) {
+    const std::string& name = *job->name;
+    const std::string problem = FileProblem(name);
+    if (!problem.empty()) {
+        job->spriteProblem = job->paletteProblem = problem;
+        return;
+    }
+    if (job->asSprite) {
+        std::string reason;
+        if (!LoadPngBitmap(name.c_str(), nullptr, nullptr, &reason))
+            job->spriteProblem = "not readable as PNG: " + reason;
+    }
+    if (job->asPalette) {
+        PaletteImage image;
+        switch (ReadPaletteFile(name.c_str(), &image)) {
+            case 1:
+                break;
+            case 0:
+                job->paletteProblem = "holds no palette";
+                break;
+            case -1:
+                job->paletteProblem = "not a palette file (ACT, PCX or PNG)";
+                break;
+            default:
+                if (ExtensionIs(name, "act"))
+                    job->paletteProblem = "not a palette file: an ACT file is 768 bytes long";
+                else if (ExtensionIs(name, "png"))
+                    job->paletteProblem = "not readable as PNG";
+                else
+                    job->paletteProblem = "cannot be read";
+                break;
+        }
+    }
+}
+
+// Reads every job's file on up to threads threads; false when cancelled.
+bool ReadFiles(std::vector<FileJob>* jobs, CheckProgress* progress, unsigned threads) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (;;) {
+            if (progress && progress->cancelled.load(std::memory_order_relaxed)) return;
+            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= jobs->size()) return;
+            ReadFile(&(*jobs)[i]);
+            if (progress) progress->filesDone.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(
+        std::min<std::size_t>({threads, kMaxThreads, std::max<std::size_t>(jobs->size(), 1)}));
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads: the others do the work
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return !(progress && progress->cancelled.load());
+}
+
+}  // namespace
+
+CheckInput CheckInputFrom(const Velmora_Data& store, const std::string& projectPath) {
+    CheckInput input;
+    input.projectPath = projectPath;
+    char folder[256];
+    if (store.GetHeaderPath(0, folder, sizeof folder)) input.characterFolder = folder;
+    input.sprites.resize(static_cast<std::size_t>(store.GetSpriteCount()));
+    for (int i = 0; i < store.GetSpriteCount(); ++i) {
+        SpriteRecord record;
+        store.GetSpriteFields(i, &record);
+        CheckedRecord& c = input.sprites[static_cast<std::size_t>(i)];
+        c.group = record.group;
+        c.number = record.image;
+        c.palGroup = record.palGroup;
+        c.palNumber = record.palNumber;
+        c.name = WholeName(store, 0, i);
+    }
+    input.palettes.resize(static_cast<std::size_t>(store.GetPaletteCount()));
+    for (int i = 0; i < store.GetPaletteCount(); ++i) {
+        PaletteRecord record;
+        store.GetPalette(i, &record);
+        CheckedRecord& c = input.palettes[static_cast<std::size_t>(i)];
+        c.group = record.group;
+        c.number = record.number;
+        c.name = WholeName(store, 1, i);
+    }
+    return input;
+}
+
+bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems,
+                  CheckProgress* progress, unsigned threads) {
+    problems->clear();
+    // Every distinct name once, in the order of first use.
+    std::vector<FileJob> jobs;
+    std::unordered_map<std::string_view, std::size_t> jobOf;
+    auto jobFor = [&](const std::string& name, bool sprite) -> std::size_t {
+        auto [it, added] = jobOf.emplace(name, jobs.size());
+        if (added) {
+            jobs.emplace_back();
+            jobs.back().name = &name;
+        }
+        (sprite ? jobs[it->second].asSprite : jobs[it->second].asPalette) = true;
+        return it->second;
+    };
+    constexpr std::size_t kNoFile = ~std::size_t{0};
+    std::vector<std::size_t> spriteJob(input.sprites.size(), kNoFile);
+    std::vector<std::size_t> paletteJob(input.palettes.size(), kNoFile);
+    jobs.reserve(input.sprites.size() + input.palettes.size());
+    for (std::size_t i = 0; i < input.sprites.size(); ++i)
+        if (!input.sprites[i].name.empty()) spriteJob[i] = jobFor(input.sprites[i].name, true);
+    for (std::size_t i = 0; i < input.palettes.size(); ++i)
+        if (!input.palettes[i].name.empty()) paletteJob[i] = jobFor(input.palettes[i].name, false);
+    if (progress) progress->filesTotal = jobs.size();
+    if (!ReadFiles(&jobs, progress, threads)) return false;
+
+    auto add = [problems](ProblemPlace place, int index, std::string line) {
+        problems->push_back({place, index, std::move(line)});
+    };
+    if (HoldsLineBreak(FileNamePart(input.projectPath)))
+        add(ProblemPlace::Project, -1, "project: the project file's name holds a line break");
+    if (HoldsLineBreak(input.characterFolder))
+        add(ProblemPlace::Project, -1, "project: the character sprite folder holds a line break");
+
+    // The name's own problems, then its file's.
+    auto nameProblems = [&](ProblemPlace place, int index, const std::string& label,
+                            const CheckedRecord& record, std::size_t job) {
+        if (record.name.size() > kMaxNameLength)
+            add(place, index, label + ": the file name is longer than 255 bytes");
+        if (HoldsLineBreak(record.name))
+            add(place, index, label + ": the file name holds a line break");
+        if (job == kNoFile) {
+            add(place, index, label + ": no file name");
+            return;
+        }
+        const std::string& problem =
+            place == ProblemPlace::Sprite ? jobs[job].spriteProblem : jobs[job].paletteProblem;
+        if (!problem.empty()) add(place, index, label + ": " + problem);
+    };
+    // The record by its index, its numbers and its file's name (the folder left out: the
+    // line is read by a person, and the record says where the file is).
+    auto label = [](const char* kind, std::size_t i, const CheckedRecord& r) {
+        std::string text = kind;
+        text += ' ';
+        text += std::to_string(i);
+        text += ' ';
+        text += Pair(r.group, r.number);
+        if (!r.name.empty()) {
+            const std::size_t slash = r.name.rfind('/');
+            text += ' ';
+            text += Shown(slash == std::string::npos || slash + 1 == r.name.size()
+                              ? std::string_view(r.name)
+                              : std::string_view(r.name).substr(slash + 1));
+        }
+        return text;
+    };
+
+    std::unordered_set<uint32_t> palettePairs;
+    palettePairs.reserve(input.palettes.size());
+    for (const CheckedRecord& p : input.palettes) palettePairs.insert(Key(p.group, p.number));
+    std::unordered_map<uint32_t, std::size_t> firstWith;
+    firstWith.reserve(input.sprites.size());
+    for (std::size_t i = 0; i < input.sprites.size(); ++i) {
+        const CheckedRecord& s = input.sprites[i];
+        const int index = static_cast<int>(i);
+        const std::string text = label("sprite", i, s);
+        nameProblems(ProblemPlace::Sprite, index, text, s, spriteJob[i]);
+        auto [first, isFirst] = firstWith.emplace(Key(s.group, s.number), i);
+        if (!isFirst)
+            add(ProblemPlace::Sprite, index,
+                text + ": the same group and image number as sprite " +
+                    std::to_string(first->second));
+        if (s.palGroup != -1 && !palettePairs.count(Key(s.palGroup, s.palNumber)))
+            add(ProblemPlace::Sprite, index,
+                text + ": uses palette " + Pair(s.palGroup, s.palNumber) +
+                    ", which the project does not have");
+    }
+    for (std::size_t i = 0; i < input.palettes.size(); ++i)
+        nameProblems(ProblemPlace::Palette, static_cast<int>(i),
+                     label("palette", i, input.palettes[i]), input.palettes[i], paletteJob[i]);
+    return true;
+}

@@ -1,0 +1,133 @@
+// "&Check Project...": the problem lines of a project, what the fields hold counted, and a
+// double-click on a line going to its record.
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <cstring>
+
+#include "imaging/png_writer.h"
+#include "model/velmora_data.h"
+#include "ui/palettes/palette_tab.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/ui_test_support.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/check_dialog.h"
+#include "ui/window/main_window.h"
+
+namespace {
+
+class CheckTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+        WriteSolidRgbPng(dir.File("stand.png"), 3, 3, 9, 8, 7);
+        WriteBytes(dir.File("hero.act"), std::string(768, '\x02'));
+        auto project = std::make_unique<Velmora_Data>();
+        SpriteRecord s;
+        std::memset(&s, 0, sizeof s);
+        s.palGroup = -1;
+        s.removeLast = 255;
+        auto sprite = [&](int16_t image, const std::string& name) {
+            s.image = image;
+            ASSERT_EQ(project->AddSprite(&s, name.c_str()), 1);
+        };
+        sprite(0, dir.File("stand.png"));
+        sprite(1, dir.File("walk.png"));
+        sprite(0, dir.File("stand.png"));
+        PaletteRecord p;
+        std::memset(&p, 0, sizeof p);
+        p.lastColor = 255;
+        ASSERT_EQ(project->AddPalette(&p, dir.File("hero.act").c_str()), 1);
+        p.number = 1;
+        ASSERT_EQ(project->AddPalette(&p, dir.File("gone.act").c_str()), 1);
+        document.adoptProject(std::move(project), "");
+    }
+
+    // "&Check Project..." from the menu, waiting for its end; the dialog's lines.
+    QStringList RunCheck() {
+        form->findChild<QAction*>("checkProjectAction")->trigger();
+        CheckDialog* dialog = form->checkDialog();
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return {};
+        EXPECT_TRUE(dialog->isVisible());
+        QSignalSpy finished(dialog, &CheckDialog::checkFinished);
+        if (dialog->isRunning()) {
+            EXPECT_TRUE(Child<QProgressBar>(dialog, "checkProgress")->isVisible());
+            EXPECT_TRUE(finished.wait(10000));
+        }
+        EXPECT_FALSE(Child<QProgressBar>(dialog, "checkProgress")->isVisible());
+        QStringList lines;
+        auto* list = Child<QListWidget>(dialog, "checkProblems");
+        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        return lines;
+    }
+
+    void DoubleClickLine(int row) {
+        DoubleClickRow(Child<QListWidget>(form->checkDialog(), "checkProblems"), row);
+    }
+};
+
+TEST_F(CheckTest, ListsTheProblemsAndADoubleClickGoesToTheRecord) {
+    const QStringList lines = RunCheck();
+    const QString folder = QString::fromStdString(dir.path());
+    EXPECT_EQ(lines, (QStringList{
+                         "sprite 1 [0,1] walk.png: file not found",
+                         "sprite 2 [0,0] stand.png: the same group and image number as sprite 0",
+                         "palette 1 [0,1] gone.act: file not found",
+                     }));
+    // The whole name over each line.
+    auto* list = Child<QListWidget>(form->checkDialog(), "checkProblems");
+    EXPECT_EQ(list->item(0)->toolTip(), folder + "/walk.png");
+    EXPECT_EQ(list->item(2)->toolTip(), folder + "/gone.act");
+    EXPECT_EQ(Child<QLabel>(form->checkDialog(), "checkStatus")->text(), "3 problems found:");
+
+    auto* tabs = Child<QTabWidget>(form.get(), "tabWidget");
+    DoubleClickLine(2);
+    EXPECT_EQ(tabs->currentWidget(), form->paletteTab());
+    EXPECT_EQ(Child<RecordListView>(form->paletteTab(), "paletteList")->selectedRow(), 1);
+    DoubleClickLine(1);
+    EXPECT_EQ(tabs->currentWidget(), form->sffTab());
+    EXPECT_EQ(Child<RecordListView>(form->sffTab(), "spriteList")->selectedRow(), 2);
+    EXPECT_EQ(Child<QLineEdit>(form->sffTab(), "fileEdit")->text(), folder + "/stand.png");
+}
+
+TEST_F(CheckTest, TypedEditsAreCheckedAndCheckAgainSeesTheProjectAsItIsNow) {
+    // Sprite 1's missing file is corrected in its field but not committed yet.
+    ShowTabActive(form->sffTab());
+    ClickRow(Child<RecordListView>(form->sffTab(), "spriteList"), 1);
+    auto* file = Child<QLineEdit>(form->sffTab(), "fileEdit");
+    file->setText(QString::fromStdString(dir.File("stand.png")));
+    QStringList lines = RunCheck();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("sprite 2 [0,0]")) << lines[0].toStdString();
+    EXPECT_EQ(WholeName(store, 0, 1), dir.File("stand.png")) << "committed before the check";
+
+    // The missing palette file appears; Check Again finds one problem less.
+    WriteBytes(dir.File("gone.act"), std::string(768, '\x03'));
+    QSignalSpy finished(form->checkDialog(), &CheckDialog::checkFinished);
+    QTest::mouseClick(Child<QPushButton>(form->checkDialog(), "checkAgainButton"), Qt::LeftButton);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
+    auto* list = Child<QListWidget>(form->checkDialog(), "checkProblems");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith("sprite 2 [0,0]"));
+    EXPECT_EQ(Child<QLabel>(form->checkDialog(), "checkStatus")->text(), "1 problem found:");
+}
+
+TEST_F(CheckTest, ACleanProjectSaysSo) {
+    document.emptyProject();
+    EXPECT_TRUE(RunCheck().isEmpty());
+    EXPECT_EQ(Child<QLabel>(form->checkDialog(), "checkStatus")->text(), "No problems found.");
+    // Escape closes the finished dialog.
+    QTest::keyClick(Child<QListWidget>(form->checkDialog(), "checkProblems"), Qt::Key_Escape);
+    EXPECT_FALSE(form->checkDialog()->isVisible());
+}
+
+}  // namespace
