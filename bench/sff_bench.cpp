@@ -11,10 +11,15 @@
 #include <png.h>
 #include <sys/resource.h>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +121,11 @@ std::unique_ptr<Velmora_Data> MakeProject() {
     return project;
 }
 
+// Until the preview shows the outcome of the decode running on its loader's thread.
+void WaitForPicture(SpritePreview* preview) {
+    while (preview->decoding()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // One window for the whole run, over that project, opened as a file is.
 struct Editor {
     ProjectDocument document;
@@ -159,8 +169,10 @@ void BM_SelectOtherFile(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     int which = 0;
     for (auto _ : state) {
-        // The a copy and the b copy of one size, in turn: every selection decodes.
+        // The a copy and the b copy of one size, in turn: every selection decodes (the
+        // largest on the preview's loader thread, waited for).
         e.Select((which ^= 1) ? size * 2 : 6 + size);
+        WaitForPicture(e.window->preview());
         QCoreApplication::processEvents();
     }
 }
@@ -244,6 +256,7 @@ struct DragSetup {
         holder.resize(1920, 1080);
         holder.show();
         preview->loadImage(PicturePath(kPictures[2], 'a'));
+        WaitForPicture(preview);
         x.setText("2048");
         y.setText("2048");
         preview->layoutPreview();
@@ -421,6 +434,80 @@ void BM_NewAfterOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NewAfterOpen)->Unit(benchmark::kMillisecond);
+
+// Holding Down over 30 sprites of 4096 x 4096 (30 names of one file, each decoded as a file
+// of its own), a key every 33 ms as a held key repeats, in a window of its own with the SFF
+// tab in front: the longest time the event loop went unanswered (a 1 ms timer's longest
+// gap), until the last sprite is shown. range(0) 1: decodes on the loader's thread; 0: every
+// decode on the window's thread, as before (the anchor).
+void BM_HoldDownOverLargeSprites(benchmark::State& state) {
+    MakePictures();
+    constexpr int kHeld = 30;
+    auto project = std::make_unique<Velmora_Data>();
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    for (int i = 0; i < kHeld; ++i) {
+        const std::string link = kFolder + "/held" + std::to_string(i) + ".png";
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(PicturePath(kPictures[2], 'a'), link);
+        r.image = static_cast<int16_t>(i);
+        project->AddSprite(&r, link.c_str());
+    }
+    ProjectDocument document;
+    SilentPrompts prompts;
+    MainWindow window(document, prompts);
+    window.resize(1200, 800);
+    window.show();
+    FindPart<QTabWidget>(&window, "tabWidget")->setCurrentWidget(window.sffTab());
+    if (state.range(0) == 0) window.preview()->setInlineDecodePixels(INT64_MAX);
+    auto* list = FindPart<RecordListView>(window.sffTab(), "spriteList");
+    double longest = 0;
+    for (auto _ : state) {
+        document.adoptProject(std::make_unique<Velmora_Data>(), "");
+        document.adoptProject(std::move(project), "");
+        WaitForPicture(window.preview());
+        QCoreApplication::processEvents();
+        list->setFocus();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, double(now - last) / 1e6);
+            last = now;
+        });
+        int pressed = 0;
+        QTimer key;
+        key.setTimerType(Qt::PreciseTimer);
+        key.setInterval(33);
+        QObject::connect(&key, &QTimer::timeout, [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+            QApplication::sendEvent(list, &press);
+            QApplication::sendEvent(list, &release);
+            if (++pressed == kHeld - 1) key.stop();
+        });
+        last = clock.nsecsElapsed();
+        tick.start();
+        key.start();
+        while (pressed < kHeld - 1 || window.preview()->decoding() || !window.preview()->sprite())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick.stop();
+        if (window.sffTab()->editedSpriteIndex() != kHeld - 1)
+            state.SkipWithError("the last sprite is not the one shown");
+    }
+    state.counters["longest_gap_ms"] = longest;
+}
+BENCHMARK(BM_HoldDownOverLargeSprites)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int PeakPreview() {
     MakePictures();

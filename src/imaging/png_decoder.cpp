@@ -28,6 +28,7 @@ struct Decode {
     PreviewBitmap* bitmap = nullptr;
     // What went wrong, when the decode stopped: libpng's message or one of ours.
     char reason[128] = "";
+    const std::atomic<bool>* stop = nullptr;
 };
 
 void NoteReason(Decode* d, const char* text) {
@@ -45,6 +46,12 @@ void KeepError(png_structp png, png_const_charp message) {
 
 void DropWarning(png_structp, png_const_charp) {}
 
+// After every row: a decode asked to stop ends here, as a failure.
+void CheckStop(png_structp png, png_uint_32, int) {
+    const auto* d = static_cast<const Decode*>(png_get_error_ptr(png));
+    if (d->stop && d->stop->load(std::memory_order_relaxed)) png_error(png, "stopped");
+}
+
 PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
     return PreviewBitmap::Create(static_cast<int32_t>(width), static_cast<int32_t>(height),
                                  static_cast<uint16_t>(bitCount))
@@ -57,6 +64,7 @@ PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
 bool DecodeRows(Decode* d) {
     if (setjmp(png_jmpbuf(d->png))) return false;
     png_init_io(d->png, d->file);
+    if (d->stop) png_set_read_status_fn(d->png, CheckStop);
     LimitPngChunks(d->png);
     // libpng refuses a larger IHDR at once, before any row memory is taken.
     png_set_user_limits(d->png, kMaxSide, kMaxSide);
@@ -154,8 +162,9 @@ std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t heig
 PreviewBitmap::~PreviewBitmap() { PageFree(bits_, sizeBytes()); }
 
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, int32_t* height,
-                                             std::string* reason) {
+                                             std::string* reason, const std::atomic<bool>* stop) {
     Decode d;
+    d.stop = stop;
     d.file = OpenRegularFileStream(path);
     if (!d.file) {
         if (reason) *reason = "cannot be opened";
@@ -174,4 +183,20 @@ std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, i
     if (width) *width = result->width();
     if (height) *height = result->height();
     return result;
+}
+
+int64_t PngHeaderPixels(const char* path) {
+    std::FILE* file = OpenRegularFileStream(path);
+    if (!file) return -1;
+    // Signature, IHDR's length and type, width, height.
+    uint8_t head[24];
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    static const uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (!read || std::memcmp(head, kStart, sizeof kStart) != 0) return -1;
+    auto be32 = [](const uint8_t* p) {
+        return int64_t{p[0]} << 24 | int64_t{p[1]} << 16 | int64_t{p[2]} << 8 | int64_t{p[3]};
+    };
+    return be32(head + 16) * be32(head + 20);
 }

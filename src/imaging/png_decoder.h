@@ -1,6 +1,7 @@
 #pragma once
 // Decoding PNG files for the preview.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,13 @@ void LimitPngChunks(png_struct* png);
 // *height are written only on success and only when given. Nothing is shown to the user;
 // *reason, when given, receives why a decode failed ("Not a PNG file", "CRC error", "larger
 // than 16384 x 16384 pixels or 512 MiB").
+// stop, when given, is read after every row: once it holds true the decode ends as a
+// failure ("stopped"), so a decode nobody waits for any more gives its memory back early.
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width = nullptr,
                                              int32_t* height = nullptr,
-                                             std::string* reason = nullptr);
+                                             std::string* reason = nullptr,
+                                             const std::atomic<bool>* stop = nullptr);
+
+// The pixel count the file's header declares (width x height), without decoding; -1 when
+// the file cannot be read or does not start as a PNG file does.
+int64_t PngHeaderPixels(const char* path);

@@ -321,6 +321,22 @@ TEST(PngDecoder, ImagesBeyondTheLimitsGiveNoBitmap) {
     EXPECT_EQ("larger than 16384 x 16384 pixels or 512 MiB", reason);
 }
 
+TEST(PngDecoder, AStopRequestEndsTheDecodeAndTheHeaderGivesThePixelCount) {
+    TempDir dir;
+    const std::string path = dir.File("frame.png");
+    WriteSolidRgbPng(path, 30, 20, 1, 2, 3);
+    std::atomic<bool> stop{false};
+    std::string reason;
+    EXPECT_NE(LoadPngBitmap(path.c_str(), nullptr, nullptr, &reason, &stop), nullptr);
+    stop = true;
+    EXPECT_EQ(LoadPngBitmap(path.c_str(), nullptr, nullptr, &reason, &stop), nullptr);
+    EXPECT_EQ(reason, "stopped");
+    EXPECT_EQ(PngHeaderPixels(path.c_str()), 600);
+    WriteBytes(path, "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(PngHeaderPixels(path.c_str()), -1);
+    EXPECT_EQ(PngHeaderPixels(dir.File("none.png").c_str()), -1);
+}
+
 TEST(PngDecoder, WrongAdler32GivesNoBitmap) {
     TempDir dir;
     std::string bytes = PngBytes(Make(PNG_COLOR_TYPE_RGB, 8, 16, 16));

@@ -6,8 +6,15 @@
 
 #include "imaging/png_decoder.h"
 #include "platform/strict_int.h"
+#include "ui/sprites/preview_loader.h"
 
-SpritePreview::SpritePreview(QWidget* parent) : QWidget(parent) {
+SpritePreview::SpritePreview(QWidget* parent)
+    : QWidget(parent),
+      loader_(new PreviewLoader(
+          [this](uint64_t, std::unique_ptr<PreviewBitmap> bitmap) {
+              takeDecoded(std::move(bitmap));
+          },
+          this)) {
     setObjectName(QStringLiteral("spritePreview"));
     setMouseTracking(true);
     // A click on the preview leaves the focus where it was (the axis fields, say).
@@ -60,8 +67,29 @@ bool SpritePreview::loadImage(const std::string& path, bool forgetOnFailure) {
         identity = {path, static_cast<unsigned long long>(st.st_dev),
                     static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-        if (sprite_ && identity == loaded_) return true;  // already shown, unchanged
+        if (sprite_ && identity == loaded_) {  // already shown, unchanged
+            loader_->dropAll();
+            return true;
+        }
+        if (loader_->waiting() && identity == pending_) {  // already on its way
+            pendingForget_ = forgetOnFailure;
+            return false;
+        }
+        const int64_t pixels = PngHeaderPixels(path.c_str());
+        if (pixels > inlineDecodePixels_) {
+            ++decodes_;
+            pending_ = identity;
+            pendingForget_ = forgetOnFailure;
+            if (forgetOnFailure) {
+                // Another record's sprite: its picture is not this one's.
+                sprite_.reset();
+                loaded_ = FileIdentity{};
+            }
+            loader_->request(path);
+            return false;
+        }
     }
+    loader_->dropAll();
     std::unique_ptr<PreviewBitmap> decoded;
     if (exists) {
         ++decodes_;
@@ -77,6 +105,24 @@ bool SpritePreview::loadImage(const std::string& path, bool forgetOnFailure) {
     sprite_ = std::move(decoded);  // the previous bitmap is released here
     loaded_ = identity;
     return true;
+}
+
+bool SpritePreview::decoding() const { return loader_->waiting(); }
+
+void SpritePreview::takeDecoded(std::unique_ptr<PreviewBitmap> bitmap) {
+    const bool ok = bitmap != nullptr;
+    if (ok) {
+        sprite_ = std::move(bitmap);
+        loaded_ = pending_;
+    } else if (pendingForget_) {
+        sprite_.reset();
+        loaded_ = FileIdentity{};
+    }
+    pending_ = FileIdentity{};
+    int32_t ax, ay;
+    currentAxis(&ax, &ay);
+    draw(ax, ay);
+    emit imageDecoded(ok);
 }
 
 void SpritePreview::draw(int32_t ax, int32_t ay) {

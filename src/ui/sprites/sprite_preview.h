@@ -13,6 +13,7 @@
 #include "imaging/preview_bitmap.h"
 #include "preview/preview_composer.h"
 
+class PreviewLoader;
 class SpritePreview : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +38,17 @@ public:
     // not decode; the sprite shown then stays, unless forgetOnFailure, which shows none.
     // The file last decoded is kept: the same path naming the same unchanged file is not
     // decoded again.
+    // A file of more than inlineDecodePixels() pixels decodes on the loader's thread: the
+    // call returns false at once (showing no sprite meanwhile when forgetOnFailure), and
+    // the sprite is shown, or the failure handled as above, when imageDecoded is emitted.
+    // Each call supersedes the decode of an earlier one.
     bool loadImage(const std::string& path, bool forgetOnFailure = false);
+    // A decode on the loader's thread whose result has not been shown yet.
+    bool decoding() const;
+    // Files up to this many pixels decode at once (a few milliseconds); larger ones on the
+    // loader's thread.
+    int64_t inlineDecodePixels() const { return inlineDecodePixels_; }
+    void setInlineDecodePixels(int64_t pixels) { inlineDecodePixels_ = pixels; }
     // Composes with the given axis values and repaints.
     void draw(int32_t ax, int32_t ay);
 
@@ -56,6 +67,8 @@ signals:
     void axisDragged(int32_t ax, int32_t ay);
     // The drag ended: released, or the pointer taken away.
     void dragEnded();
+    // A decode on the loader's thread ended and its outcome is shown (ok: the new sprite).
+    void imageDecoded(bool ok);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +84,8 @@ private:
     // its left column and below its top row, up to and including its last ones.
     bool overSprite(int x, int y, int32_t ax, int32_t ay) const;
     void endDrag();
+    // The loader's result for the newest request.
+    void takeDecoded(std::unique_ptr<PreviewBitmap> bitmap);
 
     std::function<void(int32_t*, int32_t*)> axisSource_;
     std::function<bool()> eighthAxis_;
@@ -89,7 +104,10 @@ private:
             return path == o.path && device == o.device && inode == o.inode && size == o.size &&
                    modifiedNs == o.modifiedNs;
         }
-    } loaded_;
+    } loaded_, pending_;
+    bool pendingForget_ = false;
+    int64_t inlineDecodePixels_ = int64_t{1} << 20;
+    PreviewLoader* loader_;
     bool dragActive_ = false;
     int64_t grabX_ = 0;
     int64_t grabY_ = 0;

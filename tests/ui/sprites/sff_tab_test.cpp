@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -658,6 +659,73 @@ TEST_F(SffTabTest, OneDecodePerFileShown) {
     Child<QLineEdit>(tab, "fileEdit")->setFocus();
     QTest::keyClick(Child<QLineEdit>(tab, "fileEdit"), Qt::Key_X);
     EXPECT_NE(p->sprite(), nullptr);
+}
+
+// Large files decode on the preview's loader thread: the fields follow the selection at
+// once, the picture comes when its decode ends, and only the newest selection counts.
+TEST_F(SffTabTest, LargeFilesDecodeOffTheWindowThreadAndTheNewestSelectionWins) {
+    SpritePreview* p = form->preview();
+    p->setInlineDecodePixels(64 * 64);  // these files count as large
+    WriteSpritePng(dir.File("small.png"), 8, 8);
+    WriteSpritePng(dir.File("wide.png"), 3000, 1000);  // some tens of milliseconds
+    WriteSpritePng(dir.File("tall.png"), 100, 300);
+    // A header of 200 x 200 over damaged pixel data.
+    WriteSpritePng(dir.File("broken.png"), 200, 200);
+    std::string damaged = ReadBytes(dir.File("broken.png"));
+    damaged[damaged.size() - 20] ^= 0x55;
+    WriteBytes(dir.File("broken.png"), damaged);
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    auto project = std::make_unique<Velmora_Data>();
+    const char* names[] = {"small.png", "wide.png", "tall.png", "broken.png"};
+    for (int i = 0; i < 4; ++i) {
+        r.image = static_cast<int16_t>(i);
+        r.axisX = static_cast<int16_t>(i * 10);
+        ASSERT_EQ(project->AddSprite(&r, dir.File(names[i]).c_str()), 1);
+    }
+    document.adoptProject(std::move(project), "");  // as Open does: sprite 0 shown
+    auto* list = Child<RecordListView>(tab, "spriteList");
+    ASSERT_NE(p->sprite(), nullptr);
+    EXPECT_FALSE(p->decoding()) << "a small file decodes at once";
+    QSignalSpy decoded(p, &SpritePreview::imageDecoded);
+
+    // A second selection while the first one's file decodes: the fields show the second at
+    // once, and only its picture arrives.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::qWait(5);  // the first decode under way
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(Child<QLineEdit>(tab, "axisXEdit")->text(), "20");
+    EXPECT_TRUE(p->decoding());
+    EXPECT_EQ(p->sprite(), nullptr) << "not the last record's picture meanwhile";
+    ASSERT_TRUE(decoded.wait(5000));
+    QTest::qWait(100);  // the first selection's decode, if it were not dropped, ends too
+    ASSERT_EQ(decoded.count(), 1);
+    EXPECT_TRUE(decoded.at(0).at(0).toBool());
+    ASSERT_NE(p->sprite(), nullptr);
+    EXPECT_EQ(p->sprite()->width(), 100);
+    EXPECT_EQ(p->sprite()->height(), 300);
+    EXPECT_FALSE(p->decoding());
+
+    // A file that fails to decode there leaves no picture, as a failed load does.
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(decoded.wait(5000));
+    EXPECT_FALSE(decoded.last().at(0).toBool());
+    EXPECT_EQ(p->sprite(), nullptr);
+
+    // Back to a small file while a large one decodes: the small one is shown at once and
+    // the large one's result never replaces it.
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_NE(p->sprite(), nullptr);
+    EXPECT_EQ(p->sprite()->width(), 8);
+    const auto count = decoded.count();
+    QTest::qWait(200);
+    EXPECT_EQ(decoded.count(), count);
+    EXPECT_EQ(p->sprite()->width(), 8);
+    CheckInvariants("after the decodes");
 }
 
 TEST_F(SffTabTest, CtrlClickKeepsTheSelection) {

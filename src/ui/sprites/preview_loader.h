@@ -1,0 +1,59 @@
+#pragma once
+// Decoding the preview's PNG files on a thread of their own, so that the window answers
+// while a large file decodes. Only the newest request counts: a request replaces the one
+// waiting, stops the decode in progress, and the result of an older one is dropped.
+
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "imaging/preview_bitmap.h"
+
+class PreviewLoader : public QObject {
+    Q_OBJECT
+public:
+    // Receives, on the loader's thread, the newest request's number and its bitmap
+    // (nullptr when the file did not decode).
+    using Delivery = std::function<void(uint64_t request, std::unique_ptr<PreviewBitmap>)>;
+
+    explicit PreviewLoader(Delivery delivery, QObject* parent = nullptr);
+    // Stops the decode in progress and waits for the thread.
+    ~PreviewLoader() override;
+    PreviewLoader(const PreviewLoader&) = delete;
+    PreviewLoader& operator=(const PreviewLoader&) = delete;
+
+    // Decodes path; returns the request's number.
+    uint64_t request(const std::string& path);
+    // No request counts any more: nothing is delivered until the next one.
+    void dropAll();
+    // A request whose result has not been delivered yet.
+    bool waiting() const { return waiting_; }
+
+private:
+    void work();
+    // On the loader's thread: hands the newest result over.
+    void deliver();
+
+    Delivery delivery_;
+    std::thread worker_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    // Guarded by mutex_.
+    std::string nextPath_;
+    uint64_t nextRequest_ = 0;  // 0: nothing to start
+    uint64_t newest_ = 0;       // requests older than this are dropped
+    uint64_t doneRequest_ = 0;
+    std::unique_ptr<PreviewBitmap> done_;
+    bool quit_ = false;
+    // Set when the decode in progress is no longer wanted; read after every row.
+    std::atomic<bool> stale_{false};
+    // Only on the loader's thread.
+    uint64_t issued_ = 0;
+    bool waiting_ = false;
+};
