@@ -509,6 +509,48 @@ BENCHMARK(BM_HoldDownOverLargeSprites)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Another program saves the shown sprite's file by writing a new file and renaming it over
+// the old one: the time from the rename to the preview painted with the new picture, in a
+// window of its own with the SFF tab in front; the a and b copies of one size in turn.
+// Against BM_BareDecode_Anchor of the same size (target: 2 decodes + 50 ms).
+void BM_ReloadAfterRename(benchmark::State& state) {
+    MakePictures();
+    const Picture& picture = kPictures[state.range(0)];
+    const std::string shown = kFolder + "/followed.png";
+    const std::string saving = kFolder + "/followed.png.saving";
+    std::filesystem::copy_file(PicturePath(picture, 'a'), shown,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto project = std::make_unique<Velmora_Data>();
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    project->AddSprite(&r, shown.c_str());
+    ProjectDocument document;
+    SilentPrompts prompts;
+    MainWindow window(document, prompts);
+    window.resize(1200, 800);
+    window.show();
+    FindPart<QTabWidget>(&window, "tabWidget")->setCurrentWidget(window.sffTab());
+    document.adoptProject(std::move(project), "");
+    SpritePreview* preview = window.preview();
+    WaitForPicture(preview);
+    QCoreApplication::processEvents();
+    bool reloaded = false;
+    QObject::connect(preview, &SpritePreview::followedFileReloaded, [&] { reloaded = true; });
+    int which = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(PicturePath(picture, (which ^= 1) ? 'b' : 'a'), saving,
+                                   std::filesystem::copy_options::overwrite_existing);
+        reloaded = false;
+        state.ResumeTiming();
+        std::filesystem::rename(saving, shown);
+        while (!reloaded) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        preview->repaint();  // the paint the update asked for, done now
+    }
+}
+BENCHMARK(BM_ReloadAfterRename)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 int PeakPreview() {
     MakePictures();
     {

@@ -25,6 +25,7 @@
 #include "ui/palettes/palette_list_model.h"
 #include "ui/widgets/field_bytes.h"
 #include "ui/widgets/file_drop.h"
+#include "ui/widgets/file_follower.h"
 #include "ui/widgets/find_bar.h"
 #include "ui/widgets/glyphs.h"
 #include "ui/widgets/layout_constants.h"
@@ -51,6 +52,7 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
       paletteFileDialog_(paletteFileDialog),
       gridPixels_(std::size_t{kPaletteGridSize} * kPaletteGridSize, 0xFFFFFFFFu) {
     paletteModel_ = new PaletteListModel(document_, this);
+    shownFile_ = new FileFollower(this);
 
     paletteGroup_ = new QGroupBox(QStringLiteral("Palette"), this);
     createList(paletteGroup_);
@@ -202,6 +204,14 @@ void PaletteTab::bindEvents() {
     connect(showColoursButton_, &QToolButton::clicked, this,
             guarded([this] { showSelectedColours(); }));
     connect(infoButton_, &QPushButton::clicked, this, guarded([this] { showPaletteInfo(); }));
+    connect(shownFile_, &FileFollower::changed, this, [this] {
+        const std::string& name = shownFile_->path();
+        PaletteImage scratch;
+        if (!IsRegularFile(name.c_str()) || ReadPaletteFile(name.c_str(), &scratch) != 1) return;
+        CopyPaletteImage(&scratch, &shownPalette_);
+        drawColourGrid();
+        emit paletteFileReloaded();
+    });
     for (QWidget* w : {static_cast<QWidget*>(fileEdit_), static_cast<QWidget*>(groupEdit_),
                        static_cast<QWidget*>(numberEdit_), static_cast<QWidget*>(startColorEdit_),
                        static_cast<QWidget*>(endColorEdit_)})
@@ -387,6 +397,7 @@ void PaletteTab::showSelectedColours() {
         case 1:
             CopyPaletteImage(&scratch, &shownPalette_);
             drawColourGrid();
+            shownFile_->follow(name);
             break;
         case 0:
             prompts_.Information(QStringLiteral("This file has no palette"));

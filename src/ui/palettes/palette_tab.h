@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class FileFollower;
 class QToolButton;
 class RecordEditor;
 class RecordListView;
@@ -49,7 +50,10 @@ public:
     // one (the palettes added before it stay).
     bool addPalettesTakingFiles(const std::vector<std::string>& paths);
     void deleteSelectedPalette();
-    // Reads the selected palette's file and draws its colours in the grid.
+    // Reads the selected palette's file and draws its colours in the grid. The file whose
+    // colours the grid shows is followed on the disk: written again or replaced by another
+    // program, its new colours are drawn (a file that cannot be read then leaves the grid
+    // as it is, without a message).
     void showSelectedColours();
     void presetFiveBit();
     void presetEightBit();
@@ -66,6 +70,10 @@ public:
     // The grid as shown; composed once per show.
     const QImage& colourGrid() const { return gridImage_; }
     int gridCompositions() const { return gridCompositions_; }
+
+signals:
+    // The followed palette file changed on the disk and its colours are drawn.
+    void paletteFileReloaded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +102,7 @@ private:
     // The palette list, its scroll bar and the edited palette.
     RecordEditor* palettes_ = nullptr;
     PaletteImage shownPalette_{};
+    FileFollower* shownFile_;
     std::vector<uint32_t> gridPixels_;
     QImage gridImage_;  // wraps gridPixels_
     int gridCompositions_ = 0;

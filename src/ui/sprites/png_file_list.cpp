@@ -3,20 +3,25 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "platform/file_read.h"
 #include "platform/folder_listing.h"
 #include "platform/path_split.h"
 #include "ui/sprites/name_list_model.h"
 #include "ui/widgets/file_drop.h"
+#include "ui/widgets/file_follower.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
 
 PngFileList::PngFileList(QWidget* parent)
     : QGroupBox(QStringLiteral("PNG File List"), parent),
       model_(new NameListModel(this)),
+      folder_(new FileFollower(this)),
       list_(new QListView(this)),
       commonList_(new QListView(this)),
       characterButton_(new QToolButton(this)),
@@ -65,6 +70,7 @@ PngFileList::PngFileList(QWidget* parent)
         if (folder.back() != '/') folder += '/';
         emit folderDropped(folder);
     });
+    connect(folder_, &FileFollower::changed, this, &PngFileList::refresh);
     connect(characterButton_, &QToolButton::toggled, this, [this](bool on) {
         list_->setVisible(on);
         commonList_->setVisible(!on);
@@ -79,7 +85,26 @@ void PngFileList::fill(const std::string& folder) {
     std::string listed = FolderPart(pattern);
     if (listed.empty() || listed[0] != '/') listed = CurrentFolder() + "/" + listed;
     listedFolder_ = listed;
+    listedPattern_ = listed + FileNamePart(pattern);
     model_->setNames(ListMatching(pattern));
+    folder_->follow(listed, true);
+}
+
+void PngFileList::refresh() {
+    const QModelIndex current = list_->currentIndex();
+    const std::string chosen = current.isValid()
+                                   ? model_->names()[static_cast<std::size_t>(current.row())]
+                                   : std::string();
+    const int scrolled = list_->verticalScrollBar()->value();
+    std::vector<std::string> names = ListMatching(listedPattern_);
+    if (names == model_->names()) return;
+    model_->setNames(std::move(names));
+    const auto& now = model_->names();
+    const auto at = std::find(now.begin(), now.end(), chosen);
+    if (!chosen.empty() && at != now.end())
+        list_->setCurrentIndex(model_->index(static_cast<int>(at - now.begin()), 0));
+    list_->verticalScrollBar()->setValue(scrolled);
+    emit refreshed();
 }
 
 std::string PngFileList::pathOf(int row) const {

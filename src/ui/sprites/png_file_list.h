@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <string>
 
+class FileFollower;
 class NameListModel;
 class QListView;
 class QToolButton;
@@ -15,7 +16,9 @@ public:
     explicit PngFileList(QWidget* parent = nullptr);
 
     // Lists the PNG files of folder (the character sprite folder's bytes, taken as typed:
-    // the pattern is the folder followed by "*.png").
+    // the pattern is the folder followed by "*.png"). The list then follows the folder on
+    // the disk: files added, removed or renamed there show, the selected name and the
+    // scrolled position kept.
     void fill(const std::string& folder);
     // The whole path of line row (the folder that was listed and the name); empty when
     // there is no such line.
@@ -30,9 +33,16 @@ signals:
     void fileChosen(int row);
     // A folder was dropped on the list (its path with a final separator).
     void folderDropped(const std::string& folder);
+    // The listed folder changed on the disk and the list shows it as it now is.
+    void refreshed();
 
 private:
+    void refresh();
+
     NameListModel* model_;
+    FileFollower* folder_;
+    // The pattern that was listed, with its folder in full.
+    std::string listedPattern_;
     // The folder whose PNG files are listed, as it was when listed.
     std::string listedFolder_;
     QListView* list_;

@@ -7,6 +7,7 @@
 #include "imaging/png_decoder.h"
 #include "platform/strict_int.h"
 #include "ui/sprites/preview_loader.h"
+#include "ui/widgets/file_follower.h"
 
 SpritePreview::SpritePreview(QWidget* parent)
     : QWidget(parent),
@@ -14,7 +15,9 @@ SpritePreview::SpritePreview(QWidget* parent)
           [this](uint64_t, std::unique_ptr<PreviewBitmap> bitmap) {
               takeDecoded(std::move(bitmap));
           },
-          this)) {
+          this)),
+      follower_(new FileFollower(this)) {
+    connect(follower_, &FileFollower::changed, this, &SpritePreview::reloadFollowed);
     setObjectName(QStringLiteral("spritePreview"));
     setMouseTracking(true);
     // A click on the preview leaves the focus where it was (the axis fields, say).
@@ -59,14 +62,29 @@ void SpritePreview::layoutPreview() {
     draw(ax, ay);
 }
 
-bool SpritePreview::loadImage(const std::string& path, bool forgetOnFailure) {
+SpritePreview::FileIdentity SpritePreview::Identify(const std::string& path, bool* exists) {
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    FileIdentity identity;
+    *exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!*exists) return FileIdentity{};
+    return {path,
+            static_cast<unsigned long long>(st.st_dev),
+            static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+            static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+bool SpritePreview::loadImage(const std::string& path, bool forgetOnFailure) {
+    reloading_ = false;
+    follower_->follow(path);
+    return load(path, forgetOnFailure, false);
+}
+
+bool SpritePreview::load(const std::string& path, bool forgetOnFailure, bool keepWhileDecoding) {
+    bool exists = false;
+    const FileIdentity identity = Identify(path, &exists);
+    seen_ = identity;
     if (exists) {
-        identity = {path, static_cast<unsigned long long>(st.st_dev),
-                    static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
-                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
         if (sprite_ && identity == loaded_) {  // already shown, unchanged
             loader_->dropAll();
             return true;
@@ -80,7 +98,7 @@ bool SpritePreview::loadImage(const std::string& path, bool forgetOnFailure) {
             ++decodes_;
             pending_ = identity;
             pendingForget_ = forgetOnFailure;
-            if (forgetOnFailure) {
+            if (forgetOnFailure && !keepWhileDecoding) {
                 // Another record's sprite: its picture is not this one's.
                 sprite_.reset();
                 loaded_ = FileIdentity{};
@@ -107,6 +125,24 @@ bool SpritePreview::loadImage(const std::string& path, bool forgetOnFailure) {
     return true;
 }
 
+void SpritePreview::reloadFollowed() {
+    const std::string& path = follower_->path();
+    if (path.empty()) return;
+    bool exists = false;
+    if (Identify(path, &exists) == seen_) return;  // not changed after all
+    // What the disk holds now replaces the picture; a file that went away leaves the
+    // preview as a failed load leaves it.
+    load(path, true, true);
+    if (loader_->waiting()) {
+        reloading_ = true;  // told when the decode is shown
+        return;
+    }
+    int32_t ax, ay;
+    currentAxis(&ax, &ay);
+    draw(ax, ay);
+    emit followedFileReloaded();
+}
+
 bool SpritePreview::decoding() const { return loader_->waiting(); }
 
 void SpritePreview::takeDecoded(std::unique_ptr<PreviewBitmap> bitmap) {
@@ -123,6 +159,10 @@ void SpritePreview::takeDecoded(std::unique_ptr<PreviewBitmap> bitmap) {
     currentAxis(&ax, &ay);
     draw(ax, ay);
     emit imageDecoded(ok);
+    if (reloading_) {
+        reloading_ = false;
+        emit followedFileReloaded();
+    }
 }
 
 void SpritePreview::draw(int32_t ax, int32_t ay) {

@@ -13,6 +13,7 @@
 #include "imaging/preview_bitmap.h"
 #include "preview/preview_composer.h"
 
+class FileFollower;
 class PreviewLoader;
 class SpritePreview : public QWidget {
     Q_OBJECT
@@ -42,6 +43,10 @@ public:
     // call returns false at once (showing no sprite meanwhile when forgetOnFailure), and
     // the sprite is shown, or the failure handled as above, when imageDecoded is emitted.
     // Each call supersedes the decode of an earlier one.
+    // The file named last is followed on the disk: written again or replaced by another
+    // program, it is loaded again (the picture kept while a large one decodes); removed, it
+    // leaves the preview as a failed load does; created, it is shown. followedFileReloaded
+    // tells when the new state is shown.
     bool loadImage(const std::string& path, bool forgetOnFailure = false);
     // A decode on the loader's thread whose result has not been shown yet.
     bool decoding() const;
@@ -69,6 +74,9 @@ signals:
     void dragEnded();
     // A decode on the loader's thread ended and its outcome is shown (ok: the new sprite).
     void imageDecoded(bool ok);
+    // The followed file changed on the disk and what it now holds is shown (when it decodes
+    // on the loader's thread: once that decode is done).
+    void followedFileReloaded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +94,12 @@ private:
     void endDrag();
     // The loader's result for the newest request.
     void takeDecoded(std::unique_ptr<PreviewBitmap> bitmap);
+    struct FileIdentity;
+    // The file as it is on the disk now; exists false when it is no regular file.
+    static FileIdentity Identify(const std::string& path, bool* exists);
+    bool load(const std::string& path, bool forgetOnFailure, bool keepWhileDecoding);
+    // The followed file changed: loaded again when it is not what it was.
+    void reloadFollowed();
 
     std::function<void(int32_t*, int32_t*)> axisSource_;
     std::function<bool()> eighthAxis_;
@@ -99,15 +113,19 @@ private:
     struct FileIdentity {
         std::string path;
         unsigned long long device = 0, inode = 0;
-        long long size = -1, modifiedNs = 0;
+        long long size = -1, modifiedNs = 0, changedNs = 0;
         bool operator==(const FileIdentity& o) const {
             return path == o.path && device == o.device && inode == o.inode && size == o.size &&
-                   modifiedNs == o.modifiedNs;
+                   modifiedNs == o.modifiedNs && changedNs == o.changedNs;
         }
     } loaded_, pending_;
+    // The followed file as the last load saw it (an empty path: it was not there).
+    FileIdentity seen_;
+    bool reloading_ = false;
     bool pendingForget_ = false;
     int64_t inlineDecodePixels_ = int64_t{1} << 20;
     PreviewLoader* loader_;
+    FileFollower* follower_;
     bool dragActive_ = false;
     int64_t grabX_ = 0;
     int64_t grabY_ = 0;
