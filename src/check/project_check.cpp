@@ -76,7 +76,8 @@ std::string FileProblem(const std::string& name) {
     return std::string();
 }
 
-void ReadFile(FileJob* job) {
+// stop, when set, ends a long decode early (the check is being cancelled).
+void ReadFile(FileJob* job, const std::atomic<bool>* stop) {
     const std::string& name = *job->name;
     const std::string problem = FileProblem(name);
     if (!problem.empty()) {
@@ -85,7 +86,7 @@ void ReadFile(FileJob* job) {
     }
     if (job->asSprite) {
         std::string reason;
-        if (!LoadPngBitmap(name.c_str(), nullptr, nullptr, &reason))
+        if (!LoadPngBitmap(name.c_str(), nullptr, nullptr, &reason, stop))
             job->spriteProblem = "not readable as PNG: " + reason;
     }
     if (job->asPalette) {
@@ -119,7 +120,7 @@ bool ReadFiles(std::vector<FileJob>* jobs, CheckProgress* progress, unsigned thr
             if (progress && progress->cancelled.load(std::memory_order_relaxed)) return;
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= jobs->size()) return;
-            ReadFile(&(*jobs)[i]);
+            ReadFile(&(*jobs)[i], progress ? &progress->cancelled : nullptr);
             if (progress) progress->filesDone.fetch_add(1, std::memory_order_relaxed);
         }
     };
