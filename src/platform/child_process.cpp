@@ -14,6 +14,9 @@ extern char** environ;
 
 namespace {
 
+// The pipe's size asked for: 1 MiB, the most an unprivileged process may have by default.
+constexpr int kPipeBytes = 1 << 20;
+
 #ifdef VELMORA_FAULT_INJECTION
 bool g_failNextPipe = false;
 #endif
@@ -71,6 +74,9 @@ bool ToolProcess::CreatePipe() {
     writeFd_ = fds[1];
     // Only our end reads without waiting; the tool's end stays blocking.
     ::fcntl(readFd_, F_SETFL, ::fcntl(readFd_, F_GETFL) | O_NONBLOCK);
+    // Room for what a tool prints between two looks at the pipe (the system may give
+    // less; the default then stays).
+    ::fcntl(readFd_, F_SETPIPE_SZ, kPipeBytes);
     return true;
 }
 

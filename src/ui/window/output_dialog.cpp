@@ -62,6 +62,7 @@ void OutputDialog::showEvent(QShowEvent* event) {
 }
 
 void OutputDialog::startRun() {
+    pieceWaiting_ = false;
     outputText_->clear();
     closeButton_->setEnabled(false);
     if (runner_->start(toolPath_, defFilePath_) != ToolRunner::Start::Running) {
@@ -73,10 +74,24 @@ void OutputDialog::startRun() {
 
 void OutputDialog::showPiece(const QByteArray& piece) {
     const qsizetype end = piece.indexOf('\0');
-    outputText_->setPlainText(QString::fromLocal8Bit(end < 0 ? piece : piece.left(end)));
+    latestPiece_ = end < 0 ? piece : piece.left(end);
+    if (pieceWaiting_) return;
+    pieceWaiting_ = true;
+    // After the look that read it: setting the text area for every piece of a tool that
+    // prints megabytes would cost more than reading them.
+    QMetaObject::invokeMethod(this, &OutputDialog::showLatestPiece, Qt::QueuedConnection);
 }
 
-void OutputDialog::finishRun() { closeButton_->setEnabled(true); }
+void OutputDialog::showLatestPiece() {
+    if (!pieceWaiting_) return;
+    pieceWaiting_ = false;
+    outputText_->setPlainText(QString::fromLocal8Bit(latestPiece_));
+}
+
+void OutputDialog::finishRun() {
+    showLatestPiece();  // the last piece is shown before "&Close" comes on
+    closeButton_->setEnabled(true);
+}
 
 bool OutputDialog::isRunning() const { return runner_->isRunning(); }
 

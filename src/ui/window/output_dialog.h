@@ -37,8 +37,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The latest piece only, up to its first zero byte.
+    // The latest piece only, up to its first zero byte. Pieces read in one look at the pipe
+    // replace each other there and the text area shows the last of them, set once.
     void showPiece(const QByteArray& piece);
+    void showLatestPiece();
     // The run is over: "&Close" on.
     void finishRun();
 
@@ -46,6 +48,8 @@ private:
     QPlainTextEdit* outputText_;
     QPushButton* closeButton_;
     ToolRunner* runner_;
+    QByteArray latestPiece_;
+    bool pieceWaiting_ = false;
     std::string defFilePath_;
     std::string toolPath_;
 };

@@ -46,23 +46,26 @@ void ToolRunner::end() {
 
 void ToolRunner::poll() {
     char buffer[kPieceBytes];
-    std::size_t got = 0;
-    switch (process_.Read(buffer, kPieceBytes, &got)) {
-        case ToolProcess::Poll::Data: {
-            QByteArray piece = carried_;
-            piece.append(buffer, static_cast<qsizetype>(got));
-            const std::size_t whole = Utf8CompleteLength(
-                std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())));
-            carried_ = piece.mid(static_cast<qsizetype>(whole));
-            piece.truncate(static_cast<qsizetype>(whole));
-            if (!piece.isEmpty()) emit output(piece);
-            break;
+    for (std::size_t taken = 0; taken < kTickBytes && running_;) {
+        std::size_t got = 0;
+        switch (process_.Read(buffer, kPieceBytes, &got)) {
+            case ToolProcess::Poll::Data: {
+                taken += got;
+                QByteArray piece = carried_;
+                piece.append(buffer, static_cast<qsizetype>(got));
+                const std::size_t whole = Utf8CompleteLength(
+                    std::string_view(piece.constData(), static_cast<std::size_t>(piece.size())));
+                carried_ = piece.mid(static_cast<qsizetype>(whole));
+                piece.truncate(static_cast<qsizetype>(whole));
+                if (!piece.isEmpty()) emit output(piece);
+                break;
+            }
+            case ToolProcess::Poll::Nothing:
+                return;
+            case ToolProcess::Poll::End:
+                end();
+                emit finished();
+                return;
         }
-        case ToolProcess::Poll::Nothing:
-            break;
-        case ToolProcess::Poll::End:
-            end();
-            emit finished();
-            break;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Runs the outside tool on a definition file, for the output dialog and for `--run`. For the
-// dialog the tool's standard output and error come through one pipe, read every 50 ms, at
-// most 1023 bytes a read; a character cut off at the end of a read waits for the rest of
-// its bytes. For the command line they are the program's own.
+// dialog the tool's standard output and error come through one pipe, looked at every 50 ms:
+// each look takes, at most 1023 bytes a read, every piece waiting (up to kTickBytes, so the
+// window keeps answering), so that a tool that prints much is not held back by a full
+// pipe; a character cut off at the end of a read waits for the rest of its bytes. For the
+// command line they are the program's own.
 
 #include <QByteArray>
 #include <QObject>
@@ -16,6 +18,7 @@ class ToolRunner : public QObject {
 public:
     static constexpr int kPollMs = 50;
     static constexpr std::size_t kPieceBytes = 1023;
+    static constexpr std::size_t kTickBytes = std::size_t{4} << 20;
 
     explicit ToolRunner(QObject* parent = nullptr);
     ~ToolRunner() override;
@@ -46,7 +49,7 @@ signals:
     void finished();
 
 private:
-    // One look at the pipe.
+    // One look at the pipe: every piece waiting, then the end when the output has ended.
     void poll();
     void end();
 

@@ -79,13 +79,16 @@ TEST_F(OutputDialogTest, Layout) {
 }
 
 TEST_F(OutputDialogTest, LargeOutputShownInPiecesOf1023) {
+    QStringList pieces;
+    QObject::connect(runner, &ToolRunner::output,
+                     [&](const QByteArray& piece) { pieces << QString::fromLatin1(piece); });
     Run(Script("out 3000 A\n"));
     EXPECT_FALSE(closeButton->isEnabled());
     ASSERT_TRUE(WaitForClose());
-    ASSERT_EQ(texts.size(), 3);
-    EXPECT_EQ(texts[0], QString(1023, 'A'));
-    EXPECT_EQ(texts[1], QString(1023, 'A'));
-    EXPECT_EQ(texts[2], QString(954, 'A'));
+    EXPECT_EQ(pieces, (QStringList{QString(1023, 'A'), QString(1023, 'A'), QString(954, 'A')}));
+    // Each piece replaces the one before; pieces read in one look show as the last of them.
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& shown : texts) EXPECT_TRUE(pieces.contains(shown));
     EXPECT_EQ(outputText->toPlainText(), QString(954, 'A')) << "the last piece stays";
     EXPECT_FALSE(runner->isRunning());
 }
@@ -248,9 +251,11 @@ TEST_F(OutputDialogTest, YesAlsoStopsWhatTheToolLeftHoldingTheOutput) {
 TEST_F(OutputDialogTest, ACharacterSplitBetweenPiecesArrivesWhole) {
     // 1022 letters and a two-byte character: the first piece of 1023 bytes ends in its
     // first byte.
+    QStringList pieces;
+    QObject::connect(runner, &ToolRunner::output,
+                     [&](const QByteArray& piece) { pieces << QString::fromUtf8(piece); });
     Run(Script("out 1022 A\ntext \xC3\xA9t\xC3\xA9\n"));
     ASSERT_TRUE(WaitForClose());
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[0], QString(1022, 'A'));
-    EXPECT_EQ(texts[1], QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(pieces, (QStringList{QString(1022, 'A'), QString::fromUtf8("\xC3\xA9t\xC3\xA9")}));
+    EXPECT_EQ(outputText->toPlainText(), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
 }

@@ -55,6 +55,26 @@ TEST_F(ToolRunnerTest, PiecesOfAtMost1023BytesThenTheEndAndTheStatus) {
     EXPECT_EQ(runner.waitForExit(), 3);
 }
 
+// A look at the pipe takes every piece waiting: a tool that printed much while nobody
+// looked is read in one look, up to the bound of a look, and not 1023 bytes a tick.
+TEST_F(ToolRunnerTest, OneLookTakesEveryPieceWaiting) {
+    const std::size_t printed = 60000;  // within any pipe, far above what one look used to take
+    ASSERT_EQ(runner.start(StandinToolPath(), Script("out " + std::to_string(printed) + " B\n")),
+              ToolRunner::Start::Running);
+    // The tool prints and ends while no event is handled; then the overdue timer looks once.
+    ASSERT_EQ(runner.waitForExit(), 0);
+    QTest::qSleep(2 * ToolRunner::kPollMs);
+    QCoreApplication::processEvents();
+    std::size_t got = 0;
+    for (const QByteArray& piece : pieces) {
+        EXPECT_LE(piece.size(), 1023);
+        got += static_cast<std::size_t>(piece.size());
+    }
+    EXPECT_EQ(got, printed);
+    EXPECT_EQ(pieces.size(), (printed + 1022) / 1023);
+    EXPECT_EQ(finished, 1) << "the end seen in the same look";
+}
+
 TEST_F(ToolRunnerTest, ACharacterCutByAReadArrivesWhole) {
     // 1022 letters and a two-byte character: the first read ends inside it. The output then
     // ends inside another, which stays over.
