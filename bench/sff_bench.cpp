@@ -140,20 +140,32 @@ struct Editor {
         window->resize(1200, 800);
         window->show();
         tab = window->sffTab();
-        document.adoptProject(MakeProject(), "");
-        QCoreApplication::processEvents();
     }
     // Selects sprite i as the scroll bar does.
     void Select(int i) { FindPart<QScrollBar>(tab, "spriteScrollBar")->setValue(i); }
+    // The state every case starts from, whatever ran before: the project of kSprites
+    // sprites just opened, the SFF tab in front, laid out and painted, the find bar shut.
+    void Reset(benchmark::State& state) {
+        FindPart<FindBar>(tab, "findBar")->close();
+        FindPart<QTabWidget>(window.get(), "tabWidget")->setCurrentWidget(tab);
+        document.adoptProject(MakeProject(), "");
+        WaitForPicture(window->preview());
+        QCoreApplication::processEvents();
+        window->repaint();
+        if (FindPart<RecordListView>(tab, "spriteList")->viewport()->height() < 200)
+            state.SkipWithError("the sprite list is not laid out");
+    }
 };
 
-Editor& TheEditor() {
+// One window for every case, reset at the start of each.
+Editor& FreshEditor(benchmark::State& state) {
     static Editor* e = new Editor;
+    e->Reset(state);
     return *e;
 }
 
 void BM_SelectSameFile(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     const int size = static_cast<int>(state.range(0));  // picture index
     int which = 0;
     e.Select(size * 2);
@@ -165,7 +177,7 @@ void BM_SelectSameFile(benchmark::State& state) {
 BENCHMARK(BM_SelectSameFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_SelectOtherFile(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     const int size = static_cast<int>(state.range(0));
     int which = 0;
     for (auto _ : state) {
@@ -194,7 +206,7 @@ BENCHMARK(BM_BareDecode_Anchor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 // as a click does. And the bare search over every line for a text no line holds, three
 // kinds of text (target: at most 10 ms a search).
 void BM_FindLastSprite(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     auto* bar = FindPart<FindBar>(e.tab, "findBar");
     bar->open();
     FindPart<QLineEdit>(bar, "findEdit")->setText(QStringLiteral("_%1.png").arg(kSprites - 1));
@@ -212,7 +224,7 @@ void BM_FindLastSprite(benchmark::State& state) {
 BENCHMARK(BM_FindLastSprite)->Unit(benchmark::kMillisecond);
 
 void BM_SelectLastSprite_Anchor(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     for (auto _ : state) {
         state.PauseTiming();
         e.Select(10);
@@ -225,7 +237,7 @@ void BM_SelectLastSprite_Anchor(benchmark::State& state) {
 BENCHMARK(BM_SelectLastSprite_Anchor)->Unit(benchmark::kMillisecond);
 
 void BM_FindNothing(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     const char* texts[] = {"jump", "9999,9999", "h\xC3\xA9ros"};
     const LineMatch match(QString::fromUtf8(texts[state.range(0)]));
     for (auto _ : state) {
@@ -298,12 +310,13 @@ BENCHMARK(BM_FillAndCopy_Anchor)->Unit(benchmark::kMillisecond);
 
 // A project opened: the list reset and painted, sprite 0 shown.
 void BM_FillAndPaintList(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Velmora_Data> project = MakeProject();
         state.ResumeTiming();
         e.document.adoptProject(std::move(project), "");
+        QCoreApplication::processEvents();
         FindPart<RecordListView>(e.tab, "spriteList")->repaint();
     }
 }
@@ -311,7 +324,7 @@ BENCHMARK(BM_FillAndPaintList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What a list of one widget item per line costs for the same lines.
 void BM_ListWidgetItems_Reference(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     QListWidget list;
     list.resize(200, 400);
     list.show();
@@ -327,15 +340,17 @@ void BM_ListWidgetItems_Reference(benchmark::State& state) {
 BENCHMARK(BM_ListWidgetItems_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AddSpriteAt65000(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     // 65,000 sprites: the store still has room to add.
     while (e.store.GetSpriteCount() > 65000) {
         e.Select(e.store.GetSpriteCount() - 1);
         e.tab->runListButton(SffTab::ListButton::Delete);
     }
     e.Select(e.store.GetSpriteCount() - 1);
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         e.tab->addSpriteFromFields();
+        QCoreApplication::processEvents();  // the repaint the user waits for
         state.PauseTiming();
         e.tab->runListButton(SffTab::ListButton::Delete);
         QCoreApplication::processEvents();
@@ -359,10 +374,11 @@ void MakeManyFiles() {
 }
 
 void BM_PngList10000(benchmark::State& state) {
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     MakeManyFiles();
     for (auto _ : state) {
         e.tab->fillPngFileList(kListFolder);
+        QCoreApplication::processEvents();
         FindPart<QListView>(e.tab, "pngList")->repaint();
     }
 }
@@ -404,10 +420,11 @@ void MakeBigProject() {
 
 void BM_OpenProject(benchmark::State& state) {
     MakeBigProject();
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     e.prompts.file = QString::fromStdString(kProjectFile);
     for (auto _ : state) {
         e.window->commands().openProject();
+        QCoreApplication::processEvents();
         e.window->repaint();
     }
 }
@@ -422,7 +439,7 @@ BENCHMARK(BM_ReadProjectAlone_Anchor)->Unit(benchmark::kMillisecond);
 
 void BM_NewAfterOpen(benchmark::State& state) {
     MakeBigProject();
-    Editor& e = TheEditor();
+    Editor& e = FreshEditor(state);
     e.prompts.file = QString::fromStdString(kProjectFile);
     for (auto _ : state) {
         state.PauseTiming();
