@@ -5,18 +5,22 @@
 // --verify tells which peers give exactly LoadPngBitmap's pixels on which file.
 //
 //   png_bench [benchmark flags]       decode benchmarks (files made in /tmp on first use)
-//   png_bench --peak FILE             peak memory of one LoadPngBitmap, in a fresh process
+//   png_bench --peak                  each method's decode peak over its bitmap, from a reset
+//                                     peak, one fresh process a decode
 
 #include <benchmark/benchmark.h>
 
 #include <png.h>
 #include <spng.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,26 +313,90 @@ int RegisterAll() {
     return 0;
 }
 
-int PeakMemory(const char* path) {
-    // A small decode first, so that the libraries' code and the allocator's first arena
-    // are in place: the figure is the decode's own memory.
+// Resident memory of this process in KiB: the current figure and the peak since the last
+// reset (VmRSS, VmHWM).
+long StatusKiB(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long value = -1;
+    const std::size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) value = std::strtol(line + n, nullptr, 10);
+    std::fclose(f);
+    return value;
+}
+
+// The peak a decode adds to the process, taken from a peak reset just before it (writing 5
+// to clear_refs sets VmHWM to VmRSS): what sits below an earlier peak counts too.
+// -1 when the peak cannot be reset.
+long DecodePeakKiB(const std::function<bool()>& decode) {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return -1;
+    std::fputs("5", f);
+    std::fclose(f);
+    const long before = StatusKiB("VmRSS:");
+    if (!decode()) return -1;
+    return StatusKiB("VmHWM:") - before;
+}
+
+// Each method's decode peak over its bitmap, every file, each decode in a fresh child
+// process (warmed by a small decode of the same method first).
+int PeakMemory() {
     EnsureFiles();
-    LoadPngBitmap(PathOf(kSamples[0]).c_str());
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
-    auto b = LoadPngBitmap(path);
-    getrusage(RUSAGE_SELF, &after);
-    if (!b) return 1;
-    const double grown = static_cast<double>(after.ru_maxrss - before.ru_maxrss) * 1024.0;
-    std::printf("bitmap %zu bytes, peak grew by %.0f bytes: %.4fx\n", b->sizeBytes(), grown,
-                grown / static_cast<double>(b->sizeBytes()));
+    const char* names[] = {"LoadPngBitmap", "RowCopy", "Simplified", "Spng"};
+    std::printf("%-12s %12s", "file", "bitmap KiB");
+    for (const char* n : names) std::printf(" %14s", n);
+    std::printf("   (decode peak / bitmap, from a reset peak)\n");
+    for (const Sample& s : kSamples) {
+        const std::string path = PathOf(s);
+        const bool alpha = HasAlpha(path.c_str());
+        const std::size_t bitmap =
+            PreviewBitmap::StrideFor(s.width, alpha ? 32 : 24) * static_cast<std::size_t>(s.height);
+        std::printf("%-12s %12zu", s.name, bitmap / 1024);
+        for (int m = 0; m < 4; ++m) {
+            auto decode = [&](const char* file) -> std::unique_ptr<PreviewBitmap> {
+                switch (m) {
+                    case 0:
+                        return LoadPngBitmap(file);
+                    case 1:
+                        return RowCopyDecode(file);
+                    case 2:
+                        return SimplifiedDecode(file);
+                    default:
+                        return SpngDecode(file, alpha);
+                }
+            };
+            int pipeFds[2];
+            if (::pipe(pipeFds) != 0) return 1;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(pipeFds[0]);
+                decode(PathOf(kSamples[0]).c_str());
+                std::unique_ptr<PreviewBitmap> kept;
+                const long kib = DecodePeakKiB([&] {
+                    kept = decode(path.c_str());
+                    return kept != nullptr;
+                });
+                const ssize_t written = ::write(pipeFds[1], &kib, sizeof kib);
+                ::_exit(written == sizeof kib ? 0 : 1);
+            }
+            ::close(pipeFds[1]);
+            long kib = -1;
+            if (::read(pipeFds[0], &kib, sizeof kib) != sizeof kib) kib = -1;
+            ::close(pipeFds[0]);
+            ::waitpid(child, nullptr, 0);
+            std::printf(" %14.3f", kib < 0 ? -1.0 : double(kib) * 1024.0 / double(bitmap));
+        }
+        std::printf("\n");
+    }
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--peak") == 0) return PeakMemory(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--peak") == 0) return PeakMemory();
     if (argc == 2 && std::strcmp(argv[1], "--files") == 0) {
         EnsureFiles();
         for (const Sample& s : kSamples)

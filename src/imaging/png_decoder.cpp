@@ -95,7 +95,7 @@ bool DecodeRows(Decode* d) {
         png_set_gamma(d->png, kScreenGamma, fileGamma);
     else
         png_set_gamma(d->png, kScreenGamma, kDefaultFileGamma);
-    png_set_interlace_handling(d->png);
+    const int passes = png_set_interlace_handling(d->png);
     png_read_update_info(d->png, d->info);
     png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
                  nullptr);
@@ -114,14 +114,21 @@ bool DecodeRows(Decode* d) {
         return false;
     }
 
-    d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (!d->rows) {
-        NoteReason(d, "not enough memory");
-        return false;
+    if (passes == 1) {
+        // Row by row straight into the bitmap: no table of row pointers.
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(d->png, d->bitmap->TopDownRow(static_cast<int32_t>(y)), nullptr);
+    } else {
+        // An interlaced image comes in passes over every row.
+        d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+        if (!d->rows) {
+            NoteReason(d, "not enough memory");
+            return false;
+        }
+        for (png_uint_32 y = 0; y < height; ++y)
+            d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y));
+        png_read_image(d->png, d->rows);
     }
-    for (png_uint_32 y = 0; y < height; ++y)
-        d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y));
-    png_read_image(d->png, d->rows);
     png_read_end(d->png, nullptr);
     return true;
 }
