@@ -24,7 +24,18 @@ void RecordListView::selectRow(int row) {
     }
     const QModelIndex index = model()->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index);
+    if (isVisible()) {
+        scrollWhenShown_ = QPersistentModelIndex();
+        scrollTo(index);
+    } else {
+        scrollWhenShown_ = index;
+    }
+}
+
+void RecordListView::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
+    if (scrollWhenShown_.isValid()) scrollTo(scrollWhenShown_);
+    scrollWhenShown_ = QPersistentModelIndex();
 }
 
 int RecordListView::selectedRow() const {

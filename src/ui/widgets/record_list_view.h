@@ -5,6 +5,7 @@
 // below the last line cannot leave the list without a selection.
 
 #include <QListView>
+#include <QPersistentModelIndex>
 
 class RecordListView : public QListView {
     Q_OBJECT
@@ -12,7 +13,9 @@ public:
     explicit RecordListView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
-    // Selects row (or nothing for -1) without reporting it as the user's choice.
+    // Selects row (or nothing for -1) without reporting it as the user's choice, and
+    // scrolls it into view; a hidden list scrolls when it is shown (scrolling lays out every
+    // line, milliseconds at 65,000, for nobody to see).
     void selectRow(int row);
     // The selected row, -1 when none.
     int selectedRow() const;
@@ -28,6 +31,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Lines have one height: a line whose text changed needs a repaint, nothing more. (Qt's
     // own handling of a change to the current line walks every row: milliseconds at 65,000.)
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -38,4 +42,6 @@ private:
 
     bool userInput_ = false;
     bool selectingByCode_ = false;
+    // The line to scroll to once the list is shown.
+    QPersistentModelIndex scrollWhenShown_;
 };

@@ -728,6 +728,31 @@ TEST_F(SffTabTest, LargeFilesDecodeOffTheWindowThreadAndTheNewestSelectionWins) 
     CheckInvariants("after the decodes");
 }
 
+// A line selected while the list is hidden is scrolled to when the list is shown, not
+// before (scrolling lays out every line).
+TEST_F(SffTabTest, AHiddenListScrollsToItsLineWhenShown) {
+    auto project = std::make_unique<Velmora_Data>();
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    for (int i = 0; i < 500; ++i) {
+        r.image = static_cast<int16_t>(i);
+        ASSERT_EQ(project->AddSprite(&r, "/c/x.png"), 1);
+    }
+    document.adoptProject(std::move(project), "");
+    auto* tabs = Child<QTabWidget>(form.get(), "tabWidget");
+    tabs->setCurrentWidget(form->projectTab());
+    auto* list = Child<RecordListView>(tab, "spriteList");
+    ASSERT_FALSE(list->isVisible());
+    list->selectRow(400);
+    EXPECT_EQ(list->selectedRow(), 400);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "nothing scrolled while hidden";
+    tabs->setCurrentWidget(tab);
+    QCoreApplication::processEvents();
+    const QRect line = list->visualRect(list->model()->index(400, 0));
+    EXPECT_TRUE(list->viewport()->rect().contains(line)) << "line 400 in sight once shown";
+}
+
 TEST_F(SffTabTest, CtrlClickKeepsTheSelection) {
     AddSprites(3);
     const QRect r =
