@@ -10,6 +10,12 @@
 
 class PreviewBitmap;
 
+// A part of the canvas, in pixels; empty when w or h is 0.
+struct CanvasRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
 // A top-down buffer of 0xFFRRGGBB pixels, as a QImage of format RGB32 reads it.
 class PreviewCanvas {
 public:
@@ -18,9 +24,12 @@ public:
     void Resize(int width, int height);
 
     // Fills, draws the sprite (when given) with its top-left corner at (left, top) and
-    // inverts column originX and row originY (where they lie inside the canvas).
-    void Compose(const PreviewBitmap* sprite, int64_t left, int64_t top, int64_t originX,
-                 int64_t originY);
+    // inverts column originX and row originY (where they lie inside the canvas). The
+    // pixels come out as a compose of the whole canvas would make them, but only the part
+    // that can differ from the last compose is composed again (the sprite's place then and
+    // now, when the origin stayed where it was); that part is returned.
+    CanvasRect Compose(const PreviewBitmap* sprite, int64_t left, int64_t top, int64_t originX,
+                       int64_t originY);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -32,7 +41,16 @@ public:
     std::size_t stride() const { return std::size_t(width_) * 4; }
 
 private:
+    // Composes within area only.
+    void ComposeArea(const CanvasRect& area, const PreviewBitmap* sprite, int64_t left, int64_t top,
+                     int64_t originX, int64_t originY);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;
+    // What the last compose drew: whether there was one since the last resize, the
+    // sprite's part of the canvas and the origin.
+    bool composed_ = false;
+    CanvasRect lastSprite_;
+    int64_t lastOriginX_ = 0, lastOriginY_ = 0;
 };

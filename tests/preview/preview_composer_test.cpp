@@ -98,3 +98,50 @@ TEST(PreviewComposer, NoSpriteAndLinesOutsideTheCanvas) {
     c.Compose(nullptr, 0, 0, 0, 0);  // nothing to draw on
     EXPECT_EQ(c.width(), 0);
 }
+
+// Composing again after any earlier compose gives, pixel for pixel, what composing a fresh
+// canvas gives, and the part reported as changed covers every pixel that changed: random
+// sprites, places, origins and sizes, the sprite now and then off the canvas or gone.
+TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
+    const std::unique_ptr<PreviewBitmap> sprites[] = {Sprite(5, 4, 24), Sprite(9, 2, 32),
+                                                      Sprite(1, 1, 24), Sprite(30, 20, 32)};
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        unsigned state = seed;
+        auto next = [&state](int n) {
+            state = state * 1103515245u + 12345u;
+            return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
+        };
+        PreviewCanvas canvas;
+        canvas.Resize(24, 16);
+        std::vector<uint32_t> before;
+        int originX = 12, originY = 8;
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", step " << step);
+            if (next(15) == 0) canvas.Resize(10 + next(20), 8 + next(12));
+            if (next(6) == 0) {
+                originX = next(canvas.width() + 4) - 2;
+                originY = next(canvas.height() + 4) - 2;
+            }
+            const int which = next(5);
+            const PreviewBitmap* sprite = which < 4 ? sprites[which].get() : nullptr;
+            const int left = next(canvas.width() + 20) - 12, top = next(canvas.height() + 16) - 10;
+            before.assign(canvas.pixels(),
+                          canvas.pixels() + std::size_t(canvas.width()) * canvas.height());
+            const CanvasRect changed = canvas.Compose(sprite, left, top, originX, originY);
+
+            PreviewCanvas whole;
+            whole.Resize(canvas.width(), canvas.height());
+            whole.Compose(sprite, left, top, originX, originY);
+            for (int y = 0; y < canvas.height(); ++y)
+                for (int x = 0; x < canvas.width(); ++x) {
+                    ASSERT_EQ(canvas.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+                    const bool inside = x >= changed.x && x < changed.x + changed.w &&
+                                        y >= changed.y && y < changed.y + changed.h;
+                    if (!inside) {
+                        ASSERT_EQ(canvas.pixel(x, y), before[std::size_t(y) * canvas.width() + x])
+                            << "changed outside the reported part at " << x << "," << y;
+                    }
+                }
+        }
+    }
+}

@@ -9,14 +9,13 @@
 #include "ui/sprites/preview_loader.h"
 #include "ui/widgets/file_follower.h"
 
-SpritePreview::SpritePreview(QWidget* parent)
-    : QWidget(parent),
-      loader_(new PreviewLoader(
-          [this](uint64_t, std::unique_ptr<PreviewBitmap> bitmap) {
-              takeDecoded(std::move(bitmap));
-          },
-          this)),
-      follower_(new FileFollower(this)) {
+SpritePreview::SpritePreview(QWidget* parent) : QWidget(parent) {
+    // Children are made here, once every member is set: adding one sends this widget an
+    // event, which reads them.
+    loader_ = new PreviewLoader(
+        [this](uint64_t, std::unique_ptr<PreviewBitmap> bitmap) { takeDecoded(std::move(bitmap)); },
+        this);
+    follower_ = new FileFollower(this);
     connect(follower_, &FileFollower::changed, this, &SpritePreview::reloadFollowed);
     setObjectName(QStringLiteral("spritePreview"));
     setMouseTracking(true);
@@ -171,9 +170,10 @@ void SpritePreview::draw(int32_t ax, int32_t ay) {
         layoutPreview();
         return;
     }
-    canvas_.Compose(sprite_.get(), int64_t{originX_} - ax, int64_t{originY_} - ay, originX_,
-                    originY_);
-    update();
+    const CanvasRect changed = canvas_.Compose(sprite_.get(), int64_t{originX_} - ax,
+                                               int64_t{originY_} - ay, originX_, originY_);
+    // Only what changed is painted again.
+    if (!changed.empty()) update(QRect(changed.x, changed.y, changed.w, changed.h));
 }
 
 bool SpritePreview::overSprite(int x, int y, int32_t ax, int32_t ay) const {

@@ -124,8 +124,8 @@ private:
     bool reloading_ = false;
     bool pendingForget_ = false;
     int64_t inlineDecodePixels_ = int64_t{1} << 20;
-    PreviewLoader* loader_;
-    FileFollower* follower_;
+    PreviewLoader* loader_ = nullptr;
+    FileFollower* follower_ = nullptr;
     bool dragActive_ = false;
     int64_t grabX_ = 0;
     int64_t grabY_ = 0;
