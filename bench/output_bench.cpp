@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/child_process.h"
+#include "silent_prompts.h"
 #include "ui/widgets/object_names.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/prompts.h"
@@ -22,15 +23,6 @@ namespace {
 
 constexpr std::size_t kPrinted = std::size_t{10} << 20;
 const std::string kFolder = "/tmp/velmora-output-bench";
-
-class SilentPrompts : public Prompts {
-public:
-    void Information(const QString&) override {}
-    Answer Question(const QString&) override { return Answer::No; }
-    Answer QuestionYesNo(const QString&) override { return Answer::No; }
-    void Error(const QString&) override {}
-    QString RunFileDialog(const FileDialogSetup&, const QString&) override { return {}; }
-};
 
 // The stand-in tool's script, and a file of the same bytes for cat.
 void MakeFiles() {

@@ -30,6 +30,7 @@
 #include "imaging/png_decoder.h"
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "silent_prompts.h"
 #include "ui/document/project_document.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
@@ -46,17 +47,6 @@ namespace {
 
 const std::string kFolder = "/tmp/velmora-sff-bench";
 constexpr int kSprites = 65530;
-
-// Prompts that answer nothing: the benchmarks never ask.
-class SilentPrompts : public Prompts {
-public:
-    void Information(const QString&) override {}
-    Answer Question(const QString&) override { return Answer::No; }
-    Answer QuestionYesNo(const QString&) override { return Answer::No; }
-    void Error(const QString&) override {}
-    QString RunFileDialog(const FileDialogSetup&, const QString&) override { return file; }
-    QString file;  // what every file dialog answers
-};
 
 struct Picture {
     const char* name;
@@ -143,11 +133,14 @@ struct Editor {
     }
     // Selects sprite i as the scroll bar does.
     void Select(int i) { FindPart<QScrollBar>(tab, "spriteScrollBar")->setValue(i); }
+    void BringTabToFront() {
+        FindPart<QTabWidget>(window.get(), "tabWidget")->setCurrentWidget(tab);
+    }
     // The state every case starts from, whatever ran before: the project of kSprites
     // sprites just opened, the SFF tab in front, laid out and painted, the find bar shut.
     void Reset(benchmark::State& state) {
         FindPart<FindBar>(tab, "findBar")->close();
-        FindPart<QTabWidget>(window.get(), "tabWidget")->setCurrentWidget(tab);
+        BringTabToFront();
         document.adoptProject(MakeProject(), "");
         WaitForPicture(window->preview());
         QCoreApplication::processEvents();
@@ -471,12 +464,10 @@ void BM_HoldDownOverLargeSprites(benchmark::State& state) {
         r.image = static_cast<int16_t>(i);
         project->AddSprite(&r, link.c_str());
     }
-    ProjectDocument document;
-    SilentPrompts prompts;
-    MainWindow window(document, prompts);
-    window.resize(1200, 800);
-    window.show();
-    FindPart<QTabWidget>(&window, "tabWidget")->setCurrentWidget(window.sffTab());
+    Editor e;  // a window of its own
+    e.BringTabToFront();
+    ProjectDocument& document = e.document;
+    MainWindow& window = *e.window;
     if (state.range(0) == 0) window.preview()->setInlineDecodePixels(INT64_MAX);
     auto* list = FindPart<RecordListView>(window.sffTab(), "spriteList");
     double longest = 0;
@@ -542,14 +533,10 @@ void BM_ReloadAfterRename(benchmark::State& state) {
     std::memset(&r, 0, sizeof r);
     r.removeLast = 223;
     project->AddSprite(&r, shown.c_str());
-    ProjectDocument document;
-    SilentPrompts prompts;
-    MainWindow window(document, prompts);
-    window.resize(1200, 800);
-    window.show();
-    FindPart<QTabWidget>(&window, "tabWidget")->setCurrentWidget(window.sffTab());
-    document.adoptProject(std::move(project), "");
-    SpritePreview* preview = window.preview();
+    Editor e;  // a window of its own
+    e.BringTabToFront();
+    e.document.adoptProject(std::move(project), "");
+    SpritePreview* preview = e.window->preview();
     WaitForPicture(preview);
     QCoreApplication::processEvents();
     bool reloaded = false;
