@@ -1,19 +1,18 @@
 #include "app/command_line.h"
 
 #include <unistd.h>
-#include <QCommandLineParser>
-#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "check/project_check.h"
 #include "export/project_export.h"
 #include "model/velmora_data.h"
+#include "platform/child_process.h"
 #include "platform/file_read.h"
-#include "ui/window/tool_runner.h"
 #include "version.h"
 
 namespace {
@@ -49,111 +48,134 @@ int CheckProjectFile(const std::string& path) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, char** argv) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Harvend Velmora: builds sprite projects and exports them for sprmake2.\n\n"
-                       "  velmora [PROJECT.velmp]\n"
-                       "  velmora --export PROJECT.velmp DEFINITION [--run TOOL]\n"
-                       "  velmora --check PROJECT.velmp"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Shows the version."));
-    const QCommandLineOption exportOption(
-        QStringLiteral("export"),
-        QStringLiteral("Writes the definition file of PROJECT.velmp to DEFINITION, without a "
-                       "window."));
-    const QCommandLineOption run(
-        QStringLiteral("run"),
-        QStringLiteral("With --export: runs TOOL on the definition file and returns its exit "
-                       "status."),
-        QStringLiteral("TOOL"));
-    const QCommandLineOption check(
-        QStringLiteral("check"),
-        QStringLiteral("Lists what would make the export of PROJECT.velmp or sprmake2 fail, one "
-                       "line a problem, without a window; exits with 1 when there is any."));
-    parser.addOptions({help, version, exportOption, run, check});
-    // The options every Qt program takes are Qt's own (QApplication reads them): they are
-    // known here so that they are no usage error, and stay out of the help.
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: velmora [options] [PROJECT.velmp]\n"
+    "Harvend Velmora: builds sprite projects and exports them for sprmake2.\n"
+    "\n"
+    "  velmora [PROJECT.velmp]\n"
+    "  velmora --export PROJECT.velmp DEFINITION [--run TOOL]\n"
+    "  velmora --check PROJECT.velmp\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help      Shows this help.\n"
+    "  -v, --version   Shows the version.\n"
+    "  --export        Writes the definition file of PROJECT.velmp to DEFINITION, without a\n"
+    "                  window.\n"
+    "  --run <TOOL>    With --export: runs TOOL on the definition file and returns its exit\n"
+    "                  status.\n"
+    "  --check         Lists what would make the export of PROJECT.velmp or sprmake2 fail,\n"
+    "                  one line a problem, without a window; exits with 1 when there is any.\n"
+    "\n"
+    "Arguments:\n"
+    "  PROJECT.velmp   A project file to open (with --export: to export, followed by the\n"
+    "                  definition file).\n";
+
+// The options, each by its names; those with a value take it after "=" or as the next
+// argument. Qt's own options (QApplication reads them) are known so that they are no usage
+// error; they stay out of the help.
+struct Option {
+    std::vector<std::string> names;
+    bool takesValue;
+};
+
+enum OptionIndex { kHelp, kVersion, kExport, kRun, kCheck, kFirstQtOption };
+
+std::vector<Option> Options() {
+    std::vector<Option> options = {{{"h", "help"}, false},
+                                   {{"v", "version"}, false},
+                                   {{"export"}, false},
+                                   {{"run"}, true},
+                                   {{"check"}, false}};
     for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
                              "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
-                             "style", "stylesheet", "qmljsdebugger"}) {
-        QCommandLineOption qtOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(qtOption);
-    }
-    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
-        QCommandLineOption qtOption(QString::fromLatin1(name));
-        qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(qtOption);
-    }
-    parser.addPositionalArgument(QStringLiteral("PROJECT.velmp"),
-                                 QStringLiteral("A project file to open (with --export: to "
-                                                "export, followed by the definition file)."),
-                                 QStringLiteral("[PROJECT.velmp]"));
+                             "style", "stylesheet", "qmljsdebugger"})
+        options.push_back({{name}, true});
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+        options.push_back({{name}, false});
+    return options;
+}
 
-    // "-run" as well as "--run", as the program always took it.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+}  // namespace
 
-    // Every byte reaches the parser as one Latin-1 character and comes back as that byte:
-    // paths keep the system's bytes, whatever they are.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLatin1(argv[i]);
-    auto bytes = [](const QString& text) { return text.toLatin1().toStdString(); };
+CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine line;
-    // Without an application object Qt cannot name the program: it is "velmora".
-    line.usage = parser.helpText()
-                     .replace(QStringLiteral("<executable_name>"), QStringLiteral("velmora"))
-                     .toStdString();
-    if (!parser.parse(arguments)) {
+    line.usage = kUsage;
+    const std::vector<Option> options = Options();
+    std::vector<bool> set(options.size(), false);
+    std::string runValue;
+    std::vector<std::string> positional;
+    auto usageError = [&line](std::string error) {
         line.action = CommandLine::Action::UsageError;
-        line.error = bytes(parser.errorText());
+        line.error = std::move(error);
         return line;
+    };
+    // Every argument's bytes are kept as they are: paths need not be valid UTF-8.
+    bool optionsOver = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (optionsOver || argument.size() < 2 || argument[0] != '-') {
+            positional.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsOver = true;
+            continue;
+        }
+        // "--name" and "-name" alike; a value may follow "=".
+        std::string name = argument.substr(argument[1] == '-' ? 2 : 1);
+        std::string value;
+        const std::size_t equals = name.find('=');
+        const bool hasValue = equals != std::string::npos;
+        if (hasValue) {
+            value = name.substr(equals + 1);
+            name.erase(equals);
+        }
+        std::size_t found = options.size();
+        for (std::size_t o = 0; o < options.size() && found == options.size(); ++o)
+            for (const std::string& n : options[o].names)
+                if (n == name) found = o;
+        if (found == options.size()) return usageError("Unknown option '" + name + "'.");
+        if (!options[found].takesValue && hasValue)
+            return usageError("Unexpected value after '" + argument.substr(0, argument.find('=')) +
+                              "'.");
+        if (options[found].takesValue && !hasValue) {
+            if (i + 1 >= argc) return usageError("Missing value after '" + argument + "'.");
+            value = argv[++i];
+        }
+        set[found] = true;
+        if (found == kRun) runValue = value;
     }
-    if (parser.isSet(help)) {
+
+    if (set[kHelp]) {
         line.action = CommandLine::Action::Help;
         return line;
     }
-    if (parser.isSet(version)) {
+    if (set[kVersion]) {
         line.action = CommandLine::Action::Version;
         return line;
     }
-    const QStringList positional = parser.positionalArguments();
-    if (parser.isSet(check)) {
-        if (parser.isSet(exportOption) || parser.isSet(run) || positional.size() != 1) {
-            line.action = CommandLine::Action::UsageError;
-            line.error = "--check needs one project file, and goes alone";
-            return line;
-        }
+    if (set[kCheck]) {
+        if (set[kExport] || set[kRun] || positional.size() != 1)
+            return usageError("--check needs one project file, and goes alone");
         line.action = CommandLine::Action::Check;
-        line.project = bytes(positional[0]);
+        line.project = positional[0];
         return line;
     }
-    if (parser.isSet(exportOption)) {
-        if (positional.size() != 2) {
-            line.action = CommandLine::Action::UsageError;
-            line.error = "--export needs a project file and a definition file";
-            return line;
-        }
+    if (set[kExport]) {
+        if (positional.size() != 2)
+            return usageError("--export needs a project file and a definition file");
         line.action = CommandLine::Action::Export;
-        line.project = bytes(positional[0]);
-        line.definition = bytes(positional[1]);
-        line.tool = bytes(parser.value(run));
-        line.runTool = parser.isSet(run);
+        line.project = positional[0];
+        line.definition = positional[1];
+        line.tool = runValue;
+        line.runTool = set[kRun];
         return line;
     }
-    if (parser.isSet(run)) {
-        line.action = CommandLine::Action::UsageError;
-        line.error = "--run goes with --export";
-        return line;
-    }
-    if (positional.size() > 1) {
-        line.action = CommandLine::Action::UsageError;
-        line.error = "one project file at most";
-        return line;
-    }
-    if (!positional.empty()) line.project = bytes(positional[0]);
+    if (set[kRun]) return usageError("--run goes with --export");
+    if (positional.size() > 1) return usageError("one project file at most");
+    if (!positional.empty()) line.project = positional[0];
     return line;
 }
 
@@ -208,12 +230,12 @@ int RunWithoutWindow(const CommandLine& line) {
         return 1;
     }
     std::fflush(stdout);
-    ToolRunner runner;
-    if (!runner.startPassingThrough(tool, definition)) {
+    ToolProcess process;
+    if (!process.StartPassingThrough(tool, definition)) {
         std::fprintf(stderr, "velmora: cannot run %s\n", line.tool.c_str());
         return 1;
     }
-    return runner.waitForExit();
+    return process.WaitForExit();
 }
 
 void MakeProjectPathAbsolute(CommandLine* line) {

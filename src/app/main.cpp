@@ -1,4 +1,5 @@
-// Start-up: the command line first (an export or a question needs no window); then the
+// The window program, started by "velmora" when a window is wanted (run on its own it still
+// does the export and the questions). Start-up: the command line first; then the
 // application, the project document with its store, the main window (shown at once), the
 // hidden output dialog, a project named on the command line, and the event loop; the
 // windows go before the document.

@@ -209,6 +209,26 @@ TEST(CommandLine, CheckPrintsOneLineAProblemAndExitsWithOneWhenThereIsAny) {
     EXPECT_NE(twoFiles.err.find("--check needs one project file"), std::string::npos);
 }
 
+// velmora does the export, the check and the questions without Qt's libraries, and hands
+// everything else to the window program.
+TEST(CommandLine, TheProgramLoadsNoQtAndStartsTheWindowProgramForAWindow) {
+    FILE* ldd = popen("ldd '" VELMORA_BINARY "'", "r");
+    ASSERT_NE(ldd, nullptr);
+    std::string libraries;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, ldd)) libraries += buffer;
+    pclose(ldd);
+    ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libQt6"), std::string::npos) << libraries;
+
+    // A window is asked for: the window program runs (Qt itself refuses a platform that does
+    // not exist, and says so).
+    TempDir dir;
+    const ProgramRun window = RunVelmora(dir, {"-platform", "no-such-platform"});
+    EXPECT_NE(window.status, 0);
+    EXPECT_NE(window.err.find("no-such-platform"), std::string::npos) << window.err;
+}
+
 TEST(CommandLine, RunPassesTheToolsOutputAndStatus) {
     TempDir dir;
     const std::string good = WriteTrickyProject(dir, "good.velmp");
@@ -317,6 +337,12 @@ TEST(CommandLine, ParsingKeepsThePathsBytesAndEveryFormOfRun) {
          "p.velmp",
          "",
          ""},
+        {{"--style=fusion", "p.velmp"}, CommandLine::Action::Window, "p.velmp", "", ""},
+        {{"-h"}, CommandLine::Action::Help, "", "", ""},
+        {{"-version"}, CommandLine::Action::Version, "", "", ""},
+        {{"--export=1", "p.velmp", "d.def"}, CommandLine::Action::UsageError, "", "", ""},
+        {{"--export", "p.velmp", "d.def", "--run"}, CommandLine::Action::UsageError, "", "", ""},
+        {{"-", "--"}, CommandLine::Action::Window, "-", "", ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> storage = {"velmora"};

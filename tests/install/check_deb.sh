@@ -15,7 +15,7 @@ deb=$(ls "$out"/*.deb)
 echo "built ${deb##*/}"
 files=$(dpkg-deb -c "$deb")
 echo "$files"
-for f in ./usr/bin/velmora ./usr/share/applications/io.harvend.Velmora.desktop \
+for f in ./usr/bin/velmora ./usr/lib/velmora/velmora-window ./usr/share/applications/io.harvend.Velmora.desktop \
          ./usr/share/mime/packages/io.harvend.Velmora.xml \
          ./usr/share/icons/hicolor/16x16/apps/io.harvend.Velmora.png \
          ./usr/share/metainfo/io.harvend.Velmora.metainfo.xml ./usr/share/man/man1/velmora.1.gz \

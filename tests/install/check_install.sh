@@ -16,6 +16,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 share="$stage/usr/share"
 expect=(
   "$stage/usr/bin/velmora"
+  "$stage/usr/lib/velmora/velmora-window"
   "$share/applications/io.harvend.Velmora.desktop"
   "$share/metainfo/io.harvend.Velmora.metainfo.xml"
   "$share/mime/packages/io.harvend.Velmora.xml"
@@ -46,4 +47,8 @@ fi
 # The installed program answers without a display.
 version=$(sed -n 's/^#define VELMORA_VERSION "\(.*\)"$/\1/p' "$build/generated/version.h")
 env -u DISPLAY -u WAYLAND_DISPLAY "$stage/usr/bin/velmora" --version | grep -qx "Harvend Velmora $version"
+# For a window it starts the installed window program (which refuses a platform that does
+# not exist, by name).
+(env -u DISPLAY -u WAYLAND_DISPLAY "$stage/usr/bin/velmora" -platform no-such-platform 2>&1 || true) |
+  grep -q 'no-such-platform'
 echo "installed files and validators: ok"
