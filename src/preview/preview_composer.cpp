@@ -45,11 +45,15 @@ CanvasRect PreviewCanvas::Compose(const PreviewBitmap* sprite, int64_t left, int
                                   int64_t originX, int64_t originY) {
     if (width_ == 0 || height_ == 0) return {};
     const CanvasRect spriteArea = SpriteArea(sprite, left, top, width_, height_);
+    const bool sameOrigin = composed_ && originX == lastOriginX_ && originY == lastOriginY_;
+    if (sameOrigin && !spriteChanged_ && left == lastLeft_ && top == lastTop_) return {};
     CanvasRect area{0, 0, width_, height_};
-    if (composed_ && originX == lastOriginX_ && originY == lastOriginY_)
-        area = Union(lastSprite_, spriteArea);
+    if (sameOrigin) area = Union(lastSprite_, spriteArea);
     composed_ = true;
+    spriteChanged_ = false;
     lastSprite_ = spriteArea;
+    lastLeft_ = left;
+    lastTop_ = top;
     lastOriginX_ = originX;
     lastOriginY_ = originY;
     if (!area.empty()) ComposeArea(area, sprite, left, top, originX, originY);

@@ -27,9 +27,14 @@ public:
     // inverts column originX and row originY (where they lie inside the canvas). The
     // pixels come out as a compose of the whole canvas would make them, but only the part
     // that can differ from the last compose is composed again (the sprite's place then and
-    // now, when the origin stayed where it was); that part is returned.
+    // now, when the origin stayed where it was; nothing when the same sprite stays at the
+    // same place); that part is returned.
     CanvasRect Compose(const PreviewBitmap* sprite, int64_t left, int64_t top, int64_t originX,
                        int64_t originY);
+
+    // The sprite's pixels are not those of the last compose (another bitmap, or none): the
+    // next compose draws its place even when it did not move.
+    void SpriteChanged() { spriteChanged_ = true; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -52,5 +57,6 @@ private:
     // sprite's part of the canvas and the origin.
     bool composed_ = false;
     CanvasRect lastSprite_;
-    int64_t lastOriginX_ = 0, lastOriginY_ = 0;
+    int64_t lastLeft_ = 0, lastTop_ = 0, lastOriginX_ = 0, lastOriginY_ = 0;
+    bool spriteChanged_ = true;
 };

@@ -115,6 +115,8 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
         canvas.Resize(24, 16);
         std::vector<uint32_t> before;
         int originX = 12, originY = 8;
+        int shown = -1;
+        int left = 0, top = 0;
         for (int step = 0; step < 60; ++step) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << ", step " << step);
             if (next(15) == 0) canvas.Resize(10 + next(20), 8 + next(12));
@@ -122,9 +124,17 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
                 originX = next(canvas.width() + 4) - 2;
                 originY = next(canvas.height() + 4) - 2;
             }
-            const int which = next(5);
+            // Now and then the same sprite again; a change is told as the preview tells it.
+            const int which = next(3) == 0 && shown >= 0 ? shown : next(5);
             const PreviewBitmap* sprite = which < 4 ? sprites[which].get() : nullptr;
-            const int left = next(canvas.width() + 20) - 12, top = next(canvas.height() + 16) - 10;
+            if (which != shown) canvas.SpriteChanged();
+            shown = which;
+            // Now and then the same place again.
+            const bool samePlace = next(4) == 0;
+            if (!samePlace) {
+                left = next(canvas.width() + 20) - 12;
+                top = next(canvas.height() + 16) - 10;
+            }
             before.assign(canvas.pixels(),
                           canvas.pixels() + std::size_t(canvas.width()) * canvas.height());
             const CanvasRect changed = canvas.Compose(sprite, left, top, originX, originY);

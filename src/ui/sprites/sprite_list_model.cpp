@@ -7,7 +7,7 @@ SpriteListModel::SpriteListModel(const ProjectDocument& document, QObject* paren
 
 bool SpriteListModel::lineParts(int row, LineParts* parts) const {
     SpriteRecord record;
-    if (store().GetSprite(row, &record) != 1) return false;
+    if (store().GetSpriteFields(row, &record) != 1) return false;
     parts->group = record.group;
     parts->number = record.image;
     parts->spaced = false;

@@ -99,7 +99,7 @@ bool SpritePreview::load(const std::string& path, bool forgetOnFailure, bool kee
             pendingForget_ = forgetOnFailure;
             if (forgetOnFailure && !keepWhileDecoding) {
                 // Another record's sprite: its picture is not this one's.
-                sprite_.reset();
+                setSprite(nullptr);
                 loaded_ = FileIdentity{};
             }
             loader_->request(path);
@@ -114,12 +114,12 @@ bool SpritePreview::load(const std::string& path, bool forgetOnFailure, bool kee
     }
     if (!decoded) {
         if (forgetOnFailure) {
-            sprite_.reset();
+            setSprite(nullptr);
             loaded_ = FileIdentity{};
         }
         return false;
     }
-    sprite_ = std::move(decoded);  // the previous bitmap is released here
+    setSprite(std::move(decoded));  // the previous bitmap is released here
     loaded_ = identity;
     return true;
 }
@@ -142,15 +142,20 @@ void SpritePreview::reloadFollowed() {
     emit followedFileReloaded();
 }
 
+void SpritePreview::setSprite(std::unique_ptr<PreviewBitmap> sprite) {
+    sprite_ = std::move(sprite);
+    canvas_.SpriteChanged();
+}
+
 bool SpritePreview::decoding() const { return loader_->waiting(); }
 
 void SpritePreview::takeDecoded(std::unique_ptr<PreviewBitmap> bitmap) {
     const bool ok = bitmap != nullptr;
     if (ok) {
-        sprite_ = std::move(bitmap);
+        setSprite(std::move(bitmap));
         loaded_ = pending_;
     } else if (pendingForget_) {
-        sprite_.reset();
+        setSprite(nullptr);
         loaded_ = FileIdentity{};
     }
     pending_ = FileIdentity{};

@@ -92,6 +92,8 @@ private:
     // its left column and below its top row, up to and including its last ones.
     bool overSprite(int x, int y, int32_t ax, int32_t ay) const;
     void endDrag();
+    // Every change of the sprite goes through here: the canvas must compose it again.
+    void setSprite(std::unique_ptr<PreviewBitmap> sprite);
     // The loader's result for the newest request.
     void takeDecoded(std::unique_ptr<PreviewBitmap> bitmap);
     struct FileIdentity;
