@@ -253,5 +253,8 @@ bool WindowCanOpen(int argc, char** argv) {
             std::strncmp(argv[i], "--platform=", 11) == 0)
             return true;
     }
+    std::fprintf(stderr,
+                 "velmora: cannot open a window: no display; use --export for work without "
+                 "one\n");
     return false;
 }

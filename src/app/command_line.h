@@ -27,7 +27,7 @@ CommandLine ParseCommandLine(int argc, char** argv);
 void MakeProjectPathAbsolute(CommandLine* line);
 
 // Whether a window can be opened at all: a display, or a platform named by -platform or
-// QT_QPA_PLATFORM. Without one Qt would abort.
+// QT_QPA_PLATFORM. Without one Qt would abort. When it cannot, says so on standard error.
 bool WindowCanOpen(int argc, char** argv);
 
 // Runs an action that needs no window (everything but Window) and returns the exit

@@ -31,12 +31,7 @@ std::string WindowProgram() {
 int main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.action != CommandLine::Action::Window) return RunWithoutWindow(line);
-    if (!WindowCanOpen(argc, argv)) {
-        std::fprintf(stderr,
-                     "velmora: cannot open a window: no display; use --export for work "
-                     "without one\n");
-        return 1;
-    }
+    if (!WindowCanOpen(argc, argv)) return 1;
     const std::string program = WindowProgram();
     ::execv(program.c_str(), argv);
     std::fprintf(stderr, "velmora: cannot start %s: %s\n", program.c_str(), std::strerror(errno));

@@ -21,12 +21,7 @@
 int main(int argc, char** argv) {
     CommandLine line = ParseCommandLine(argc, argv);
     if (line.action != CommandLine::Action::Window) return RunWithoutWindow(line);
-    if (!WindowCanOpen(argc, argv)) {
-        std::fprintf(stderr,
-                     "velmora: cannot open a window: no display; use --export for work "
-                     "without one\n");
-        return 1;
-    }
+    if (!WindowCanOpen(argc, argv)) return 1;
     MakeProjectPathAbsolute(&line);
 
     QApplication app(argc, argv);
