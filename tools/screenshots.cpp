@@ -205,12 +205,13 @@ int main(int argc, char** argv) {
         Grab(check, out + "/check-dialog.png");
         QImage large(2048, 2048, QImage::Format_ARGB32);
         large.fill(QColor(90, 120, 200, 200));
-        large.save(out + "/chars/large.png");
+        QDir(out).mkpath(QStringLiteral("check"));  // not the character folder the list shows
+        large.save(out + "/check/large.png");
         CheckInput many;
         for (int i = 0; i < 40; ++i) {
-            const QString link = out + QStringLiteral("/chars/large%1.png").arg(i);
+            const QString link = out + QStringLiteral("/check/large%1.png").arg(i);
             QFile::remove(link);
-            QFile::link(out + "/chars/large.png", link);
+            QFile::link(out + "/check/large.png", link);
             CheckedRecord sprite;
             sprite.number = static_cast<int16_t>(i);
             sprite.palGroup = -1;
