@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_project.h"
 #include "export/definition_text.h"
 #include "model/velmora_data.h"
 #include "platform/page_buffer.h"
@@ -21,44 +22,18 @@ namespace {
 
 constexpr int kSprites = 65530;
 
-std::string SpriteName(int i) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "/home/artist/projects/fighters/hero/sprites/%s_%05d.png",
-                  i % 3 == 0   ? "stand"
-                  : i % 3 == 1 ? "walk_forward"
-                               : "hit",
-                  i);
-    return buf;
-}
-
 const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
-        for (int i = 0; i < kSprites; ++i) v.push_back(SpriteName(i));
+        for (int i = 0; i < kSprites; ++i) v.push_back(BenchSpriteName(i));
         return v;
     }();
     return names;
 }
 
 void Fill(Velmora_Data& d) {
-    ProjectHeader h;
-    d.CopyHeader(&h);
-    std::strcpy(h.charFolder, "/home/artist/projects/fighters/hero/sprites/");
-    d.CopyOptions(&h);
-    SpriteRecord r;
-    std::memset(&r, 0, sizeof r);
     const auto& names = Names();
-    for (int i = 0; i < kSprites; ++i) {
-        r.group = static_cast<int16_t>(i / 20);
-        r.image = static_cast<int16_t>(i % 20);
-        r.axisX = 40;
-        r.axisY = 100;
-        r.palGroup = static_cast<int16_t>(i % 7 == 0 ? -1 : 1);
-        r.palNumber = 1;
-        r.removeFirst = 0;
-        r.removeLast = static_cast<uint8_t>(i % 11 == 0 ? 255 : 223);
-        d.AddSprite(&r, names[i].c_str());
-    }
+    FillBenchProject(d, kSprites, [&](int i) { return names[i].c_str(); });
 }
 
 Velmora_Data& Filled() {
@@ -123,8 +98,8 @@ void BM_SetSpriteRecord0(benchmark::State& state) {
     Velmora_Data& d = Filled();
     SpriteRecord r;
     d.GetSprite(0, &r);
-    const std::string longer = SpriteName(0) + ".bak";
-    const std::string shorter = SpriteName(0);
+    const std::string longer = BenchSpriteName(0) + ".bak";
+    const std::string shorter = BenchSpriteName(0);
     bool flip = false;
     for (auto _ : state) {
         d.SetSprite(0, &r, (flip ? shorter : longer).c_str());
