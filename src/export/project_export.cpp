@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "export/definition_builder.h"
 #include "export/definition_text.h"
+#include "model/project_stream.h"
 #include "model/velmora_data.h"
 #include "platform/utf8_cut.h"
 
@@ -12,11 +15,9 @@ namespace {
 
 uint8_t Flag(uint8_t stored) { return (stored & 3) == 1 ? 1 : 0; }
 
-}  // namespace
-
-void ApplyOpenAndExportCommits(Velmora_Data& store) {
-    ProjectHeader stored;
-    store.CopyHeader(&stored);
+// The header image the Project tab gives back for a stored header: its options as the
+// controls show them and the folder as its field holds it; every other byte zero.
+ProjectHeader OptionsAsShown(const ProjectHeader& stored) {
     ProjectHeader image;
     std::memset(&image, 0, sizeof image);
     image.compress5 = stored.compress5 == 0 ? 0 : stored.compress5 == 4 ? 4 : 3;
@@ -31,17 +32,70 @@ void ApplyOpenAndExportCommits(Velmora_Data& store) {
     image.palDetectDuplicates = Flag(stored.palDetectDuplicates);
     char folder[256];
     std::memset(folder, 0, sizeof folder);
-    store.GetHeaderPath(0, folder, sizeof folder);
+    std::memcpy(folder, stored.charFolder, strnlen(stored.charFolder, kMaxNameLength));
     std::memcpy(image.charFolder, folder, Utf8CutLength(folder, kMaxNameLength));
+    return image;
+}
+
+// Sprite 0's fields as the SFF tab commits them: a sprite with its own palette gets
+// palette number -1, an unknown colour range becomes 8 bit.
+void CommitShownSprite(SpriteRecord* sprite) {
+    if (sprite->palGroup == -1) sprite->palNumber = -1;
+    const bool known = (sprite->removeFirst == 32 && sprite->removeLast == 255) ||
+                       (sprite->removeFirst == 0 && sprite->removeLast == 223);
+    if (!known) sprite->removeFirst = sprite->removeLast = 255;
+}
+
+// A project file read as the window exports it right after opening it: the header as the
+// Project tab gives it back, sprite 0 as its fields commit it. Palette 0 and every name
+// are committed as they are, so they read as stored.
+class OpenedForExport {
+public:
+    explicit OpenedForExport(ProjectStream& stream) : stream_(stream), header_(stream.Header()) {
+        // What the store's CopyOptions takes from the image: the option bytes and the folder.
+        const ProjectHeader image = OptionsAsShown(header_);
+        std::memcpy(reinterpret_cast<char*>(&header_) + kOptionsOffset,
+                    reinterpret_cast<const char*>(&image) + kOptionsOffset, kOptionsSize);
+        std::memcpy(header_.charFolder, image.charFolder, sizeof header_.charFolder);
+    }
+
+    void CopyHeader(ProjectHeader* dst) const { *dst = header_; }
+    // Only the folder's slot is read by the definition.
+    void GetHeaderPath(int /*slot*/, char* dst, int size) const {
+        const std::size_t n = std::min<std::size_t>(strnlen(header_.charFolder, kMaxNameLength),
+                                                    static_cast<std::size_t>(size) - 1);
+        std::memcpy(dst, header_.charFolder, n);
+        dst[n] = '\0';
+    }
+    int GetSpriteCount() const { return stream_.GetSpriteCount(); }
+    int GetPaletteCount() const { return stream_.GetPaletteCount(); }
+    int GetSpriteFields(int i, SpriteRecord* dst) {
+        const int got = stream_.GetSpriteFields(i, dst);
+        if (got == 1 && i == 0) CommitShownSprite(dst);
+        return got;
+    }
+    int GetPalette(int i, PaletteRecord* dst) { return stream_.GetPalette(i, dst); }
+    int GetName(int i, int kind, char* dst, int size, int* length) {
+        return stream_.GetName(i, kind, dst, size, length);
+    }
+
+private:
+    ProjectStream& stream_;
+    ProjectHeader header_;
+};
+
+}  // namespace
+
+void ApplyOpenAndExportCommits(Velmora_Data& store) {
+    ProjectHeader stored;
+    store.CopyHeader(&stored);
+    const ProjectHeader image = OptionsAsShown(stored);
     store.CopyOptions(&image);
 
     // The fields give back the names they were shown whole, however long.
     SpriteRecord sprite;
     if (store.GetSprite(0, &sprite) == 1) {
-        if (sprite.palGroup == -1) sprite.palNumber = -1;
-        const bool known = (sprite.removeFirst == 32 && sprite.removeLast == 255) ||
-                           (sprite.removeFirst == 0 && sprite.removeLast == 223);
-        if (!known) sprite.removeFirst = sprite.removeLast = 255;
+        CommitShownSprite(&sprite);
         store.SetSprite(0, &sprite, WholeName(store, 0, 0).c_str());
     }
     PaletteRecord palette;
@@ -61,18 +115,26 @@ ProjectExportResult ExportProjectFile(const std::string& projectPath,
         if (message) *message = definitionPath + ": that is the project file itself";
         return ProjectExportResult::NotWritten;
     }
-    Velmora_Data store;
-    const int read = store.ReadProject(projectPath.c_str());
+    // The records are read a slice at a time while the text is built: the memory stays
+    // the same however large the project. A damaged record found on the way refuses the
+    // file as opening it would, before anything is written.
+    ProjectStream stream;
+    const int read = stream.Open(projectPath.c_str());
     if (read == -2) {
         if (message) *message = projectPath + ": a newer format that this version cannot read";
         return ProjectExportResult::ProjectTooNew;
     }
+    const std::string broken = projectPath + ": not a readable project file";
     if (read != 1 && read != 2) {
-        if (message) *message = projectPath + ": not a readable project file";
+        if (message) *message = broken;
         return ProjectExportResult::ProjectBroken;
     }
-    ApplyOpenAndExportCommits(store);
-    const DefinitionText text = BuildDefinitionText(store, projectPath);
+    OpenedForExport source(stream);
+    const DefinitionText text = BuildDefinitionTextFrom(source, projectPath);
+    if (!stream.AllRecordsSound()) {
+        if (message) *message = broken;
+        return ProjectExportResult::ProjectBroken;
+    }
     if (!text.problem().empty()) {
         if (message) *message = text.problem();
         return ProjectExportResult::Refused;

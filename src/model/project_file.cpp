@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/project_stream.h"
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
@@ -144,6 +145,41 @@ bool ReadAndCheckRecords(int fd, Record* records, uint32_t count, off_t at, Name
     return true;
 }
 
+// Reads and checks the header: 1, 2 (a newer format that declares itself readable), -1 (not
+// a project file, or sections the file cannot hold) or -2 (a newer format this version
+// cannot read).
+int ReadCheckedHeader(int fd, off_t fileSize, ProjectHeader* image) {
+    if (!ReadAt(fd, image, sizeof *image, 0)) return -1;
+    if (std::memcmp(image->magic, kMagic, sizeof kMagic) != 0) return -1;
+    int outcome = 1;
+    if (image->formatVersion > kFormatVersion) {
+        if (image->minReaderVersion > kFormatVersion) return -2;
+        outcome = 2;
+    }
+    const uint64_t need = sizeof *image + uint64_t{image->spriteCount} * sizeof(SpriteRecord) +
+                          uint64_t{image->paletteCount} * sizeof(PaletteRecord) + image->poolLength;
+    if (static_cast<uint64_t>(fileSize) < need) return -1;
+    // Name offsets are int32; a pool they cannot address is not one this program wrote.
+    if (uint64_t{image->poolLength} + kPoolGrowSlack > INT32_MAX) return -1;
+    return outcome;
+}
+
+off_t SpritesAt() { return sizeof(ProjectHeader); }
+off_t PalettesAt(const ProjectHeader& h) {
+    return SpritesAt() + static_cast<off_t>(std::size_t{h.spriteCount} * sizeof(SpriteRecord));
+}
+off_t PoolAt(const ProjectHeader& h) {
+    return PalettesAt(h) + static_cast<off_t>(std::size_t{h.paletteCount} * sizeof(PaletteRecord));
+}
+
+// Reads the pool's poolLength bytes into pool. Whatever the record count, a pool that holds
+// bytes ends with a name's zero byte: names added later would otherwise run into the
+// damaged tail.
+bool ReadCheckedPool(int fd, const ProjectHeader& h, char* pool) {
+    if (!ReadAt(fd, pool, h.poolLength, PoolAt(h))) return false;
+    return h.poolLength == 0 || pool[h.poolLength - 1] == '\0';
+}
+
 }  // namespace
 
 int Velmora_Data::WriteProject(const char* path, std::string* reason) const {
@@ -163,44 +199,24 @@ int Velmora_Data::ReadProject(const char* path) {
     FileCloser closer(fd);
 
     ProjectHeader image;
-    if (!ReadAt(fd, &image, sizeof image, 0)) return -1;
-    if (std::memcmp(image.magic, kMagic, sizeof kMagic) != 0) return -1;
-    int outcome = 1;
-    if (image.formatVersion > kFormatVersion) {
-        if (image.minReaderVersion > kFormatVersion) return -2;
-        outcome = 2;
-    }
-
+    const int outcome = ReadCheckedHeader(fd, fileSize, &image);
+    if (outcome < 0) return outcome;
     const uint32_t spriteCount = image.spriteCount;
     const uint32_t paletteCount = image.paletteCount;
-    const uint32_t poolLength = image.poolLength;
-    const uint64_t spriteSize = uint64_t{spriteCount} * sizeof(SpriteRecord);
-    const uint64_t paletteSize = uint64_t{paletteCount} * sizeof(PaletteRecord);
-    const uint64_t need = sizeof image + spriteSize + paletteSize + poolLength;
-    if (static_cast<uint64_t>(fileSize) < need) return -1;
-    // Name offsets are int32; a pool they cannot address is not one this program wrote.
-    if (uint64_t{poolLength} + kPoolGrowSlack > INT32_MAX) return -1;
-
     const uint32_t spriteSlots = SlotsFor(spriteCount);
     const uint32_t paletteSlots = SlotsFor(paletteCount);
-    const uint32_t poolCapacity = poolLength + kPoolGrowSlack;
+    const uint32_t poolCapacity = image.poolLength + kPoolGrowSlack;
     Owned<SpriteRecord> sprites(spriteSlots);
     Owned<PaletteRecord> palettes(paletteSlots);
     Owned<char> pool(poolCapacity);
     if (!sprites || !palettes || !pool) return -1;
 
     // The pool first, so that each slice of records can be checked against it as it comes.
-    const off_t spritesAt = sizeof image;
-    const off_t palettesAt = spritesAt + static_cast<off_t>(spriteSize);
-    const off_t poolAt = palettesAt + static_cast<off_t>(paletteSize);
-    if (!ReadAt(fd, pool.get(), poolLength, poolAt)) return -1;
-    // Whatever the record count, a pool that holds bytes ends with a name's zero byte:
-    // names added later would otherwise run into the damaged tail.
-    if (poolLength > 0 && pool.get()[poolLength - 1] != '\0') return -1;
-    NameStartCheck check(pool.get(), poolLength, spriteCount + paletteCount);
+    if (!ReadCheckedPool(fd, image, pool.get())) return -1;
+    NameStartCheck check(pool.get(), image.poolLength, spriteCount + paletteCount);
     // On a failure the buffers, marks and all, are released unused.
-    if (!ReadAndCheckRecords(fd, sprites.get(), spriteCount, spritesAt, check)) return -1;
-    if (!ReadAndCheckRecords(fd, palettes.get(), paletteCount, palettesAt, check)) return -1;
+    if (!ReadAndCheckRecords(fd, sprites.get(), spriteCount, SpritesAt(), check)) return -1;
+    if (!ReadAndCheckRecords(fd, palettes.get(), paletteCount, PalettesAt(image), check)) return -1;
     check.ClearMarks();
 
     ReleaseBuffers();
@@ -215,4 +231,132 @@ int Velmora_Data::ReadProject(const char* path) {
     paletteSlots_ = paletteSlots;
     poolSlots_ = poolCapacity;
     return outcome;
+}
+
+// One kind of record of a ProjectStream: where it starts in the file, and the slice of it
+// held in memory. Records before checkedEnd have had their name offsets taken.
+template <typename Record>
+struct RecordSlices {
+    RecordSlices(off_t start, uint32_t records)
+        : at(start), total(records), held(std::max<std::size_t>(1, kSliceBytes / sizeof(Record))) {}
+    off_t at;
+    uint32_t total;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    uint32_t checkedEnd = 0;
+    std::vector<Record> held;
+};
+
+ProjectStream::ProjectStream() = default;
+
+ProjectStream::~ProjectStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int ProjectStream::Open(const char* path) {
+    if (fd_ >= 0) ::close(fd_);
+    damaged_ = false;
+    off_t fileSize = 0;
+    fd_ = OpenRegularFile(path, &fileSize);
+    if (fd_ < 0) return -1;
+    ProjectHeader image;
+    const int outcome = ReadCheckedHeader(fd_, fileSize, &image);
+    if (outcome < 0) return outcome;
+    pool_.reset(new char[std::max<uint32_t>(image.poolLength, 1)]);
+    if (!ReadCheckedPool(fd_, image, pool_.get())) return -1;
+    taken_.assign((std::size_t{image.poolLength} + 63) / 64, 0);
+    sprites_ = std::make_unique<RecordSlices<SpriteRecord>>(SpritesAt(), image.spriteCount);
+    palettes_ =
+        std::make_unique<RecordSlices<PaletteRecord>>(PalettesAt(image), image.paletteCount);
+    header_ = image;
+    return outcome;
+}
+
+// A record's name must start inside the pool, right after another name's zero byte (or at
+// the pool's start), where no other record's name starts.
+bool ProjectStream::TakeNameStart(int32_t offset) {
+    const uint32_t o = static_cast<uint32_t>(offset);
+    if (offset < 0 || o >= header_.poolLength) return false;
+    if (o > 0 && pool_[o - 1] != '\0') return false;
+    uint64_t& word = taken_[o / 64];
+    const uint64_t bit = uint64_t{1} << (o % 64);
+    if (word & bit) return false;
+    word |= bit;
+    return true;
+}
+
+// Record i through its slice buffer, reading the slice that starts at i when i is not held.
+// A slice read in order after the last one has its name offsets taken.
+template <typename Record>
+const Record* ProjectStream::Fetch(RecordSlices<Record>& s, int i) {
+    if (fd_ < 0 || i < 0 || static_cast<uint32_t>(i) >= s.total) return nullptr;
+    const uint32_t at = static_cast<uint32_t>(i);
+    if (at < s.first || at >= s.first + s.count) {
+        s.count = 0;
+        const uint32_t n = std::min(static_cast<uint32_t>(s.held.size()), s.total - at);
+        if (!ReadAt(fd_, s.held.data(), std::size_t{n} * sizeof(Record),
+                    s.at + static_cast<off_t>(std::size_t{at} * sizeof(Record)))) {
+            damaged_ = true;
+            return nullptr;
+        }
+        s.first = at;
+        s.count = n;
+        if (at <= s.checkedEnd && at + n > s.checkedEnd) {
+            for (uint32_t k = s.checkedEnd - at; k < n; ++k)
+                if (!TakeNameStart(s.held[k].nameOffset)) damaged_ = true;
+            s.checkedEnd = at + n;
+        }
+    }
+    return &s.held[at - s.first];
+}
+
+int ProjectStream::GetSpriteFields(int i, SpriteRecord* dst) {
+    const SpriteRecord* r = sprites_ ? Fetch(*sprites_, i) : nullptr;
+    if (!r) return 0;
+    std::memcpy(dst, r, offsetof(SpriteRecord, reserved));
+    return 1;
+}
+
+int ProjectStream::GetPalette(int i, PaletteRecord* dst) {
+    const PaletteRecord* r = palettes_ ? Fetch(*palettes_, i) : nullptr;
+    if (!r) return 0;
+    std::memcpy(dst, r, sizeof *r);
+    return 1;
+}
+
+int ProjectStream::GetName(int i, int kind, char* dst, int size, int* length) {
+    if (size < 1) return 0;
+    int32_t offset;
+    if (kind == 0) {
+        const SpriteRecord* r = sprites_ ? Fetch(*sprites_, i) : nullptr;
+        if (!r) return 0;
+        offset = r->nameOffset;
+    } else if (kind == 1) {
+        const PaletteRecord* r = palettes_ ? Fetch(*palettes_, i) : nullptr;
+        if (!r) return 0;
+        offset = r->nameOffset;
+    } else {
+        return 0;
+    }
+    const uint32_t o = static_cast<uint32_t>(offset);
+    if (o > header_.poolLength) return 0;
+    std::size_t n =
+        std::min<std::size_t>(header_.poolLength - o, static_cast<std::size_t>(size) - 1);
+    if (const void* end = std::memchr(pool_.get() + o, '\0', n))
+        n = static_cast<std::size_t>(static_cast<const char*>(end) - (pool_.get() + o));
+    std::memcpy(dst, pool_.get() + o, n);
+    dst[n] = '\0';
+    if (length) *length = static_cast<int>(n);
+    return 1;
+}
+
+bool ProjectStream::AllRecordsSound() {
+    if (fd_ < 0 || !sprites_ || !palettes_) return false;
+    for (uint32_t i = sprites_->checkedEnd; i < sprites_->total && !damaged_;
+         i = sprites_->checkedEnd)
+        if (!Fetch(*sprites_, static_cast<int>(i))) break;
+    for (uint32_t i = palettes_->checkedEnd; i < palettes_->total && !damaged_;
+         i = palettes_->checkedEnd)
+        if (!Fetch(*palettes_, static_cast<int>(i))) break;
+    return !damaged_;
 }

@@ -1,0 +1,58 @@
+#pragma once
+// A project file read for one pass over its records, without a store: the header and the
+// name pool are held, the records come through two small buffers a slice at a time, so the
+// memory stays the same however many records the file holds. It accepts exactly the files
+// ReadProject accepts; a record's name offset is checked when the pass first reaches it.
+
+#include <sys/types.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/project_layout.h"
+
+template <typename Record>
+struct RecordSlices;
+
+class ProjectStream {
+public:
+    ProjectStream();
+    ~ProjectStream();
+    ProjectStream(const ProjectStream&) = delete;
+    ProjectStream& operator=(const ProjectStream&) = delete;
+
+    // 1 opened; 2 opened from a newer format that declares itself readable; -1 cannot be
+    // opened, not a project file, or a damaged header or pool; -2 newer format this version
+    // cannot read. As ReadProject, which refuses the same files.
+    int Open(const char* path);
+
+    const ProjectHeader& Header() const { return header_; }
+    int GetSpriteCount() const { return header_.spriteCount; }
+    int GetPaletteCount() const { return header_.paletteCount; }
+
+    // As the store's: 1 and the fields before the reserved bytes; 0 (destination untouched)
+    // outside the list or when the file cannot be read there. Fastest in order.
+    int GetSpriteFields(int i, SpriteRecord* dst);
+    int GetPalette(int i, PaletteRecord* dst);
+    // As the store's GetName: record i's name cut to size - 1 bytes and terminated; 0 when
+    // there is no such record or its offset is not inside the pool.
+    int GetName(int i, int kind, char* dst, int size, int* length = nullptr);
+
+    // Reads and checks the records the pass has not reached yet. true when every record
+    // was read and names a name of its own in the pool, as ReadProject requires.
+    bool AllRecordsSound();
+
+private:
+    bool TakeNameStart(int32_t offset);
+    template <typename Record>
+    const Record* Fetch(RecordSlices<Record>& slices, int i);
+
+    int fd_ = -1;
+    ProjectHeader header_{};
+    std::unique_ptr<char[]> pool_;
+    // One bit a pool byte: a record's name starts there.
+    std::vector<uint64_t> taken_;
+    bool damaged_ = false;
+    std::unique_ptr<RecordSlices<SpriteRecord>> sprites_;
+    std::unique_ptr<RecordSlices<PaletteRecord>> palettes_;
+};
