@@ -54,8 +54,8 @@ ChildRun Spawn(const std::vector<std::string>& args) {
     int status = 0;
     struct rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid) return run;
-    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                 .count();
+    run.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     run.peakKiB = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -103,7 +103,11 @@ void BM_CatAndCopy_Anchor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     RunSteps(state, {{"/bin/cat", ProjectPath(n)}, {"/bin/cp", ReferencePath(n), CopyPath(n)}});
 }
-BENCHMARK(BM_CatAndCopy_Anchor)->Arg(1000)->Arg(65530)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatAndCopy_Anchor)
+    ->Arg(1000)
+    ->Arg(65530)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same with the copy's bytes flushed to the disk before it ends, as the export's are.
 void BM_CatAndSyncedCopy_Anchor(benchmark::State& state) {

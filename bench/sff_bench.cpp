@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -314,6 +315,70 @@ void BM_FillAndPaintList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillAndPaintList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The sprite list reset as an Open resets it (every listener of the document's reset runs:
+// the list, the fields, the preview of sprite 0, which is already decoded) and the list
+// painted; against a bare QListView of the same size over a bare model that reads the same
+// lines from the same store, reset, row 0 made current and painted.
+void BM_ListResetAndPaint(benchmark::State& state) {
+    Editor& e = FreshEditor(state);
+    auto* list = FindPart<RecordListView>(e.tab, "spriteList");
+    for (auto _ : state) {
+        emit e.document.projectAboutToBeReplaced();
+        emit e.document.projectReplaced(ProjectDocument::Replacement::Opened);
+        WaitForPicture(e.window->preview());
+        QCoreApplication::processEvents();
+        list->repaint();
+    }
+}
+BENCHMARK(BM_ListResetAndPaint)->Unit(benchmark::kMillisecond);
+
+// "[group,image] file name" for each sprite of the store, and nothing else.
+class BareSpriteLines : public QAbstractListModel {
+public:
+    explicit BareSpriteLines(const Velmora_Data& store) : store_(store) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : store_.GetSpriteCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+        SpriteRecord r;
+        if (store_.GetSpriteFields(index.row(), &r) != 1) return QVariant();
+        const std::string name = WholeName(store_, 0, index.row());
+        const std::size_t slash = name.find_last_of('/');
+        return QStringLiteral("[%1,%2] %3")
+            .arg(r.group)
+            .arg(r.image)
+            .arg(
+                QString::fromStdString(slash == std::string::npos ? name : name.substr(slash + 1)));
+    }
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    const Velmora_Data& store_;
+};
+
+void BM_BareListViewReset_Anchor(benchmark::State& state) {
+    Editor& e = FreshEditor(state);
+    auto* ours = FindPart<RecordListView>(e.tab, "spriteList");
+    BareSpriteLines lines(e.store);
+    QListView list;
+    list.setUniformItemSizes(true);
+    list.setModel(&lines);
+    list.resize(ours->size());
+    list.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        lines.Reset();
+        list.setCurrentIndex(lines.index(0));
+        QCoreApplication::processEvents();
+        list.repaint();
+    }
+}
+BENCHMARK(BM_BareListViewReset_Anchor)->Unit(benchmark::kMillisecond);
 
 // What a list of one widget item per line costs for the same lines.
 void BM_ListWidgetItems_Reference(benchmark::State& state) {

@@ -4,11 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,8 +271,73 @@ int FirstDefinition() {
     return 0;
 }
 
+// Runs work in a new child and returns the milliseconds it reports, -1 on a failure.
+double TimedInChild(const std::function<double()>& work) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const double ms = work();
+        (void)!::write(pipeFds[1], &ms, sizeof ms);
+        _exit(0);
+    }
+    ::close(pipeFds[1]);
+    double ms = -1;
+    if (::read(pipeFds[0], &ms, sizeof ms) != sizeof ms) ms = -1;
+    ::close(pipeFds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return ms;
+}
+
+double Since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// ReadProject in a process that has never held a project (every buffer page fresh), against
+// mapping the same file privately and reading a byte of every page of it, each in a child of
+// its own, alternating; medians of the runs.
+int FreshRead(int runs) {
+    const std::string path = TempPath("fresh.velmp");
+    if (TimedInChild([&] { return Filled().WriteProject(path.c_str()) == 1 ? 0.0 : -1.0; }) != 0)
+        return 1;
+    std::vector<double> read, mapped;
+    for (int r = 0; r < runs; ++r) {
+        read.push_back(TimedInChild([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            Velmora_Data d;
+            if (d.ReadProject(path.c_str()) != 1) return -1.0;
+            return Since(t0);
+        }));
+        mapped.push_back(TimedInChild([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            const off_t size = ::lseek(fd, 0, SEEK_END);
+            void* map = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE, fd, 0);
+            ::close(fd);
+            if (map == MAP_FAILED) return -1.0;
+            const auto* bytes = static_cast<const volatile char*>(map);
+            long sum = 0;
+            for (off_t at = 0; at < size; at += 4096) sum += bytes[at];
+            benchmark::DoNotOptimize(sum);
+            return Since(t0);
+        }));
+    }
+    for (auto* v : {&read, &mapped}) {
+        if (std::find(v->begin(), v->end(), -1.0) != v->end()) return 1;
+        std::sort(v->begin(), v->end());
+    }
+    const double r = read[read.size() / 2], m = mapped[mapped.size() / 2];
+    std::printf(
+        "fresh process: ReadProject %.2f ms, private mapping read %.2f ms: %.2fx (%d runs)\n", r, m,
+        r / m, runs);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--first-definition") == 0) return FirstDefinition();
+    if (argc >= 2 && std::strcmp(argv[1], "--fresh-read") == 0)
+        return FreshRead(argc > 2 ? std::atoi(argv[2]) : 7);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
