@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_project.h"
 #include "imaging/png_decoder.h"
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
@@ -87,16 +88,6 @@ void MakePictures() {
     }
 }
 
-std::string SpriteName(int i) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "/home/artist/projects/fighters/hero/sprites/%s_%05d.png",
-                  i % 3 == 0   ? "stand"
-                  : i % 3 == 1 ? "walk_forward"
-                               : "hit",
-                  i);
-    return buf;
-}
-
 // A project of kSprites sprites whose first few name the bench pictures.
 std::unique_ptr<Velmora_Data> MakeProject() {
     auto project = std::make_unique<Velmora_Data>();
@@ -104,7 +95,7 @@ std::unique_ptr<Velmora_Data> MakeProject() {
     std::memset(&r, 0, sizeof r);
     r.removeLast = 223;
     for (int i = 0; i < kSprites; ++i) {
-        std::string name = SpriteName(i);
+        std::string name = BenchSpriteName(i);
         if (i < 6) name = PicturePath(kPictures[i / 2], 'a');  // two a copies a size
         if (i >= 6 && i < 9) name = PicturePath(kPictures[i - 6], 'b');
         project->AddSprite(&r, name.c_str());
@@ -466,7 +457,7 @@ void MakeBigProject() {
     std::memset(&r, 0, sizeof r);
     r.removeLast = 223;
     for (int i = 0; i < kSprites; ++i)
-        d.AddSprite(&r, (i == 0 ? PicturePath(kPictures[1], 'a') : SpriteName(i)).c_str());
+        d.AddSprite(&r, (i == 0 ? PicturePath(kPictures[1], 'a') : BenchSpriteName(i)).c_str());
     PaletteRecord p;
     std::memset(&p, 0, sizeof p);
     p.lastColor = 255;
