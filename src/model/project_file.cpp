@@ -251,6 +251,7 @@ ProjectStream::ProjectStream() = default;
 
 ProjectStream::~ProjectStream() {
     if (fd_ >= 0) ::close(fd_);
+    PageFree(pool_, poolBytes_);
 }
 
 int ProjectStream::Open(const char* path) {
@@ -262,8 +263,14 @@ int ProjectStream::Open(const char* path) {
     ProjectHeader image;
     const int outcome = ReadCheckedHeader(fd_, fileSize, &image);
     if (outcome < 0) return outcome;
-    pool_.reset(new char[std::max<uint32_t>(image.poolLength, 1)]);
-    if (!ReadCheckedPool(fd_, image, pool_.get())) return -1;
+    PageFree(pool_, poolBytes_);
+    poolBytes_ = std::max<std::size_t>(image.poolLength, 1);
+    pool_ = static_cast<char*>(PageAlloc(poolBytes_));
+    if (!pool_) {
+        poolBytes_ = 0;
+        return -1;
+    }
+    if (!ReadCheckedPool(fd_, image, pool_)) return -1;
     taken_.assign((std::size_t{image.poolLength} + 63) / 64, 0);
     sprites_ = std::make_unique<RecordSlices<SpriteRecord>>(SpritesAt(), image.spriteCount);
     palettes_ =
@@ -342,9 +349,9 @@ int ProjectStream::GetName(int i, int kind, char* dst, int size, int* length) {
     if (o > header_.poolLength) return 0;
     std::size_t n =
         std::min<std::size_t>(header_.poolLength - o, static_cast<std::size_t>(size) - 1);
-    if (const void* end = std::memchr(pool_.get() + o, '\0', n))
-        n = static_cast<std::size_t>(static_cast<const char*>(end) - (pool_.get() + o));
-    std::memcpy(dst, pool_.get() + o, n);
+    if (const void* end = std::memchr(pool_ + o, '\0', n))
+        n = static_cast<std::size_t>(static_cast<const char*>(end) - (pool_ + o));
+    std::memcpy(dst, pool_ + o, n);
     dst[n] = '\0';
     if (length) *length = static_cast<int>(n);
     return 1;

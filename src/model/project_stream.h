@@ -49,7 +49,9 @@ private:
 
     int fd_ = -1;
     ProjectHeader header_{};
-    std::unique_ptr<char[]> pool_;
+    // A page buffer (huge pages when large: its pages are all touched once, at once).
+    char* pool_ = nullptr;
+    std::size_t poolBytes_ = 0;
     // One bit a pool byte: a record's name starts there.
     std::vector<uint64_t> taken_;
     bool damaged_ = false;
