@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -75,6 +76,16 @@ TEST_F(MainWindowTest, TheProgramShowsItsIconAndNamesItsDesktopEntry) {
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     EXPECT_TRUE(sizes.contains(QSize(256, 256)));
     EXPECT_FALSE(form->windowIcon().pixmap(48, 48).isNull());
+    // Each size shows its own picture; a size between two is the larger one scaled down, a
+    // size above the largest the largest.
+    const QIcon icon = form->windowIcon();
+    for (const int side : {16, 32, 48, 64, 128, 256}) {
+        const QImage own(QStringLiteral(":/icons/%1.png").arg(side));
+        ASSERT_EQ(own.size(), QSize(side, side));
+        EXPECT_EQ(icon.pixmap(side, side).toImage().convertToFormat(own.format()), own) << side;
+    }
+    EXPECT_EQ(icon.pixmap(20, 20).size(), QSize(20, 20));
+    EXPECT_EQ(icon.pixmap(300, 300).size(), QSize(256, 256));
     EXPECT_EQ(QCoreApplication::applicationName(), "Harvend Velmora v" VELMORA_VERSION_SHORT);
 }
 
