@@ -251,7 +251,6 @@ ProjectStream::ProjectStream() = default;
 
 ProjectStream::~ProjectStream() {
     if (fd_ >= 0) ::close(fd_);
-    PageFree(pool_, poolBytes_);
 }
 
 int ProjectStream::Open(const char* path) {
@@ -263,14 +262,14 @@ int ProjectStream::Open(const char* path) {
     ProjectHeader image;
     const int outcome = ReadCheckedHeader(fd_, fileSize, &image);
     if (outcome < 0) return outcome;
-    PageFree(pool_, poolBytes_);
-    poolBytes_ = std::max<std::size_t>(image.poolLength, 1);
-    pool_ = static_cast<char*>(PageAlloc(poolBytes_));
-    if (!pool_) {
-        poolBytes_ = 0;
+    // The pool's last byte, as ReadProject checks it; the rest is read as the names are.
+    char last = '\0';
+    if (image.poolLength > 0 &&
+        (!ReadAt(fd_, &last, 1, PoolAt(image) + image.poolLength - 1) || last != '\0'))
         return -1;
-    }
-    if (!ReadCheckedPool(fd_, image, pool_)) return -1;
+    window_.clear();
+    windowStart_ = 0;
+    windowReads_ = 0;
     taken_.assign((std::size_t{image.poolLength} + 63) / 64, 0);
     sprites_ = std::make_unique<RecordSlices<SpriteRecord>>(SpritesAt(), image.spriteCount);
     palettes_ =
@@ -279,12 +278,34 @@ int ProjectStream::Open(const char* path) {
     return outcome;
 }
 
+const char* ProjectStream::PoolBytes(uint32_t from, uint32_t count) {
+    if (from >= windowStart_ && from - windowStart_ + std::size_t{count} <= window_.size())
+        return window_.data() + (from - windowStart_);
+    const uint32_t length = header_.poolLength;
+    const uint32_t windows = static_cast<uint32_t>(length / kSliceBytes) + 1;
+    const bool whole = ++windowReads_ > 2 * windows + 16;
+    windowStart_ = whole ? 0 : from;
+    window_.resize(
+        whole ? length
+              : std::min<std::size_t>(std::max<std::size_t>(kSliceBytes, count), length - from));
+    if (!ReadAt(fd_, window_.data(), window_.size(), PoolAt(header_) + windowStart_)) {
+        window_.clear();
+        damaged_ = true;
+        return nullptr;
+    }
+    return window_.data() + (from - windowStart_);
+}
+
 // A record's name must start inside the pool, right after another name's zero byte (or at
 // the pool's start), where no other record's name starts.
 bool ProjectStream::TakeNameStart(int32_t offset) {
     const uint32_t o = static_cast<uint32_t>(offset);
     if (offset < 0 || o >= header_.poolLength) return false;
-    if (o > 0 && pool_[o - 1] != '\0') return false;
+    if (o > 0) {
+        // From the byte before the name, so that the name is held too.
+        const char* before = PoolBytes(o - 1, 1);
+        if (!before || *before != '\0') return false;
+    }
     uint64_t& word = taken_[o / 64];
     const uint64_t bit = uint64_t{1} << (o % 64);
     if (word & bit) return false;
@@ -349,9 +370,11 @@ int ProjectStream::GetName(int i, int kind, char* dst, int size, int* length) {
     if (o > header_.poolLength) return 0;
     std::size_t n =
         std::min<std::size_t>(header_.poolLength - o, static_cast<std::size_t>(size) - 1);
-    if (const void* end = std::memchr(pool_ + o, '\0', n))
-        n = static_cast<std::size_t>(static_cast<const char*>(end) - (pool_ + o));
-    std::memcpy(dst, pool_ + o, n);
+    const char* name = n > 0 ? PoolBytes(o, static_cast<uint32_t>(n)) : "";
+    if (!name) return 0;
+    if (const void* end = std::memchr(name, '\0', n))
+        n = static_cast<std::size_t>(static_cast<const char*>(end) - name);
+    std::memcpy(dst, name, n);
     dst[n] = '\0';
     if (length) *length = static_cast<int>(n);
     return 1;

@@ -1,8 +1,9 @@
 #pragma once
-// A project file read for one pass over its records, without a store: the header and the
-// name pool are held, the records come through two small buffers a slice at a time, so the
-// memory stays the same however many records the file holds. It accepts exactly the files
-// ReadProject accepts; a record's name offset is checked when the pass first reaches it.
+// A project file read for one pass over its records, without a store: the header is held,
+// the records come through two small buffers a slice at a time and the names through a
+// window on the pool, so the memory stays about the same however large the project. It
+// accepts exactly the files ReadProject accepts; a record's name offset is checked when the
+// pass first reaches it.
 
 #include <sys/types.h>
 #include <cstdint>
@@ -49,9 +50,16 @@ private:
 
     int fd_ = -1;
     ProjectHeader header_{};
-    // A page buffer (huge pages when large: its pages are all touched once, at once).
-    char* pool_ = nullptr;
-    std::size_t poolBytes_ = 0;
+    // Pool bytes [from, from + count) (count at most a window), read into the window when
+    // they are not there; nullptr when the file cannot be read there.
+    const char* PoolBytes(uint32_t from, uint32_t count);
+
+    // The pool bytes held: [windowStart_, windowStart_ + window_.size()). Names taken in the
+    // pool's order need a read a window; names in another order could need one a name, so
+    // after a few more reads than the pool has windows the whole pool is held.
+    std::vector<char> window_;
+    uint32_t windowStart_ = 0;
+    uint32_t windowReads_ = 0;
     // One bit a pool byte: a record's name starts there.
     std::vector<uint64_t> taken_;
     bool damaged_ = false;

@@ -173,6 +173,36 @@ TEST(ProjectExport, StreamedExportMatchesTheStoresByteForByteAndRefusesTheSameFi
         ASSERT_EQ(e.WriteProject(path.c_str()), 1);
         cases.push_back({"line break in a palette name", ReadBytes(path)});
     }
+    {
+        // Names filling several of the reader's pool windows, taken in the pool's order, in
+        // the reverse order (records reversed in the file) and damaged in a late window.
+        Velmora_Data d;
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        for (int i = 0; i < 2000; ++i) {
+            r.group = static_cast<int16_t>(i);
+            const std::string name =
+                "/chars/hero/" + std::string(180, char('a' + i % 26)) + std::to_string(i) + ".png";
+            ASSERT_EQ(d.AddSprite(&r, name.c_str()), 1);
+        }
+        const std::string path = dir.File("wide.velmp");
+        ASSERT_EQ(d.WriteProject(path.c_str()), 1);
+        std::string f = ReadBytes(path);
+        ProjectHeader wide;
+        std::memcpy(&wide, f.data(), sizeof wide);
+        ASSERT_GT(wide.poolLength, 3u * 256 * 1024 / 2);
+        cases.push_back({"names across windows", f});
+        std::string reversed = f;
+        for (std::size_t i = 0; i < 2000; ++i)
+            std::memcpy(reversed.data() + kSpriteAt + i * sizeof(SpriteRecord),
+                        f.data() + kSpriteAt + (1999 - i) * sizeof(SpriteRecord),
+                        sizeof(SpriteRecord));
+        cases.push_back({"names in reverse order", reversed});
+        SetSpriteOffset(f, 1900, SpriteOffset(f, 1900) + 1);
+        cases.push_back({"inside a name in a late window", f});
+        SetSpriteOffset(reversed, 1900, SpriteOffset(reversed, 5));
+        cases.push_back({"reverse order, a shared name", reversed});
+    }
     // Damage, at the start, in a later slice and at the very end of each record list.
     auto damaged = [&](const char* what, auto change) {
         std::string f = good;
@@ -212,8 +242,8 @@ TEST(ProjectExport, StreamedExportMatchesTheStoresByteForByteAndRefusesTheSameFi
         if (store.result == ProjectExportResult::ProjectBroken) ++refused;
     }
     // The table holds what it says: files of every outcome.
-    EXPECT_EQ(written, 4);
-    EXPECT_EQ(refused, 10);
+    EXPECT_EQ(written, 6);
+    EXPECT_EQ(refused, 12);
 }
 
 // The export's memory does not grow with the record section: 40,000 sprites take about
