@@ -5,7 +5,6 @@
 // accepts exactly the files ReadProject accepts; a record's name offset is checked when the
 // pass first reaches it.
 
-#include <sys/types.h>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,7 +35,8 @@ public:
     int GetSpriteFields(int i, SpriteRecord* dst);
     int GetPalette(int i, PaletteRecord* dst);
     // As the store's GetName: record i's name cut to size - 1 bytes and terminated; 0 when
-    // there is no such record or its offset is not inside the pool.
+    // there is no such record, its offset is not inside the pool or the file cannot be read
+    // there.
     int GetName(int i, int kind, char* dst, int size, int* length = nullptr);
 
     // Reads and checks the records the pass has not reached yet. true when every record
@@ -47,13 +47,13 @@ private:
     bool TakeNameStart(int32_t offset);
     template <typename Record>
     const Record* Fetch(RecordSlices<Record>& slices, int i);
+    // Pool bytes [from, from + count), read into the window when they are not there (the
+    // window grows to count when a window would not hold them); nullptr when the file
+    // cannot be read there.
+    const char* PoolBytes(uint32_t from, uint32_t count);
 
     int fd_ = -1;
     ProjectHeader header_{};
-    // Pool bytes [from, from + count) (count at most a window), read into the window when
-    // they are not there; nullptr when the file cannot be read there.
-    const char* PoolBytes(uint32_t from, uint32_t count);
-
     // The pool bytes held: [windowStart_, windowStart_ + window_.size()). Names taken in the
     // pool's order need a read a window; names in another order could need one a name, so
     // after a few more reads than the pool has windows the whole pool is held.
