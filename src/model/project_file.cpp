@@ -120,8 +120,10 @@ private:
 thread_local std::vector<uint32_t> NameStartCheck::marked_;
 
 // Records are read and checked a slice at a time, while the slice is still in the cache:
-// checking 42 MB of records after reading them all costs a cache and TLB miss each.
+// checking 42 MB of records after reading them all costs a cache and TLB miss each. Read
+// straight into huge pages, a slice is one huge page: fewer reads, and one TLB entry.
 constexpr std::size_t kSliceBytes = std::size_t{256} * 1024;
+constexpr std::size_t kDirectSliceBytes = std::size_t{2} << 20;
 
 template <typename Record>
 bool ReadAndCheckRecords(int fd, Record* records, uint32_t count, off_t at, NameStartCheck& check) {
@@ -132,7 +134,8 @@ bool ReadAndCheckRecords(int fd, Record* records, uint32_t count, off_t at, Name
     // they are read into directly.
     static thread_local std::vector<unsigned char> slice(kSliceBytes);
     const bool direct = PageBufferIsMapped(std::size_t{count} * sizeof(Record));
-    const uint32_t perSlice = static_cast<uint32_t>(kSliceBytes / sizeof(Record));
+    const uint32_t perSlice =
+        static_cast<uint32_t>((direct ? kDirectSliceBytes : kSliceBytes) / sizeof(Record));
     for (uint32_t first = 0; first < count; first += perSlice) {
         const uint32_t n = std::min(perSlice, count - first);
         const std::size_t bytes = std::size_t{n} * sizeof(Record);
