@@ -1,5 +1,6 @@
 #include "ui/widgets/record_list_view.h"
 
+#include <QPaintEvent>
 #include <QScopedValueRollback>
 
 RecordListView::RecordListView(QWidget* parent) : QListView(parent) {
@@ -81,4 +82,16 @@ void RecordListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
         return;
     }
     QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void RecordListView::paintEvent(QPaintEvent* event) {
+    const QRegion& region = event->region();
+    if (region.rectCount() <= 1) {
+        QListView::paintEvent(event);
+        return;
+    }
+    for (const QRect& part : region) {
+        QPaintEvent partEvent(part);
+        QListView::paintEvent(&partEvent);
+    }
 }

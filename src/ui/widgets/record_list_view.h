@@ -36,6 +36,10 @@ protected:
     // own handling of a change to the current line walks every row: milliseconds at 65,000.)
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
+    // Each part of what needs painting is painted on its own: Qt paints every line that
+    // meets the rectangle around all of it, so a selection moving from one line to a distant
+    // one would paint every line between.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void currentRowChanged(const QModelIndex& current);

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
@@ -751,6 +753,47 @@ TEST_F(SffTabTest, AHiddenListScrollsToItsLineWhenShown) {
     QCoreApplication::processEvents();
     const QRect line = list->visualRect(list->model()->index(400, 0));
     EXPECT_TRUE(list->viewport()->rect().contains(line)) << "line 400 in sight once shown";
+}
+
+// The styled delegate, counting the lines it paints.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painted.insert(index.row());
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    mutable std::set<int> painted;
+};
+
+// A selection that moves to a distant line repaints the two lines, not every line between.
+TEST_F(SffTabTest, ASelectionRepaintsTheLinesItChangesOnly) {
+    auto project = std::make_unique<Velmora_Data>();
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    for (int i = 0; i < 100; ++i) {
+        r.image = static_cast<int16_t>(i);
+        ASSERT_EQ(project->AddSprite(&r, "/c/x.png"), 1);
+    }
+    document.adoptProject(std::move(project), "");
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(tab);
+    auto* list = Child<RecordListView>(tab, "spriteList");
+    CountingDelegate counter;
+    list->setItemDelegate(&counter);
+    QCoreApplication::processEvents();
+    // The last line shown whole: a click on a line partly shown scrolls the list.
+    const int lineHeight = list->visualRect(list->model()->index(0, 0)).height();
+    const int last = list->indexAt(QPoint(2, list->viewport()->height() - lineHeight - 2)).row();
+    ASSERT_GE(last, 6) << "the list shows a few lines";
+    ClickLine(1);
+    QCoreApplication::processEvents();
+    counter.painted.clear();
+    ClickLine(last);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.painted, (std::set<int>{1, last}));
+    list->setItemDelegate(nullptr);
 }
 
 TEST_F(SffTabTest, CtrlClickKeepsTheSelection) {
