@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -793,6 +794,15 @@ TEST_F(SffTabTest, ASelectionRepaintsTheLinesItChangesOnly) {
     ClickLine(last);
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.painted, (std::set<int>{1, last}));
+    // What the window shows of the list is what a whole paint of the list shows.
+    const QPoint at = list->viewport()->mapTo(form.get(), QPoint(0, 0));
+    const QImage shown = list->screen()
+                             ->grabWindow(form->winId(), at.x(), at.y(), list->viewport()->width(),
+                                          list->viewport()->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     list->setItemDelegate(nullptr);
 }
 
