@@ -120,6 +120,19 @@ protected:
 
     void ClickLine(int row) { ClickRow(Child<RecordListView>(tab, "spriteList"), row); }
 
+    // A project of n sprites, images 0 to n - 1, opened as a file is.
+    void OpenSprites(int n) {
+        auto project = std::make_unique<Velmora_Data>();
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.removeLast = 223;
+        for (int i = 0; i < n; ++i) {
+            r.image = static_cast<int16_t>(i);
+            ASSERT_EQ(project->AddSprite(&r, "/c/x.png"), 1);
+        }
+        document.adoptProject(std::move(project), "");
+    }
+
     int16_t StoredGroup(int i) {
         SpriteRecord r;
         store.GetSprite(i, &r);
@@ -734,15 +747,7 @@ TEST_F(SffTabTest, LargeFilesDecodeOffTheWindowThreadAndTheNewestSelectionWins) 
 // A line selected while the list is hidden is scrolled to when the list is shown, not
 // before (scrolling lays out every line).
 TEST_F(SffTabTest, AHiddenListScrollsToItsLineWhenShown) {
-    auto project = std::make_unique<Velmora_Data>();
-    SpriteRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.removeLast = 223;
-    for (int i = 0; i < 500; ++i) {
-        r.image = static_cast<int16_t>(i);
-        ASSERT_EQ(project->AddSprite(&r, "/c/x.png"), 1);
-    }
-    document.adoptProject(std::move(project), "");
+    OpenSprites(500);
     auto* tabs = Child<QTabWidget>(form.get(), "tabWidget");
     tabs->setCurrentWidget(form->projectTab());
     auto* list = Child<RecordListView>(tab, "spriteList");
@@ -770,15 +775,7 @@ public:
 
 // A selection that moves to a distant line repaints the two lines, not every line between.
 TEST_F(SffTabTest, ASelectionRepaintsTheLinesItChangesOnly) {
-    auto project = std::make_unique<Velmora_Data>();
-    SpriteRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.removeLast = 223;
-    for (int i = 0; i < 100; ++i) {
-        r.image = static_cast<int16_t>(i);
-        ASSERT_EQ(project->AddSprite(&r, "/c/x.png"), 1);
-    }
-    document.adoptProject(std::move(project), "");
+    OpenSprites(100);
     Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(tab);
     auto* list = Child<RecordListView>(tab, "spriteList");
     CountingDelegate counter;
