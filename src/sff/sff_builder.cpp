@@ -1,0 +1,627 @@
+#include "sff/sff_builder.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "imaging/palette_files.h"
+#include "platform/file_read.h"
+#include "sff/source_image.h"
+#include "sff/sprite_codecs.h"
+
+namespace {
+
+constexpr int kFiveBitColours = 32;
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string LowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The entry of folder whose name equals name without regard to letter case; empty if none.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return {};
+    const std::string wanted = LowerAscii(name);
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (LowerAscii(entry->d_name) == wanted) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+std::string FindIgnoringCase(std::string path) {
+    if (IsRegularFile(path.c_str())) return path;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (IsRegularFile(path.c_str())) return path;
+    std::string built = path.front() == '/' ? "/" : "";
+    std::size_t at = 0;
+    while (at < path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(at, slash - at);
+        at = slash + 1;
+        if (part.empty()) continue;
+        std::string next = built + part;
+        if (!Exists(next)) {
+            const std::string entry = FindEntryIgnoringCase(built, part);
+            if (entry.empty()) return {};
+            next = built + entry;
+        }
+        built = slash < path.size() ? next + "/" : next;
+    }
+    return built;
+}
+
+std::string Place(const DefinitionSprite& s) {
+    return std::to_string(s.group) + "," + std::to_string(s.number);
+}
+
+std::string PaletteName(int16_t group, int16_t number) {
+    return std::to_string(group) + "," + std::to_string(number);
+}
+
+uint64_t Fnv1a(uint64_t hash, const uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 0x100000001B3ull;
+    return hash;
+}
+
+// The file's bytes hashed, for finding sprites whose files are the same; false when it cannot
+// be read.
+bool HashFile(const std::string& path, uint64_t* hash, uint64_t* size) {
+    off_t length = 0;
+    const int fd = OpenRegularFile(path.c_str(), &length);
+    if (fd < 0) return false;
+    uint64_t h = 0xCBF29CE484222325ull;
+    std::vector<uint8_t> buffer(1 << 16);
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
+        h = Fnv1a(h, buffer.data(), static_cast<std::size_t>(n));
+    ::close(fd);
+    *hash = h;
+    *size = static_cast<uint64_t>(length);
+    return n == 0;
+}
+
+bool SameFileBytes(const std::string& a, const std::string& b) {
+    const int fa = OpenRegularFile(a.c_str()), fb = OpenRegularFile(b.c_str());
+    bool same = fa >= 0 && fb >= 0;
+    std::vector<uint8_t> x(1 << 16), y(1 << 16);
+    while (same) {
+        const ssize_t n = ::read(fa, x.data(), x.size());
+        const ssize_t m =
+            n > 0 ? ::read(fb, y.data(), static_cast<std::size_t>(n)) : ::read(fb, y.data(), 1);
+        if (n != m || n < 0)
+            same = false;
+        else if (n == 0)
+            break;
+        else
+            same = std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) == 0;
+    }
+    if (fa >= 0) ::close(fa);
+    if (fb >= 0) ::close(fb);
+    return same;
+}
+
+// Colours as a palette node stores them: red, green, blue, 0.
+std::vector<uint8_t> ColourBytes(const uint8_t (*rgb)[3], int first, int last) {
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<std::size_t>(last - first + 1) * 4);
+    for (int i = first; i <= last; ++i) out.insert(out.end(), {rgb[i][0], rgb[i][1], rgb[i][2], 0});
+    return out;
+}
+
+struct PaletteSource {
+    int line = 0;
+    int16_t group = 0, number = 0;
+    std::string file;  // as the definition spells it
+    int first = 0, last = 0;
+    bool detectByColours = false, discard = false;
+    std::vector<uint8_t> colours;
+    int storedAs = -1;  // node index, or the index of the earlier node it was discarded for
+};
+
+// What one sprite line becomes.
+struct SpriteJob {
+    const DefinitionSprite* line = nullptr;
+    std::string path;
+    int nameLink = -1;  // the earlier job this one repeats by name
+    int paletteCount = 0;
+    int paletteNode = -1;  // for usepal g,n
+    // Filled by the worker:
+    bool failed = false;
+    std::string error;
+    std::vector<std::string> warnings;
+    std::vector<uint8_t> data;
+    uint16_t width = 0, height = 0;
+    int axisX = 0, axisY = 0;
+    int shiftX = 0, shiftY = 0;  // what crop and autocrop cut at the left and top
+    uint8_t format = 0, depth = 8;
+    std::vector<uint8_t> ownPalette;
+    uint64_t hash = 0, fileSize = 0;
+    // Filled in order:
+    int node = -1;
+};
+
+class Builder {
+public:
+    Builder(const Definition& d, const BuildSettings& s, const BuildReport& r, SffContent* c)
+        : def_(d), settings_(s), report_(r), out_(c) {}
+
+    bool Build(std::string* error) {
+        *out_ = SffContent();
+        for (const std::string& w : def_.warnings) Warn(w);
+        if (def_.sprites.size() > 65535 || def_.palettes.size() > 65535)
+            return Fail(error, def_.path + ": more than 65535 sprites or palettes");
+        if (!ReadPalettes(error) || !PlanSprites(error)) return false;
+        return RunSprites(error);
+    }
+
+private:
+    std::string Where(int line) const { return def_.path + ":" + std::to_string(line) + ": "; }
+    static bool Fail(std::string* error, const std::string& message) {
+        *error = message;
+        return false;
+    }
+    void Say(const std::string& text) const {
+        if (report_.progress) report_.progress(text);
+    }
+    void Warn(const std::string& text) const {
+        if (report_.warning) report_.warning(text);
+    }
+
+    std::string Resolve(const BuildOptions& o, const std::string& name) const {
+        return ResolveInputFile(def_.folder, o.inputDir, name);
+    }
+
+    // Adds a palette node, or finds the earlier one it duplicates.
+    void StorePalette(PaletteSource* p, const std::string& label) {
+        for (std::size_t k = 0; k < palettes_.size(); ++k) {
+            const PaletteSource& q = palettes_[k];
+            if (q.storedAs < 0 ||
+                out_->paletteColours[static_cast<std::size_t>(q.storedAs)].empty())
+                continue;  // only stored, unlinked palettes are compared with
+            const bool same = p->detectByColours
+                                  ? q.colours == p->colours
+                                  : q.file == p->file && q.first == p->first && q.last == p->last;
+            if (!same) continue;
+            if (p->discard) {
+                p->storedAs = q.storedAs;
+                Say(label + ": discarded, the same as palette " + std::to_string(q.storedAs));
+                return;
+            }
+            p->storedAs = static_cast<int>(out_->palettes.size());
+            SffPaletteNode node;
+            node.group = p->group;
+            node.number = p->number;
+            node.linkIndex = static_cast<uint16_t>(q.storedAs);
+            out_->palettes.push_back(node);
+            out_->paletteColours.emplace_back();
+            Say(label + ": linked to palette " + std::to_string(q.storedAs));
+            return;
+        }
+        p->storedAs = static_cast<int>(out_->palettes.size());
+        SffPaletteNode node;
+        node.group = p->group;
+        node.number = p->number;
+        out_->palettes.push_back(node);
+        out_->paletteColours.push_back(p->colours);
+        Say(label + ": " + std::to_string(p->colours.size() / 4) + " colours");
+    }
+
+    bool ReadPalettes(std::string* error) {
+        for (const DefinitionPalette& line : def_.palettes) {
+            const std::string path = Resolve(line.options, line.file);
+            PaletteImage image{};
+            const int result = ReadPaletteFile(path.c_str(), &image);
+            const std::string what =
+                "palette " + PaletteName(line.group, line.number) + " " + line.file + ": ";
+            if (result == -1 || result == -2) {
+                const bool missing = !IsRegularFile(path.c_str());
+                return Fail(error, Where(line.line) + what +
+                                       (missing        ? "file not found"
+                                        : result == -1 ? "not an ACT, PCX or PNG file"
+                                                       : "cannot be read as a palette"));
+            }
+            if (result == 0) return Fail(error, Where(line.line) + what + "holds no palette");
+            // The reader gives ACT files reversed and PNG and PCX files in order.
+            const std::string ext = LowerAscii(path.substr(path.rfind('.') + 1));
+            const bool reverse = (ext == "act" && line.options.palReverseAct) ||
+                                 (ext == "png" && line.options.palReversePng);
+            uint8_t rgb[256][3];
+            for (int i = 0; i < 256; ++i) {
+                const auto& e = image.entries[reverse ? 255 - i : i];
+                rgb[i][0] = e[2];
+                rgb[i][1] = e[1];
+                rgb[i][2] = e[0];
+            }
+            PaletteSource p;
+            p.line = line.line;
+            p.group = line.group;
+            p.number = line.number;
+            p.file = line.file;
+            p.first = line.first;
+            p.last = line.last;
+            p.detectByColours = line.options.palDetectDuplicates;
+            p.discard = line.options.palDiscardDuplicates;
+            p.colours = ColourBytes(rgb, line.first, line.last);
+            StorePalette(&p, "Palette " + PaletteName(p.group, p.number) + " " + p.file);
+            palettes_.push_back(std::move(p));
+        }
+        return true;
+    }
+
+    // Which palette each sprite uses, and which sprites repeat an earlier file by name.
+    bool PlanSprites(std::string* error) {
+        jobs_.resize(def_.sprites.size());
+        std::map<std::string, int> firstByName;
+        for (std::size_t i = 0; i < jobs_.size(); ++i) {
+            const DefinitionSprite& s = def_.sprites[i];
+            SpriteJob& job = jobs_[i];
+            job.line = &s;
+            job.path = Resolve(s.options, s.file);
+            if (!s.cropped && !s.options.spriteDetectDuplicates) {
+                const auto [it, added] = firstByName.emplace(s.file, static_cast<int>(i));
+                if (!added) job.nameLink = it->second;
+            }
+            if (s.options.useOwnPalette) {
+                job.paletteCount = 256;
+                continue;
+            }
+            // The palette given last, before this line, with that group and number: from a
+            // [Pal] line, or a sprite's own one.
+            int found = -1, foundLine = 0;
+            for (std::size_t k = 0; k < palettes_.size(); ++k)
+                if (palettes_[k].group == s.options.usePalGroup &&
+                    palettes_[k].number == s.options.usePalNumber && palettes_[k].line < s.line &&
+                    palettes_[k].line >= foundLine) {
+                    found = palettes_[k].storedAs;
+                    foundLine = palettes_[k].line;
+                    job.paletteCount = static_cast<int>(palettes_[k].colours.size() / 4);
+                }
+            for (std::size_t k = 0; k < i; ++k) {
+                const DefinitionSprite& earlier = def_.sprites[k];
+                if (earlier.options.useOwnPalette && earlier.group == s.options.usePalGroup &&
+                    earlier.number == s.options.usePalNumber && earlier.line > foundLine) {
+                    found = -2 - static_cast<int>(k);  // resolved when sprite k is stored
+                    foundLine = earlier.line;
+                    job.paletteCount = 256;
+                }
+            }
+            if (found == -1)
+                return Fail(error, Where(s.line) + "sprite " + Place(s) + ": palette " +
+                                       PaletteName(s.options.usePalGroup, s.options.usePalNumber) +
+                                       " is not given before this line");
+            job.paletteNode = found;
+        }
+        return true;
+    }
+
+    // Reads, shapes and encodes one sprite (on any thread).
+    void MakeSprite(SpriteJob* job) const {
+        const DefinitionSprite& s = *job->line;
+        const BuildOptions& o = s.options;
+        const std::string what = Where(s.line) + "sprite " + Place(s) + " " + s.file + ": ";
+        auto fail = [&](const std::string& why) {
+            job->failed = true;
+            job->error = what + why;
+        };
+        if (o.spriteDetectDuplicates && !s.cropped &&
+            !HashFile(job->path, &job->hash, &job->fileSize))
+            return fail(IsRegularFile(job->path.c_str()) ? "cannot be read" : "file not found");
+        IndexedImage image;
+        SourceKind kind = SourceKind::Png;
+        std::string reason;
+        if (!ReadSourceImage(job->path, &image, &kind, &reason))
+            return fail(IsRegularFile(job->path.c_str()) ? reason : "file not found");
+        int x1 = 0, y1 = 0, x2 = image.width - 1, y2 = image.height - 1;
+        if (s.cropped) {
+            if (s.crop.x1 >= image.width || s.crop.y1 >= image.height)
+                return fail("crop " + std::to_string(s.crop.x1) + "," + std::to_string(s.crop.y1) +
+                            " lies outside the image (" + std::to_string(image.width) + " x " +
+                            std::to_string(image.height) + ")");
+            x1 = s.crop.x1;
+            y1 = s.crop.y1;
+            x2 = std::min(x2, s.crop.x2);
+            y2 = std::min(y2, s.crop.y2);
+        }
+        const bool mirror = kind == SourceKind::Png && o.palReversePng;
+        // The editor's "8bit (use 0-255)" is 255,255: a range from 255 removes nothing.
+        const bool remove = o.removeColors && o.removeFirst != 255;
+        uint8_t map[256];
+        bool removedShown = false;
+        for (int v = 0; v < 256; ++v) {
+            int index = mirror ? 255 - v : v;
+            if (remove && index > o.removeLast)
+                index -= o.removeLast - o.removeFirst + 1;
+            else if (remove && index >= o.removeFirst)
+                index = 0;
+            map[v] = static_cast<uint8_t>(index);
+        }
+        // Crop and map in place, row by row: the image is held once.
+        const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+        uint8_t* p = image.pixels.data();
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* from =
+                p + static_cast<std::size_t>(y + y1) * static_cast<std::size_t>(image.width) + x1;
+            uint8_t* to = p + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            for (int x = 0; x < w; ++x) {
+                const uint8_t v = from[x];
+                const int index = mirror ? 255 - v : v;
+                if (remove && !removedShown && index >= o.removeFirst && index <= o.removeLast &&
+                    index != 0) {
+                    removedShown = true;
+                    job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " +
+                                            s.file + ": pixels of the removed colours " +
+                                            std::to_string(o.removeFirst) + ".." +
+                                            std::to_string(o.removeLast) + " become colour 0");
+                }
+                to[x] = map[v];
+            }
+        }
+        int left = x1, top = y1, width = w, height = h;
+        if (o.autocrop) {
+            int minX = w, maxX = -1, minY = h, maxY = -1;
+            for (int y = 0; y < h; ++y) {
+                const uint8_t* row = p + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+                int first = 0;
+                while (first < w && row[first] == 0) ++first;
+                if (first == w) continue;
+                int last = w - 1;
+                while (row[last] == 0) --last;
+                minX = std::min(minX, first);
+                maxX = std::max(maxX, last);
+                minY = std::min(minY, y);
+                maxY = y;
+            }
+            if (maxX < 0) minX = maxX = minY = maxY = 0;  // nothing but colour 0: one pixel stays
+            width = maxX - minX + 1;
+            height = maxY - minY + 1;
+            for (int y = 0; y < height; ++y)
+                std::memmove(
+                    p + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                    p + static_cast<std::size_t>(y + minY) * static_cast<std::size_t>(w) + minX,
+                    static_cast<std::size_t>(width));
+            left += minX;
+            top += minY;
+        }
+        const std::size_t count =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        image.pixels.resize(count);
+        job->width = static_cast<uint16_t>(width);
+        job->height = static_cast<uint16_t>(height);
+        job->shiftX = left;
+        job->shiftY = top;
+        job->axisX = s.axisX - left;
+        job->axisY = s.axisY - top;
+        if (job->axisX < std::numeric_limits<int16_t>::min() ||
+            job->axisY < std::numeric_limits<int16_t>::min())
+            return fail("the axis " + std::to_string(job->axisX) + "," +
+                        std::to_string(job->axisY) + " after cutting is out of range");
+        uint8_t highest = 0;
+        for (std::size_t k = 0; k < count; ++k) highest = std::max(highest, image.pixels[k]);
+        const std::string paletteName =
+            o.useOwnPalette ? std::string("its own palette")
+                            : "palette " + PaletteName(o.usePalGroup, o.usePalNumber);
+        if (job->paletteCount <= kFiveBitColours) {
+            if (highest >= job->paletteCount)
+                return fail("pixel index " + std::to_string(highest) + " is beyond the " +
+                            std::to_string(job->paletteCount) + " colours of " + paletteName);
+            job->depth = 5;
+            job->format = o.compress5;
+        } else {
+            if (highest >= job->paletteCount)
+                job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " +
+                                        s.file + ": pixel index " + std::to_string(highest) +
+                                        " is beyond the " + std::to_string(job->paletteCount) +
+                                        " colours of " + paletteName);
+            job->depth = 8;
+            job->format = o.compress8;
+        }
+        // Raw sprites are stored with depth 8: readers refuse raw depth 5.
+        if (job->format == kSffRaw) job->depth = 8;
+        EncodeSpriteData(job->format, image.pixels.data(), count, &job->data);
+        if (o.useOwnPalette) {
+            uint8_t rgb[256][3];
+            for (int i = 0; i < 256; ++i)
+                for (int c = 0; c < 3; ++c) rgb[i][c] = image.palette[mirror ? 255 - i : i][c];
+            job->ownPalette = ColourBytes(rgb, 0, 255);
+        }
+    }
+
+    // Stores sprite i once every sprite before it is stored: links, own palettes, nodes.
+    bool StoreSprite(std::size_t i, std::string* error) {
+        SpriteJob& job = jobs_[i];
+        const DefinitionSprite& s = *job.line;
+        for (const std::string& w : job.warnings) Warn(w);
+        if (job.failed) return Fail(error, job.error);
+        int link = job.nameLink;
+        if (link < 0 && s.options.spriteDetectDuplicates && !s.cropped) {
+            for (std::size_t k = 0; k < i && link < 0; ++k) {
+                const SpriteJob& q = jobs_[k];
+                if (q.line->cropped || !q.line->options.spriteDetectDuplicates ||
+                    q.hash != job.hash || q.fileSize != job.fileSize)
+                    continue;
+                if (q.path == job.path || SameFileBytes(q.path, job.path))
+                    link = static_cast<int>(k);
+            }
+        }
+        SffSpriteNode node;
+        node.group = s.group;
+        node.number = s.number;
+        const std::string label = "Sprite " + Place(s) + " " + s.file;
+        if (link >= 0) {
+            const SpriteJob& target = jobs_[static_cast<std::size_t>(link)];
+            const int axisX = s.axisX - target.shiftX, axisY = s.axisY - target.shiftY;
+            if (axisX < std::numeric_limits<int16_t>::min() ||
+                axisY < std::numeric_limits<int16_t>::min() ||
+                axisX > std::numeric_limits<int16_t>::max() ||
+                axisY > std::numeric_limits<int16_t>::max())
+                return Fail(error, Where(s.line) + "sprite " + Place(s) +
+                                       ": the axis after cutting is out of range");
+            job.shiftX = target.shiftX;
+            job.shiftY = target.shiftY;
+            node.axisX = static_cast<int16_t>(axisX);
+            node.axisY = static_cast<int16_t>(axisY);
+            node.linkIndex = static_cast<uint16_t>(target.node);
+            node.paletteIndex = out_->sprites[static_cast<std::size_t>(target.node)].paletteIndex;
+            job.node = static_cast<int>(out_->sprites.size());
+            out_->sprites.push_back(node);
+            out_->spriteData.emplace_back();
+            std::vector<uint8_t>().swap(job.data);
+            Say(label + ": linked to sprite " + std::to_string(target.node));
+            return true;
+        }
+        if (job.axisX > std::numeric_limits<int16_t>::max() ||
+            job.axisY > std::numeric_limits<int16_t>::max())
+            return Fail(error, Where(s.line) + "sprite " + Place(s) + ": the axis is out of range");
+        int palette = job.paletteNode;
+        if (s.options.useOwnPalette) {
+            PaletteSource p;
+            p.line = s.line;
+            p.group = s.group;
+            p.number = s.number;
+            p.file = s.file;
+            p.first = 0;
+            p.last = 255;
+            p.detectByColours = s.options.palDetectDuplicates;
+            p.discard = s.options.palDiscardDuplicates;
+            p.colours = std::move(job.ownPalette);
+            StorePalette(&p, "Palette " + PaletteName(p.group, p.number) + " " + p.file + " (own)");
+            palette = p.storedAs;
+            ownPaletteOf_[i] = palette;
+            palettes_.push_back(std::move(p));
+        } else if (palette <= -2) {
+            const auto owner = static_cast<std::size_t>(-2 - palette);
+            const auto it = ownPaletteOf_.find(owner);
+            // The sprite that gave the palette may itself repeat another: its target's palette.
+            palette = it != ownPaletteOf_.end()
+                          ? it->second
+                          : out_->sprites[static_cast<std::size_t>(jobs_[owner].node)].paletteIndex;
+        }
+        node.width = job.width;
+        node.height = job.height;
+        node.axisX = static_cast<int16_t>(job.axisX);
+        node.axisY = static_cast<int16_t>(job.axisY);
+        node.format = job.format;
+        node.depth = job.depth;
+        node.paletteIndex = static_cast<uint16_t>(palette);
+        node.flags = s.options.decompressOnLoad && job.format != kSffRaw ? 1 : 0;
+        job.node = static_cast<int>(out_->sprites.size());
+        out_->sprites.push_back(node);
+        Say(label + ": " + std::to_string(job.width) + " x " + std::to_string(job.height) + ", " +
+            SffFormatName(job.format) + ", " + std::to_string(job.depth) + " bit, " +
+            std::to_string(job.data.size()) + " bytes");
+        out_->spriteData.push_back(std::move(job.data));
+        return true;
+    }
+
+    bool RunSprites(std::string* error) {
+        const std::size_t n = jobs_.size();
+        std::vector<uint8_t> done(n, 0);
+        std::atomic<std::size_t> next{0};
+        // The first sprite that failed: the ones after it need no work, the ones before it
+        // are still made, since they are stored (and reported) first.
+        std::atomic<std::size_t> failAt{n};
+        auto noteFailure = [&failAt](std::size_t i) {
+            std::size_t current = failAt.load();
+            while (i < current && !failAt.compare_exchange_weak(current, i)) {
+            }
+        };
+        std::mutex mutex;
+        std::condition_variable finished;
+        auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+                SpriteJob& job = jobs_[i];
+                if (job.nameLink < 0 && i < failAt.load()) {
+                    try {
+                        MakeSprite(&job);
+                    } catch (const std::bad_alloc&) {
+                        job.failed = true;
+                        job.error = Where(job.line->line) + "not enough memory";
+                    }
+                    if (job.failed) noteFailure(i);
+                }
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    done[i] = 1;
+                }
+                finished.notify_one();
+            }
+        };
+        unsigned threads =
+            settings_.threads ? settings_.threads : std::thread::hardware_concurrency();
+        threads = std::max(1u, std::min(threads, 64u));
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+        // Sprites are stored in order as they come in, on this thread, so messages keep the
+        // definition's order and every link and palette is decided as it would be one by one.
+        bool ok = true;
+        for (std::size_t i = 0; i < n && ok; ++i) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                finished.wait(lock, [&] { return done[i] != 0; });
+            }
+            ok = StoreSprite(i, error);
+            if (!ok) noteFailure(i);
+        }
+        for (std::thread& t : pool) t.join();
+        return ok;
+    }
+
+    const Definition& def_;
+    const BuildSettings& settings_;
+    const BuildReport& report_;
+    SffContent* out_;
+    std::vector<PaletteSource> palettes_;
+    std::vector<SpriteJob> jobs_;
+    std::map<std::size_t, int> ownPaletteOf_;
+};
+
+}  // namespace
+
+std::string ResolveInputFile(const std::string& definitionFolder, const std::string& inputDir,
+                             const std::string& name) {
+    std::string path;
+    if (!name.empty() && name.front() == '/') {
+        path = name;
+    } else {
+        std::string base = inputDir.empty() ? definitionFolder : inputDir;
+        if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+        path = base + name;
+    }
+    const std::string found = path.empty() ? path : FindIgnoringCase(path);
+    return found.empty() ? path : found;
+}
+
+bool BuildSff(const Definition& definition, const BuildSettings& settings,
+              const BuildReport& report, SffContent* content, std::string* error) {
+    return Builder(definition, settings, report, content).Build(error);
+}
+
+SffCounts CountSff(const SffContent& content) {
+    SffCounts c;
+    c.sprites = content.sprites.size();
+    c.palettes = content.palettes.size();
+    for (const auto& d : content.spriteData) c.linkedSprites += d.empty();
+    for (const auto& d : content.paletteColours) c.linkedPalettes += d.empty();
+    return c;
+}

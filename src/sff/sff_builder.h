@@ -1,0 +1,45 @@
+#pragma once
+// The build rules: from a read definition to the palettes and sprites of an SFF file.
+// Palettes come from ACT, PCX and PNG files; sprites from indexed PNG and 8-bit PCX files,
+// cropped, mirrored, with colours removed and edges cut as the options say, stored with 5-bit
+// or 8-bit colour in the format chosen for that depth, linked to earlier ones where the
+// options say so.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sff/definition_file.h"
+#include "sff/sff_file.h"
+
+struct BuildSettings {
+    unsigned threads = 0;  // 0: one a core
+};
+
+// What a build tells as it goes: one line a palette and a sprite, in definition order, and
+// warnings as "FILE:LINE: warning: ...". Called on the thread that called BuildSff.
+struct BuildReport {
+    std::function<void(const std::string&)> progress;
+    std::function<void(const std::string&)> warning;
+};
+
+// Where a file named in a definition is read from: the name as it is when absolute, else
+// under inputDir (taken from the current folder when relative), or under the definition's
+// folder when inputDir is empty. When no file of that exact spelling exists, each part of the
+// path is looked up without regard to letter case ("\" counting as "/"); the exact path is
+// returned when none is found either.
+std::string ResolveInputFile(const std::string& definitionFolder, const std::string& inputDir,
+                             const std::string& name);
+
+// Builds every palette and sprite. false with *error as "FILE:LINE: message" naming the line
+// at fault (a file that cannot be read or is of the wrong kind, a palette that was not given,
+// a pixel beyond a 5-bit palette, an axis out of range), and *content then unspecified.
+bool BuildSff(const Definition& definition, const BuildSettings& settings,
+              const BuildReport& report, SffContent* content, std::string* error);
+
+// Counts for a closing line.
+struct SffCounts {
+    std::size_t sprites = 0, linkedSprites = 0, palettes = 0, linkedPalettes = 0;
+};
+SffCounts CountSff(const SffContent& content);

@@ -1,0 +1,167 @@
+#include "sff/sff_reader.h"
+
+#include <unistd.h>
+#include <cstring>
+
+#include "platform/file_read.h"
+#include "sff/sprite_codecs.h"
+
+namespace {
+
+unsigned U16(const uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+int16_t S16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
+
+bool Within(uint64_t offset, uint64_t length, uint64_t size) {
+    return offset <= size && length <= size - offset;
+}
+
+}  // namespace
+
+bool ParseSff(std::vector<uint8_t> bytes, SffFile* file, std::string* reason) {
+    *file = SffFile();
+    auto fail = [reason](const std::string& why) {
+        *reason = why;
+        return false;
+    };
+    const uint64_t size = bytes.size();
+    const uint8_t* h = bytes.data();
+    if (size < kSffHeaderBytes || std::memcmp(h, kSffSignature, sizeof kSffSignature) != 0)
+        return fail("not an SFF file");
+    if (h[15] != 2 || h[14] != 0 || h[12] != 0 || h[13] > 1)
+        return fail("SFF version " + std::to_string(h[15]) + "." + std::to_string(h[14]) +
+                    std::to_string(h[13]) + " is not 2.00 or 2.01");
+    const uint32_t spriteNodes = U32(h + 36), spriteCount = U32(h + 40);
+    const uint32_t paletteNodes = U32(h + 44), paletteCount = U32(h + 48);
+    SffFile f;
+    f.minorVersion = h[13];
+    f.firstBlockOffset = U32(h + 52);
+    f.firstBlockLength = U32(h + 56);
+    f.secondBlockOffset = U32(h + 60);
+    f.secondBlockLength = U32(h + 64);
+    if (spriteCount > 65535 || paletteCount > 65535)
+        return fail("more than 65535 sprites or palettes");
+    if (!Within(paletteNodes, uint64_t{paletteCount} * kSffPaletteNodeBytes, size))
+        return fail("the palette nodes lie outside the file");
+    if (!Within(spriteNodes, uint64_t{spriteCount} * kSffSpriteNodeBytes, size))
+        return fail("the sprite nodes lie outside the file");
+    if (!Within(f.firstBlockOffset, f.firstBlockLength, size))
+        return fail("the first data block lies outside the file");
+    if (!Within(f.secondBlockOffset, f.secondBlockLength, size))
+        return fail("the second data block lies outside the file");
+    f.palettes.resize(paletteCount);
+    for (uint32_t i = 0; i < paletteCount; ++i) {
+        const uint8_t* p = h + paletteNodes + kSffPaletteNodeBytes * i;
+        SffPaletteNode& n = f.palettes[i];
+        n.group = S16(p);
+        n.number = S16(p + 2);
+        n.colourCount = static_cast<uint16_t>(U16(p + 4));
+        n.linkIndex = static_cast<uint16_t>(U16(p + 6));
+        n.offset = U32(p + 8);
+        n.length = U32(p + 12);
+        const std::string name = "palette " + std::to_string(i);
+        if (n.length == 0) {
+            if (n.linkIndex >= i || f.palettes[n.linkIndex].length == 0)
+                return fail(name + " links to " + std::to_string(n.linkIndex) +
+                            ", not an earlier unlinked palette");
+        } else if (!Within(n.offset, n.length, f.firstBlockLength)) {
+            return fail(name + "'s colours lie outside the first data block");
+        } else if (n.length / 4 < n.colourCount) {
+            return fail(name + " holds " + std::to_string(n.length) + " bytes for " +
+                        std::to_string(n.colourCount) + " colours");
+        }
+    }
+    f.sprites.resize(spriteCount);
+    for (uint32_t i = 0; i < spriteCount; ++i) {
+        const uint8_t* p = h + spriteNodes + kSffSpriteNodeBytes * i;
+        SffSpriteNode& n = f.sprites[i];
+        n.group = S16(p);
+        n.number = S16(p + 2);
+        n.width = static_cast<uint16_t>(U16(p + 4));
+        n.height = static_cast<uint16_t>(U16(p + 6));
+        n.axisX = S16(p + 8);
+        n.axisY = S16(p + 10);
+        n.linkIndex = static_cast<uint16_t>(U16(p + 12));
+        n.format = p[14];
+        n.depth = p[15];
+        n.offset = U32(p + 16);
+        n.length = U32(p + 20);
+        n.paletteIndex = static_cast<uint16_t>(U16(p + 24));
+        n.flags = static_cast<uint16_t>(U16(p + 26));
+        const std::string name = "sprite " + std::to_string(i);
+        if (n.length == 0) {
+            if (n.linkIndex >= i || f.sprites[n.linkIndex].length == 0)
+                return fail(name + " links to " + std::to_string(n.linkIndex) +
+                            ", not an earlier unlinked sprite");
+            continue;
+        }
+        const uint32_t block = n.flags & 1 ? f.secondBlockLength : f.firstBlockLength;
+        if (!Within(n.offset, n.length, block))
+            return fail(name + "'s data lies outside its data block");
+        if (n.paletteIndex >= paletteCount && !(paletteCount == 0 && n.format >= kSffPng24))
+            return fail(name + " uses palette " + std::to_string(n.paletteIndex) + " of " +
+                        std::to_string(paletteCount));
+        const bool png = n.format >= kSffPng8 && n.format <= kSffPng32;
+        if (n.format != kSffRaw && n.format != kSffRle8 && n.format != kSffRle5 &&
+            n.format != kSffLz5 && !(png && f.minorVersion == 1))
+            return fail(name + " has the unknown format " + std::to_string(n.format));
+    }
+    f.bytes = std::move(bytes);
+    *file = std::move(f);
+    return true;
+}
+
+bool ReadSffFile(const std::string& path, SffFile* file, std::string* reason) {
+    off_t size = 0;
+    const int fd = OpenRegularFile(path.c_str(), &size);
+    if (fd < 0) {
+        *reason = "cannot be opened";
+        return false;
+    }
+    if (static_cast<uint64_t>(size) > (uint64_t{4} << 30)) {
+        ::close(fd);
+        *reason = "larger than an SFF file can be";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        *reason = "not enough memory";
+        return false;
+    }
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got != bytes.size()) {
+        *reason = "cannot be read";
+        return false;
+    }
+    return ParseSff(std::move(bytes), file, reason);
+}
+
+bool SffSpritePixels(const SffFile& file, std::size_t i, std::vector<uint8_t>* pixels,
+                     std::string* reason) {
+    const SffSpriteNode* n = &file.sprites.at(i);
+    if (n->length == 0) n = &file.sprites[n->linkIndex];
+    const std::size_t count = std::size_t{n->width} * n->height;
+    const uint32_t block = n->flags & 1 ? file.secondBlockOffset : file.firstBlockOffset;
+    pixels->assign(count, 0);
+    return DecodeSpriteData(n->format, file.bytes.data() + block + n->offset, n->length, count,
+                            pixels->data(), reason);
+}
+
+std::vector<uint8_t> SffPaletteColours(const SffFile& file, std::size_t i) {
+    const SffPaletteNode* n = &file.palettes.at(i);
+    if (n->length == 0) n = &file.palettes[n->linkIndex];
+    const uint8_t* start = file.bytes.data() + file.firstBlockOffset + n->offset;
+    return std::vector<uint8_t>(start, start + std::size_t{n->colourCount} * 4);
+}

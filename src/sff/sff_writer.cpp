@@ -1,0 +1,149 @@
+#include "sff/sff_writer.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/file_write.h"
+
+namespace {
+
+void Put16(uint8_t* p, unsigned v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint64_t v) {
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
+}
+unsigned U16(int16_t v) { return static_cast<uint16_t>(v); }
+
+}  // namespace
+
+bool LayOutSff(SffContent* c, std::vector<uint8_t>* out, std::string* error) {
+    const std::size_t palettes = c->palettes.size(), sprites = c->sprites.size();
+    if (palettes > 65535 || sprites > 65535) {
+        *error = "more than 65535 sprites or palettes";
+        return false;
+    }
+    constexpr uint64_t kLimit = std::numeric_limits<uint32_t>::max();
+    // The first block: every palette's colours, then the sprites that are not decompressed
+    // on load; the second block: those.
+    uint64_t first = 0;
+    for (std::size_t i = 0; i < palettes; ++i) {
+        SffPaletteNode& node = c->palettes[i];
+        const auto& colours = c->paletteColours[i];
+        if (colours.empty()) {
+            if (node.linkIndex >= i || c->paletteColours[node.linkIndex].empty()) {
+                *error = "palette " + std::to_string(i) + " links to no earlier stored palette";
+                return false;
+            }
+            const SffPaletteNode& target = c->palettes[node.linkIndex];
+            node.colourCount = target.colourCount;
+            node.offset = target.offset;
+            node.length = 0;
+            continue;
+        }
+        node.offset = static_cast<uint32_t>(first);
+        node.length = static_cast<uint32_t>(colours.size());
+        node.colourCount = static_cast<uint16_t>(colours.size() / 4);
+        first += colours.size();
+    }
+    uint64_t second = 0;
+    for (std::size_t i = 0; i < sprites; ++i) {
+        SffSpriteNode& node = c->sprites[i];
+        const auto& data = c->spriteData[i];
+        if (data.empty()) {
+            if (node.linkIndex >= i || c->spriteData[node.linkIndex].empty()) {
+                *error = "sprite " + std::to_string(i) + " links to no earlier stored sprite";
+                return false;
+            }
+            const SffSpriteNode& target = c->sprites[node.linkIndex];
+            node.width = target.width;
+            node.height = target.height;
+            node.format = target.format;
+            node.depth = target.depth;
+            node.offset = target.offset;
+            node.paletteIndex = target.paletteIndex;
+            node.flags = target.flags;
+            node.length = 0;
+            continue;
+        }
+        uint64_t& block = node.flags & 1 ? second : first;
+        node.offset = static_cast<uint32_t>(block);
+        node.length = static_cast<uint32_t>(data.size());
+        block += data.size();
+    }
+    const uint64_t nodes =
+        kSffHeaderBytes + kSffPaletteNodeBytes * palettes + kSffSpriteNodeBytes * sprites;
+    if (nodes + first + second > kLimit) {
+        *error = "the sprite file would be larger than 4 GiB";
+        return false;
+    }
+    out->assign(static_cast<std::size_t>(nodes), 0);
+    uint8_t* h = out->data();
+    std::memcpy(h, kSffSignature, sizeof kSffSignature);
+    h[15] = 2;  // version 2.00
+    h[27] = 2;  // compatible with 2.00
+    const uint64_t paletteNodes = kSffHeaderBytes;
+    const uint64_t spriteNodes = paletteNodes + kSffPaletteNodeBytes * palettes;
+    Put32(h + 36, spriteNodes);
+    Put32(h + 40, sprites);
+    Put32(h + 44, paletteNodes);
+    Put32(h + 48, palettes);
+    Put32(h + 52, nodes);
+    Put32(h + 56, first);
+    Put32(h + 60, nodes + first);
+    Put32(h + 64, second);
+    for (std::size_t i = 0; i < palettes; ++i) {
+        const SffPaletteNode& n = c->palettes[i];
+        uint8_t* p = h + paletteNodes + kSffPaletteNodeBytes * i;
+        Put16(p, U16(n.group));
+        Put16(p + 2, U16(n.number));
+        Put16(p + 4, n.colourCount);
+        Put16(p + 6, n.linkIndex);
+        Put32(p + 8, n.offset);
+        Put32(p + 12, n.length);
+    }
+    for (std::size_t i = 0; i < sprites; ++i) {
+        const SffSpriteNode& n = c->sprites[i];
+        uint8_t* p = h + spriteNodes + kSffSpriteNodeBytes * i;
+        Put16(p, U16(n.group));
+        Put16(p + 2, U16(n.number));
+        Put16(p + 4, n.width);
+        Put16(p + 6, n.height);
+        Put16(p + 8, U16(n.axisX));
+        Put16(p + 10, U16(n.axisY));
+        Put16(p + 12, n.linkIndex);
+        p[14] = n.format;
+        p[15] = n.depth;
+        Put32(p + 16, n.offset);
+        Put32(p + 20, n.length);
+        Put16(p + 24, n.paletteIndex);
+        Put16(p + 26, n.flags);
+    }
+    return true;
+}
+
+bool WriteSffFile(const std::string& path, SffContent* content, uint64_t* size,
+                  std::string* error) {
+    std::vector<uint8_t> head;
+    if (!LayOutSff(content, &head, error)) return false;
+    std::vector<ByteRange> ranges;
+    ranges.reserve(1 + content->palettes.size() + content->sprites.size());
+    ranges.push_back({head.data(), head.size()});
+    uint64_t total = head.size();
+    for (const auto& colours : content->paletteColours)
+        if (!colours.empty()) {
+            ranges.push_back({colours.data(), colours.size()});
+            total += colours.size();
+        }
+    for (int block = 0; block < 2; ++block)
+        for (std::size_t i = 0; i < content->sprites.size(); ++i) {
+            const auto& data = content->spriteData[i];
+            if (data.empty() || (content->sprites[i].flags & 1) != block) continue;
+            ranges.push_back({data.data(), data.size()});
+            total += data.size();
+        }
+    if (!ReplaceFileSafely(path, ranges.data(), ranges.size(), error)) return false;
+    if (size) *size = total;
+    return true;
+}
