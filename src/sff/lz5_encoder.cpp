@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -94,12 +95,40 @@ int CopyBits(int offset, int length) {
     return offset <= kShortMaxOffset && length <= kShortMaxLength ? kShortCopyBits : kLongCopyBits;
 }
 
+// The match finder's tables, one set a thread, kept from sprite to sprite without clearing:
+// positions are counted on from one sprite to the next with a window's gap between, so
+// whatever an earlier sprite left lies out of reach.
+struct MatchTables {
+    MatchTables() {
+        head3.fill(kNowhere);
+        head2.fill(kNowhere);
+        prev.fill(kNowhere);
+    }
+    static constexpr int64_t kNowhere = std::numeric_limits<int64_t>::min() / 2;
+    std::array<int64_t, 1 << 15> head3;
+    std::array<int64_t, 1 << 10> head2;
+    std::array<int64_t, kWindow> prev;
+    int64_t base = 0;  // where the current sprite's first pixel is counted
+};
+
+// The length of the common start of a and b, at most limit, eight bytes at a time.
+int CommonLength(const uint8_t* a, const uint8_t* b, int limit) {
+    int n = 0;
+    while (n + 8 <= limit) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) return n + __builtin_ctzll(x ^ y) / 8;
+        n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+}
+
 class Lz5Encoder {
 public:
     Lz5Encoder(const uint8_t* pixels, std::size_t count, std::vector<uint8_t>* out)
-        : p_(pixels), n_(static_cast<int64_t>(count)), writer_(out) {
-        head3_.fill(-1);
-        head2_.fill(-1);
+        : p_(pixels), n_(static_cast<int64_t>(count)), writer_(out), t_(Tables()) {
         cost_.resize(kBlock + kNiceLength + 1);
         fromLength_.resize(cost_.size());
         fromOffset_.resize(cost_.size());
@@ -108,6 +137,7 @@ public:
     void Encode() {
         int64_t start = 0;
         while (start < n_) start = ParseBlock(start);
+        t_.base += n_ + kWindow + 1;
     }
 
 private:
@@ -123,12 +153,13 @@ private:
 
     // Every position is inserted once, in order.
     void Insert(int64_t i) {
+        const int64_t g = t_.base + i;
         if (i + 2 < n_) {
             const unsigned key = Key3(i);
-            prev_[static_cast<std::size_t>(i & (kWindow - 1))] = head3_[key];
-            head3_[key] = i;
+            t_.prev[static_cast<std::size_t>(g & (kWindow - 1))] = t_.head3[key];
+            t_.head3[key] = g;
         }
-        if (i + 1 < n_) head2_[Key2(i)] = i;
+        if (i + 1 < n_) t_.head2[Key2(i)] = g;
     }
 
     int RunAt(int64_t i) {
@@ -144,38 +175,45 @@ private:
         Matches m;
         const int limit = static_cast<int>(std::min<int64_t>(kLongMaxLength, n_ - i));
         if (limit >= kLongMinLength) {
-            int64_t candidate = head3_[Key3(i)];
-            for (int depth = 0; candidate >= 0 && i - candidate <= kWindow && depth < kChainDepth;
-                 ++depth) {
+            const int64_t g = t_.base + i;
+            int64_t candidate = t_.head3[Key3(i)];
+            for (int depth = 0; g - candidate <= kWindow && depth < kChainDepth; ++depth) {
                 const uint8_t* a = p_ + i;
-                const uint8_t* b = p_ + candidate;
-                int length = 0;
-                while (length < limit && a[length] == b[length]) ++length;
-                const int offset = static_cast<int>(i - candidate);
-                if (offset <= kShortMaxOffset && length > m.shortLength) {
-                    m.shortLength = std::min(length, kShortMaxLength);
-                    m.shortOffset = offset;
+                const uint8_t* b = a - (g - candidate);
+                // Nearer candidates come first, so one that is no longer than the best so far
+                // improves neither the short nor the long copy.
+                if (m.longLength == 0 || m.longLength >= limit ||
+                    a[m.longLength] == b[m.longLength]) {
+                    const int length = CommonLength(a, b, limit);
+                    const int offset = static_cast<int>(g - candidate);
+                    if (offset <= kShortMaxOffset && length > m.shortLength) {
+                        m.shortLength = std::min(length, kShortMaxLength);
+                        m.shortOffset = offset;
+                    }
+                    if (length > m.longLength) {
+                        m.longLength = length;
+                        m.longOffset = offset;
+                        if (length >= kNiceLength) break;
+                    }
                 }
-                if (length > m.longLength) {
-                    m.longLength = length;
-                    m.longOffset = offset;
-                    if (length >= kNiceLength) break;
-                }
-                candidate = prev_[static_cast<std::size_t>(candidate & (kWindow - 1))];
+                candidate = t_.prev[static_cast<std::size_t>(candidate & (kWindow - 1))];
             }
         }
         if (m.shortLength < 2 && i + 1 < n_) {
-            const int64_t pair = head2_[Key2(i)];
-            if (pair >= 0 && i - pair <= kShortMaxOffset && p_[pair] == p_[i] &&
-                p_[pair + 1] == p_[i + 1]) {
+            const int64_t back = t_.base + i - t_.head2[Key2(i)];
+            if (back <= kShortMaxOffset) {
                 m.shortLength = 2;
-                m.shortOffset = static_cast<int>(i - pair);
+                m.shortOffset = static_cast<int>(back);
             }
         }
         return m;
     }
 
     void Relax(int k, int length, int bits, int offset) {
+        // Prices beyond what any step has reached yet are set as steps reach them: a block
+        // often ends after a few pixels, at a long run.
+        for (; reached_ < k + length; ++reached_)
+            cost_[static_cast<std::size_t>(reached_ + 1)] = kInfinity;
         const int c = cost_[static_cast<std::size_t>(k)] + bits;
         auto& target = cost_[static_cast<std::size_t>(k + length)];
         if (c < target) {
@@ -206,8 +244,8 @@ private:
     // Parses from start to the block's end or the first nice run or copy, writes it and
     // returns where the next block starts.
     int64_t ParseBlock(int64_t start) {
-        std::fill(cost_.begin(), cost_.end(), kInfinity);
         cost_[0] = 0;
+        reached_ = 0;
         for (int k = 0;; ++k) {
             const int64_t i = start + k;
             if (k == kBlock || i == n_) {
@@ -243,14 +281,18 @@ private:
         }
     }
 
+    static MatchTables& Tables() {
+        thread_local MatchTables tables;
+        return tables;
+    }
+
     const uint8_t* p_;
     int64_t n_;
     PacketWriter writer_;
-    std::array<int64_t, 1 << 15> head3_{};
-    std::array<int64_t, 1 << 10> head2_{};
-    std::array<int64_t, kWindow> prev_{};
+    MatchTables& t_;
     int64_t runStart_ = 0, runEnd_ = 0;
     std::vector<int> cost_;
+    int reached_ = 0;
     std::vector<uint16_t> fromLength_;
     std::vector<uint16_t> fromOffset_;
     std::vector<std::pair<int, int>> path_;

@@ -1,0 +1,330 @@
+// The sprite-file maker on a generated hand-drawn character of 240 sprites in 32 colours
+// (flat areas, outlines, shading bands, animation frames that differ a little) and on a
+// large 1280 x 720 smooth picture:
+//   - LZ5's size against zlib at level 9 on the same pixels (--sizes prints the ratios:
+//     total, and the spread over the sprites), and the time of each;
+//   - building the character (every sprite read, shaped and encoded on both cores) against
+//     decoding its sources once with our decoder on the same two threads;
+//   - --peak: velmora-sffmake's peak memory building the character, against the largest
+//     sprite x 4 + the output's size + 16 MiB.
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "imaging/png_indices.h"
+#include "imaging/png_writer.h"
+#include "sff/definition_file.h"
+#include "sff/sff_builder.h"
+#include "sff/sprite_codecs.h"
+
+namespace {
+
+const std::string kFolder = "/tmp/velmora-sffmake-bench/";
+
+struct Sprite {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+struct Shape {
+    double cx, cy, rx, ry;  // an ellipse
+    int ramp;               // colours 2 + 4 * ramp .. + 3, dark to light
+};
+
+// One frame: body parts as ellipses, drawn back to front, each with an outline (colour 1),
+// shading in bands of its ramp lit from the top left, and a few hand-placed details.
+Sprite DrawFrame(const std::vector<Shape>& shapes, int width, int height, unsigned detailSeed) {
+    Sprite s{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width * height), 0)};
+    std::vector<int> owner(s.pixels.size(), -1);
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        const Shape& e = shapes[k];
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double dx = (x - e.cx) / e.rx, dy = (y - e.cy) / e.ry;
+                const double d = dx * dx + dy * dy;
+                if (d > 1) continue;
+                const auto i = static_cast<std::size_t>(y * width + x);
+                owner[i] = static_cast<int>(k);
+                // Light from the top left: bands of the ramp.
+                const double light = 0.5 - 0.35 * dx - 0.35 * dy - 0.3 * d;
+                const int band = std::clamp(static_cast<int>(light * 4), 0, 3);
+                s.pixels[i] = static_cast<uint8_t>(2 + 4 * e.ramp + band);
+            }
+    }
+    // Outlines where a part meets another part or the background.
+    std::vector<uint8_t> out = s.pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto i = static_cast<std::size_t>(y * width + x);
+            if (owner[i] < 0) continue;
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1 ||
+                              owner[i - 1] != owner[i] || owner[i + 1] != owner[i] ||
+                              owner[i - static_cast<std::size_t>(width)] != owner[i] ||
+                              owner[i + static_cast<std::size_t>(width)] != owner[i];
+            if (edge) out[i] = 1;
+        }
+    std::mt19937 rng(detailSeed);
+    for (int k = 0; k < 12; ++k) {
+        const auto i = static_cast<std::size_t>(rng() % out.size());
+        if (out[i] > 1) out[i] = static_cast<uint8_t>(30 + rng() % 2);
+    }
+    s.pixels = std::move(out);
+    return s;
+}
+
+// 24 animations of 10 frames: each animation its own pose, each frame the parts moved a
+// little along their own paths.
+std::vector<Sprite> MakeCharacter() {
+    std::vector<Sprite> sprites;
+    std::mt19937 rng(2024);
+    auto uniform = [&rng](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng);
+    };
+    for (int a = 0; a < 24; ++a) {
+        const int width = 70 + static_cast<int>(rng() % 60),
+                  height = 100 + static_cast<int>(rng() % 40);
+        std::vector<Shape> pose;
+        // Legs, body, arms, head.
+        pose.push_back({width * 0.4, height * 0.78, width * 0.1, height * 0.2, 0});
+        pose.push_back({width * 0.6, height * 0.78, width * 0.1, height * 0.2, 0});
+        pose.push_back({width * 0.5, height * 0.5, width * 0.22, height * 0.2, 1});
+        pose.push_back({width * 0.3, height * 0.5, width * 0.08, height * 0.18, 2});
+        pose.push_back({width * 0.7, height * 0.5, width * 0.08, height * 0.18, 2});
+        pose.push_back({width * 0.5, height * 0.2, width * 0.15, height * 0.14, 3});
+        pose.push_back({width * 0.5, height * 0.1, width * 0.17, height * 0.06, 4});
+        std::vector<std::pair<double, double>> path;
+        for (std::size_t k = 0; k < pose.size(); ++k)
+            path.emplace_back(uniform(-0.6, 0.6), uniform(-0.4, 0.4));
+        for (int f = 0; f < 10; ++f) {
+            std::vector<Shape> frame = pose;
+            for (std::size_t k = 0; k < frame.size(); ++k) {
+                frame[k].cx += path[k].first * f;
+                frame[k].cy += path[k].second * f;
+            }
+            sprites.push_back(DrawFrame(frame, width, height, static_cast<unsigned>(a * 10 + f)));
+        }
+    }
+    return sprites;
+}
+
+// A smooth picture: a large radial and linear gradient over 32 colours, in bands.
+Sprite MakeLarge() {
+    Sprite s{1280, 720, std::vector<uint8_t>(1280 * 720)};
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const double r = std::hypot(x - 500.0, y - 300.0) / 900.0;
+            const double v = 0.6 * r + 0.4 * (x + y) / 2000.0;
+            s.pixels[static_cast<std::size_t>(y * 1280 + x)] =
+                static_cast<uint8_t>(std::clamp(static_cast<int>(v * 32), 0, 31));
+        }
+    return s;
+}
+
+const std::vector<Sprite>& Character() {
+    static const std::vector<Sprite> sprites = MakeCharacter();
+    return sprites;
+}
+const Sprite& Large() {
+    static const Sprite large = MakeLarge();
+    return large;
+}
+
+std::size_t Zlib9(const Sprite& s, std::vector<uint8_t>* buffer) {
+    uLongf size = compressBound(static_cast<uLong>(s.pixels.size()));
+    buffer->resize(size);
+    compress2(buffer->data(), &size, s.pixels.data(), static_cast<uLong>(s.pixels.size()), 9);
+    return size;
+}
+
+std::size_t Lz5(const Sprite& s, std::vector<uint8_t>* buffer) {
+    buffer->clear();
+    EncodeLz5Body(s.pixels.data(), s.pixels.size(), buffer);
+    return buffer->size();
+}
+
+// The character as source files and a definition: 32-colour PNG files, one palette.
+std::string WriteCharacter() {
+    ::mkdir(kFolder.c_str(), 0755);
+    const auto& sprites = Character();
+    std::vector<uint8_t> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.insert(palette.end(), {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 3),
+                                       static_cast<uint8_t>(255 - i)});
+    std::string def = "[Output]\nfilename = " + kFolder +
+                      "character.sff\n[Option]\n"
+                      "sprite.compress.5 = lz5\nsprite.compress.8 = rle8\nsprite.autocrop = 1\n"
+                      "[Pal]\n1,1,pal.png,0,31\n[Option]\nsprite.usepal = 1,1\n[Sprite]\n";
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        PngContent png;
+        png.width = sprites[i].width;
+        png.height = sprites[i].height;
+        png.colorType = PNG_COLOR_TYPE_PALETTE;
+        png.samples.assign(sprites[i].pixels.begin(), sprites[i].pixels.end());
+        png.palette = palette;
+        const std::string name = "s" + std::to_string(i) + ".png";
+        WritePng(kFolder + name, png);
+        def += std::to_string(i / 10) + "," + std::to_string(i % 10) + "," + name + ",40,100\n";
+    }
+    PngContent pal;
+    pal.colorType = PNG_COLOR_TYPE_PALETTE;
+    pal.samples = {0};
+    pal.palette = palette;
+    WritePng(kFolder + "pal.png", pal);
+    std::FILE* f = std::fopen((kFolder + "character.def").c_str(), "wb");
+    std::fwrite(def.data(), 1, def.size(), f);
+    std::fclose(f);
+    return kFolder + "character.def";
+}
+
+const std::string& CharacterDefinition() {
+    static const std::string path = WriteCharacter();
+    return path;
+}
+
+void BM_Lz5Character(benchmark::State& state) {
+    std::vector<uint8_t> buffer;
+    std::size_t total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (const Sprite& s : Character()) total += Lz5(s, &buffer);
+    }
+    state.counters["bytes"] = static_cast<double>(total);
+}
+BENCHMARK(BM_Lz5Character)->Unit(benchmark::kMillisecond);
+
+void BM_Zlib9Character_Anchor(benchmark::State& state) {
+    std::vector<uint8_t> buffer;
+    std::size_t total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (const Sprite& s : Character()) total += Zlib9(s, &buffer);
+    }
+    state.counters["bytes"] = static_cast<double>(total);
+}
+BENCHMARK(BM_Zlib9Character_Anchor)->Unit(benchmark::kMillisecond);
+
+void BM_Lz5Large(benchmark::State& state) {
+    std::vector<uint8_t> buffer;
+    for (auto _ : state) state.counters["bytes"] = static_cast<double>(Lz5(Large(), &buffer));
+}
+BENCHMARK(BM_Lz5Large)->Unit(benchmark::kMillisecond);
+
+void BM_Zlib9Large_Anchor(benchmark::State& state) {
+    std::vector<uint8_t> buffer;
+    for (auto _ : state) state.counters["bytes"] = static_cast<double>(Zlib9(Large(), &buffer));
+}
+BENCHMARK(BM_Zlib9Large_Anchor)->Unit(benchmark::kMillisecond);
+
+void BM_BuildCharacter(benchmark::State& state) {
+    Definition def;
+    std::string error;
+    if (!ReadDefinitionFile(CharacterDefinition(), &def, &error))
+        state.SkipWithError(error.c_str());
+    BuildSettings settings;
+    settings.threads = 2;
+    for (auto _ : state) {
+        SffContent content;
+        if (!BuildSff(def, settings, BuildReport(), &content, &error))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(content.sprites.data());
+    }
+}
+BENCHMARK(BM_BuildCharacter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same sources decoded once each, on the same two threads, and dropped.
+void BM_DecodeSources_Anchor(benchmark::State& state) {
+    CharacterDefinition();
+    const std::size_t n = Character().size();
+    for (auto _ : state) {
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            IndexedImage image;
+            std::string reason;
+            for (std::size_t i; (i = next.fetch_add(1)) < n;)
+                LoadPngIndices((kFolder + "s" + std::to_string(i) + ".png").c_str(), &image,
+                               &reason);
+        };
+        std::thread other(work);
+        work();
+        other.join();
+    }
+}
+BENCHMARK(BM_DecodeSources_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int PrintSizes() {
+    std::vector<uint8_t> a, b;
+    std::vector<double> ratios;
+    std::size_t lz5 = 0, zlib = 0, pixels = 0;
+    for (const Sprite& s : Character()) {
+        const std::size_t x = Lz5(s, &a), y = Zlib9(s, &b);
+        lz5 += x;
+        zlib += y;
+        pixels += s.pixels.size();
+        ratios.push_back(static_cast<double>(x) / static_cast<double>(y));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "character: %zu sprites, %zu pixels; LZ5 %zu bytes (%.1f %% of the pixels), zlib -9 %zu: "
+        "%.3fx in total; per sprite min %.3f, median %.3f, max %.3f (target at most 1.05x)\n",
+        Character().size(), pixels, lz5,
+        100.0 * static_cast<double>(lz5) / static_cast<double>(pixels), zlib,
+        static_cast<double>(lz5) / static_cast<double>(zlib), ratios.front(),
+        ratios[ratios.size() / 2], ratios.back());
+    const std::size_t x = Lz5(Large(), &a), y = Zlib9(Large(), &b);
+    std::printf("large 1280 x 720: LZ5 %zu bytes, zlib -9 %zu: %.3fx\n", x, y,
+                static_cast<double>(x) / static_cast<double>(y));
+    return 0;
+}
+
+int PrintPeak(const char* program) {
+    const std::string def = CharacterDefinition();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execl(program, program, "-q", def.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    struct stat st {};
+    ::stat((kFolder + "character.sff").c_str(), &st);
+    std::size_t largest = 0;
+    for (const Sprite& s : Character()) largest = std::max(largest, s.pixels.size());
+    const double allowed =
+        (4.0 * static_cast<double>(largest) + static_cast<double>(st.st_size)) / 1024.0 / 1024.0 +
+        16;
+    std::printf(
+        "velmora-sffmake peak %.1f MiB (exit %d); allowed %.1f MiB (largest sprite %zu "
+        "pixels, output %lld bytes): %.2f of the allowance\n",
+        static_cast<double>(usage.ru_maxrss) / 1024.0, WEXITSTATUS(status), allowed, largest,
+        static_cast<long long>(st.st_size),
+        static_cast<double>(usage.ru_maxrss) / 1024.0 / allowed);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--sizes") == 0) return PrintSizes();
+    if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) return PrintPeak(VELMORA_SFFMAKE_PATH);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
