@@ -1,6 +1,7 @@
 #include "sff/definition_file.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -94,6 +95,7 @@ public:
                 const std::string name = Lower(Trim(s.substr(1, close - 1)));
                 if (name == "output") {
                     section = Section::Output;
+                    outputLine = line_;
                 } else if (name == "option") {
                     section = Section::Option;
                 } else if (name == "pal") {
@@ -112,7 +114,6 @@ public:
                     return Fail(error, "a line outside any section: " + std::string(s));
                 case Section::Output:
                     ok = OutputLine(s, error);
-                    if (ok) outputLine = line_;
                     break;
                 case Section::Option:
                     ok = OptionLine(s, error);
@@ -127,7 +128,8 @@ public:
             if (!ok) return false;
         }
         if (out_->outputFile.empty()) {
-            line_ = outputLine ? outputLine : line_ - 1;
+            // At the [Output] head, or at the file's last line when there is none.
+            line_ = outputLine ? outputLine : std::max(1, line_ - 2);
             return Fail(error, "no output file: the [Output] section needs \"filename = ...\"");
         }
         return true;
@@ -333,7 +335,10 @@ private:
         // name may hold "?" itself).
         for (std::size_t q = s.find('?'); q != std::string_view::npos && !read;
              q = s.find('?', q + 1)) {
-            if (SplitRecord(Trim(s.substr(0, q)), &f)) {
+            std::string_view record = Trim(s.substr(0, q));
+            if (!record.empty() && record.back() == ',')
+                record = Trim(record.substr(0, record.size() - 1));
+            if (SplitRecord(record, &f)) {
                 read = true;
                 if (!SpriteItems(s.substr(q + 1), &sprite, error)) return false;
             }

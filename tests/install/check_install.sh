@@ -16,6 +16,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 share="$stage/usr/share"
 expect=(
   "$stage/usr/bin/velmora"
+  "$stage/usr/bin/velmora-sffmake"
   "$stage/usr/lib/velmora/velmora-window"
   "$share/applications/io.harvend.Velmora.desktop"
   "$share/metainfo/io.harvend.Velmora.metainfo.xml"

@@ -1,5 +1,7 @@
 #include "ui/options/options_tab.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -112,8 +114,23 @@ void OptionsTab::toggleSelectedOption() {
     setOptionChecked(row, !isOptionChecked(row));
 }
 
+// Our own sprite-file maker, where it is installed (bin/ beside lib/velmora/, where the
+// window program lives) or beside the window program in a build tree; empty when neither.
+QString OptionsTab::installedSpriteMaker() {
+    const QString folder = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {folder + QStringLiteral("/velmora-sffmake"),
+                                     folder + QStringLiteral("/../../bin/velmora-sffmake")}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
+    }
+    return QString();
+}
+
 void OptionsTab::chooseToolPath() {
-    const QString path = toolDialog_.Run(prompts_);
+    // With no path in the field, the dialog opens on the sprite-file maker that comes with
+    // the editor.
+    const QString path = toolDialog_.Run(
+        prompts_, toolPathEdit_->text().isEmpty() ? installedSpriteMaker() : QString());
     if (!path.isEmpty()) toolPathEdit_->setText(path);
 }
 

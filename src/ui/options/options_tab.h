@@ -24,6 +24,7 @@ public:
     void toggleSelectedOption();
     // Lets the user pick the sprmake2 program; its field receives the full path.
     void chooseToolPath();
+    static QString installedSpriteMaker();
     // Lets the user pick the common sprite folder by a file in it: the file's folder
     // without its final separator.
     void chooseCommonFolder();

@@ -4,8 +4,8 @@
 
 #include "platform/path_split.h"
 
-QString FileDialog::Run(Prompts& prompts) {
-    QString path = prompts.RunFileDialog(setup_, lastName_);
+QString FileDialog::Run(Prompts& prompts, const QString& openAt) {
+    QString path = prompts.RunFileDialog(setup_, lastName_.isEmpty() ? openAt : lastName_);
     if (path.isEmpty()) return path;
     const QByteArray bytes = path.toLocal8Bit();
     const std::string name =

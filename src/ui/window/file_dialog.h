@@ -13,8 +13,9 @@ public:
 
     // Shows the dialog, opened on the name chosen last. Returns the chosen full path (the
     // default extension added to a name that has none) and makes its folder the working
-    // directory; empty when cancelled, and then nothing changes.
-    QString Run(Prompts& prompts);
+    // directory; empty when cancelled, and then nothing changes. openAt, when given and no
+    // name was chosen in this dialog yet, is where it opens instead.
+    QString Run(Prompts& prompts, const QString& openAt = QString());
 
     const FileDialogSetup& setup() const { return setup_; }
     const QString& lastName() const { return lastName_; }

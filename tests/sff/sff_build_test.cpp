@@ -1,0 +1,291 @@
+// The build rules end to end: small characters made here (palettes from ACT, PCX and PNG
+// files, PNG and PCX sprites), built, written and read back with our reader.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "imaging/png_writer.h"
+#include "sff/definition_file.h"
+#include "sff/sff_builder.h"
+#include "sff/sff_reader.h"
+#include "sff/sff_writer.h"
+#include "sff/sprite_codecs.h"
+#include "test_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Colour i of the files' own table: easy to tell apart.
+Bytes Table(int salt) {
+    Bytes t;
+    for (int i = 0; i < 256; ++i)
+        t.insert(t.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(salt),
+                           static_cast<uint8_t>(255 - i)});
+    return t;
+}
+
+void WriteIndexedPng(const std::string& path, int w, int h, const Bytes& pixels, const Bytes& table,
+                     int colorType = PNG_COLOR_TYPE_PALETTE) {
+    PngContent png;
+    png.width = w;
+    png.height = h;
+    png.colorType = colorType;
+    png.samples.assign(pixels.begin(), pixels.end());
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png.palette = table;
+    WritePng(path, png);
+}
+
+// An 8-bit PCX: run-length rows of an even bytes-per-line (one extra byte for odd widths),
+// the marker 12 and the table.
+void WritePcx(const std::string& path, int w, int h, const Bytes& pixels, const Bytes& table) {
+    std::string f(128, '\0');
+    const int bytesPerLine = w + (w & 1);
+    f[0] = 0x0A;
+    f[1] = 5;
+    f[2] = 1;
+    f[3] = 8;
+    f[8] = static_cast<char>(w - 1);
+    f[10] = static_cast<char>(h - 1);
+    f[65] = 1;
+    f[66] = static_cast<char>(bytesPerLine);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < bytesPerLine; ++x) {
+            const uint8_t v = x < w ? pixels[static_cast<std::size_t>(y * w + x)] : 0;
+            if (v >= 0xC0) f += static_cast<char>(0xC1);
+            f += static_cast<char>(v);
+        }
+    f += '\x0C';
+    f.append(table.begin(), table.end());
+    WriteBytes(path, f);
+}
+
+struct Built {
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> progress, warnings;
+    SffFile file;
+};
+
+Built BuildText(const TempDir& dir, const std::string& text, unsigned threads = 0) {
+    Built b;
+    const std::string defPath = dir.File("hero.def");
+    WriteBytes(defPath, text);
+    Definition def;
+    if (!ReadDefinitionFile(defPath, &def, &b.error)) return b;
+    BuildReport report;
+    report.progress = [&b](const std::string& s) { b.progress.push_back(s); };
+    report.warning = [&b](const std::string& s) { b.warnings.push_back(s); };
+    SffContent content;
+    BuildSettings settings;
+    settings.threads = threads;
+    if (!BuildSff(def, settings, report, &content, &b.error)) return b;
+    std::string reason;
+    if (!WriteSffFile(dir.File("hero.sff"), &content, nullptr, &b.error)) return b;
+    b.ok = ReadSffFile(dir.File("hero.sff"), &b.file, &b.error);
+    return b;
+}
+
+Bytes Pixels(const SffFile& f, std::size_t i) {
+    Bytes p;
+    std::string reason;
+    EXPECT_TRUE(SffSpritePixels(f, i, &p, &reason)) << reason;
+    return p;
+}
+
+// Colour k of a palette as stored: red, green, blue.
+Bytes Colour(const SffFile& f, std::size_t palette, std::size_t k) {
+    const Bytes c = SffPaletteColours(f, palette);
+    return {c[4 * k], c[4 * k + 1], c[4 * k + 2]};
+}
+
+class SffBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A 6 x 4 5-bit picture drawn in colours 224..255 with a border of colour 0: the
+        // content is the 3 x 2 block at (2,1).
+        five_.assign(24, 0);
+        for (int y = 1; y <= 2; ++y)
+            for (int x = 2; x <= 4; ++x)
+                five_[static_cast<std::size_t>(y * 6 + x)] = static_cast<uint8_t>(224 + y * 3 + x);
+        WriteIndexedPng(dir_.File("walk0.png"), 6, 4, five_, Table(1));
+        WriteIndexedPng(dir_.File("walk1.png"), 6, 4, five_, Table(1));  // same bytes, other name
+        WritePcx(dir_.File("Stand.pcx"), 5, 3,
+                 {0, 1, 2, 3, 200, 5, 6, 7, 8, 9, 10, 11, 12, 13, 250}, Table(9));
+        // Palette files: hero.act (file colour i = (i, 2, 255 - i)), pal.pcx, pal.png.
+        const Bytes act = Table(2);
+        WriteBytes(dir_.File("hero.act"), std::string(act.begin(), act.end()));
+        WritePcx(dir_.File("pal.pcx"), 1, 1, {0}, Table(3));
+        WriteIndexedPng(dir_.File("pal.png"), 1, 1, {0}, Table(4));
+        Bytes grey(12);
+        for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 20);
+        WriteIndexedPng(dir_.File("grey.png"), 4, 3, grey, {}, PNG_COLOR_TYPE_GRAY);
+    }
+    TempDir dir_;
+    Bytes five_;
+};
+
+const char* kHead =
+    "[Output]\nfilename = hero.sff\n[Option]\ninput.dir = \nsprite.compress.5 = lz5\n"
+    "sprite.compress.8 = rle8\n";
+
+TEST_F(SffBuildTest, PalettesFromEachKindOfFileWithTheirRangesAndReverseOptions) {
+    const Built b =
+        BuildText(dir_, std::string(kHead) +
+                            "[Pal]\n1,1,hero.act,224,255\n1,2,pal.pcx,0,255\n"
+                            "1,3,pal.png,10,12\n[Option]\npal.reverseact = 1\n"
+                            "pal.reversepng = 1\n[Pal]\n2,1,hero.act,0,0\n2,2,pal.png,0,0\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.file.palettes.size(), 5u);
+    EXPECT_EQ(b.file.palettes[0].colourCount, 32);
+    // ACT read reversed: colour 0 of the range 224..255 is the file's colour 255 - 224.
+    EXPECT_EQ(Colour(b.file, 0, 0), (Bytes{31, 2, 224}));
+    EXPECT_EQ(Colour(b.file, 0, 31), (Bytes{0, 2, 255}));
+    EXPECT_EQ(Colour(b.file, 1, 7), (Bytes{7, 3, 248}));  // PCX in order
+    EXPECT_EQ(b.file.palettes[2].colourCount, 3);
+    EXPECT_EQ(Colour(b.file, 2, 0), (Bytes{10, 4, 245}));  // PNG in order
+    EXPECT_EQ(Colour(b.file, 3, 0), (Bytes{0, 2, 255}));   // reverseact = 1: in order
+    EXPECT_EQ(Colour(b.file, 4, 0), (Bytes{255, 4, 0}));   // reversepng = 1: reversed
+    EXPECT_EQ(b.progress.front(), "Palette 1,1 hero.act: 32 colours");
+}
+
+TEST_F(SffBuildTest, FiveBitSpritesWithRemovedColoursAutocropAndLinks) {
+    const Built b = BuildText(
+        dir_, std::string(kHead) +
+                  "sprite.autocrop = 1\nsprite.decompressonload = 1\n[Pal]\n1,1,hero.act,224,255\n"
+                  "[Sprite]\n[Option]\nsprite.usepal = 1,1\nsprite.removecolors = 0,223\n[Sprite]\n"
+                  "0,0,walk0.png,3,3\n0,1,walk0.png,-4,7\n0,2,walk1.png,3,3\n"
+                  "[Option]\nsprite.detectduplicates = "
+                  "1\n[Sprite]\n0,3,walk0.png,3,3\n0,4,walk1.png,5,5\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.file.sprites.size(), 5u);
+    const SffSpriteNode& s = b.file.sprites[0];
+    EXPECT_EQ(s.width, 3);
+    EXPECT_EQ(s.height, 2);
+    EXPECT_EQ(s.axisX, 1);  // 3 - 2 cut at the left
+    EXPECT_EQ(s.axisY, 2);  // 3 - 1 cut at the top
+    EXPECT_EQ(s.format, kSffLz5);
+    EXPECT_EQ(s.depth, 5);
+    EXPECT_EQ(s.flags, 1);  // compressed, decompressed on load: the second block
+    EXPECT_EQ(Pixels(b.file, 0), (Bytes{5, 6, 7, 8, 9, 10}));
+    // By name: the same file again links, with its own axis moved by the same cut.
+    EXPECT_EQ(b.file.sprites[1].length, 0u);
+    EXPECT_EQ(b.file.sprites[1].linkIndex, 0);
+    EXPECT_EQ(b.file.sprites[1].axisX, -6);
+    EXPECT_EQ(b.file.sprites[1].axisY, 6);
+    // Another name with the same bytes is not linked by name...
+    EXPECT_NE(b.file.sprites[2].length, 0u);
+    // ...but by bytes, among the lines that detect duplicates.
+    EXPECT_NE(b.file.sprites[3].length, 0u);
+    EXPECT_EQ(b.file.sprites[4].length, 0u);
+    EXPECT_EQ(b.file.sprites[4].linkIndex, 3);
+    EXPECT_EQ(b.file.sprites[4].axisX, 3);
+    EXPECT_TRUE(b.warnings.empty());
+}
+
+TEST_F(SffBuildTest, OwnPalettesCropPcxAndEightBitSprites) {
+    const Built b = BuildText(
+        dir_, std::string(kHead) +
+                  "[Pal]\n1,1,hero.act,0,255\n[Option]\nsprite.usepal = -1\n"
+                  "sprite.removecolors = 255,255\n[Sprite]\n"
+                  "9,0,stand.pcx,1,1 ? crop = 1,1,3,9\n"  // found as Stand.pcx, crop clipped
+                  "9,1,walk0.png,0,0, ? usepal = 1,1\n"
+                  "9,2,grey.png,2,2\n"
+                  "[Option]\nsprite.compress.8 = none\nsprite.usepal = "
+                  "9,0\n[Sprite]\n9,3,walk1.png,0,0\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.file.sprites.size(), 4u);
+    // The [Pal] palette, then the sprites' own palettes in their order.
+    ASSERT_EQ(b.file.palettes.size(), 3u);
+    EXPECT_EQ(b.file.palettes[1].group, 9);
+    EXPECT_EQ(b.file.palettes[1].number, 0);
+    EXPECT_EQ(Colour(b.file, 1, 200), (Bytes{200, 9, 55}));  // the PCX's own table
+    EXPECT_EQ(b.file.palettes[2].number, 2);
+    EXPECT_EQ(Colour(b.file, 2, 7), (Bytes{7, 7, 7}));  // greyscale: grey i
+    const SffSpriteNode& pcx = b.file.sprites[0];
+    EXPECT_EQ(pcx.paletteIndex, 1);
+    EXPECT_EQ(pcx.depth, 8);
+    EXPECT_EQ(pcx.format, kSffRle8);
+    EXPECT_EQ(pcx.width, 3);
+    EXPECT_EQ(pcx.height, 2);
+    EXPECT_EQ(pcx.axisX, 0);
+    EXPECT_EQ(Pixels(b.file, 0), (Bytes{6, 7, 8, 11, 12, 13}));
+    // 255,255 is the editor's "8bit (use 0-255)": nothing removed, 250 stays.
+    EXPECT_EQ(b.file.sprites[1].paletteIndex, 0);
+    EXPECT_EQ(Pixels(b.file, 2)[11], 220);
+    // usepal 9,0 names the PCX's own palette; compress.8 none stores raw.
+    EXPECT_EQ(b.file.sprites[3].paletteIndex, 1);
+    EXPECT_EQ(b.file.sprites[3].format, kSffRaw);
+    EXPECT_EQ(Pixels(b.file, 3), five_);
+}
+
+TEST_F(SffBuildTest, DuplicatePalettesLinkedOrDiscardedByNameOrColours) {
+    const Built linked = BuildText(
+        dir_, std::string(kHead) +
+                  "[Pal]\n1,1,pal.png,0,31\n1,2,pal.png,0,31\n1,3,pal.png,0,30\n"
+                  "[Option]\npal.detectduplicates = 1\n[Pal]\n1,4,pal.pcx,0,31\n"
+                  "[Sprite]\n[Option]\nsprite.usepal = 1,2\n[Sprite]\n0,0,walk0.png,0,0\n");
+    // 1,4 (pcx) has other colours than the png; 1,2 repeats 1,1 by name.
+    ASSERT_FALSE(linked.ok);  // walk0's indices 227.. are beyond the 32 colours
+    EXPECT_EQ(linked.error,
+              dir_.File("hero.def") +
+                  ":19: sprite 0,0 walk0.png: pixel index 234 is beyond the 32 colours of "
+                  "palette 1,2");
+    const Built b =
+        BuildText(dir_, std::string(kHead) +
+                            "[Pal]\n1,1,pal.png,0,31\n1,2,pal.png,0,31\n1,3,pal.png,0,30\n"
+                            "[Option]\npal.discardduplicates = 1\n[Pal]\n1,4,pal.png,0,31\n"
+                            "[Sprite]\n[Option]\nsprite.usepal = 1,4\nsprite.removecolors = 0,223\n"
+                            "[Sprite]\n0,0,walk0.png,0,0\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.file.palettes.size(), 3u);  // 1,4 discarded
+    EXPECT_EQ(b.file.palettes[1].length, 0u);
+    EXPECT_EQ(b.file.palettes[1].linkIndex, 0);
+    EXPECT_NE(b.file.palettes[2].length, 0u);
+    EXPECT_EQ(b.file.sprites[0].paletteIndex, 0);  // the discarded one's first
+}
+
+TEST_F(SffBuildTest, TheOutputDoesNotDependOnTheThreads) {
+    std::string text = std::string(kHead) +
+                       "[Pal]\n1,1,hero.act,224,255\n[Option]\nsprite.usepal = 1,1\n"
+                       "sprite.removecolors = 0,223\n[Sprite]\n";
+    for (int i = 0; i < 40; ++i)
+        text += "0," + std::to_string(i) + "," +
+                (i % 2 ? "walk0.png,1,1" : "walk1.png,1,1 ? crop = 1,0,5,3") + "\n";
+    const Built first = BuildText(dir_, text, 1);
+    ASSERT_TRUE(first.ok) << first.error;
+    const std::string one = ReadBytes(dir_.File("hero.sff"));
+    ASSERT_TRUE(BuildText(dir_, text, 4).ok);
+    EXPECT_EQ(ReadBytes(dir_.File("hero.sff")), one);
+}
+
+TEST_F(SffBuildTest, ErrorsNameTheLineAndWriteNothing) {
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    const std::string def = dir_.File("hero.def");
+    const Case cases[] = {
+        {"[Pal]\n1,1,missing.act,0,255\n", def + ":8: palette 1,1 missing.act: file not found"},
+        {"[Pal]\n1,1,walk0.png,0,255\n[Sprite]\n0,0,hero.act,0,0\n",
+         def + ":10: sprite 0,0 hero.act: not an indexed PNG or 8-bit PCX file"},
+        {"[Sprite]\n0,0,walk0.png,0,0 ? usepal = 4,4\n",
+         def + ":8: sprite 0,0: palette 4,4 is not given before this line"},
+        {"[Sprite]\n0,0,walk0.png,0,0 ? crop = 6,0,9,9\n",
+         def + ":8: sprite 0,0 walk0.png: crop 6,0 lies outside the image (6 x 4)"},
+        {"[Sprite]\n0,0,walk0.png,-32768,0 ? crop = 1,0,9,9\n",
+         def + ":8: sprite 0,0 walk0.png: the axis -32769,0 after cutting is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Built b = BuildText(dir_, std::string(kHead) + c.body);
+        EXPECT_FALSE(b.ok);
+        EXPECT_EQ(b.error, c.message);
+        EXPECT_FALSE(FileExists(dir_.File("hero.sff")));
+    }
+}
+
+}  // namespace
