@@ -213,13 +213,14 @@ private:
         // Prices beyond what any step has reached yet are set as steps reach them: a block
         // often ends after a few pixels, at a long run.
         for (; reached_ < k + length; ++reached_)
-            cost_[static_cast<std::size_t>(reached_ + 1)] = kInfinity;
+            cost_[static_cast<std::size_t>(reached_) + 1] = kInfinity;
         const int c = cost_[static_cast<std::size_t>(k)] + bits;
-        auto& target = cost_[static_cast<std::size_t>(k + length)];
+        const std::size_t to = static_cast<std::size_t>(k) + static_cast<std::size_t>(length);
+        auto& target = cost_[to];
         if (c < target) {
             target = c;
-            fromLength_[static_cast<std::size_t>(k + length)] = static_cast<uint16_t>(length);
-            fromOffset_[static_cast<std::size_t>(k + length)] = static_cast<uint16_t>(offset);
+            fromLength_[to] = static_cast<uint16_t>(length);
+            fromOffset_[to] = static_cast<uint16_t>(offset);
         }
     }
 

@@ -18,7 +18,9 @@ unsigned U16(int16_t v) { return static_cast<uint16_t>(v); }
 
 }  // namespace
 
-bool LayOutSff(SffContent* c, std::vector<uint8_t>* out, std::string* error) {
+bool LayOutSff(SffContent* content, std::vector<uint8_t>* headerAndNodes, std::string* error) {
+    SffContent* c = content;
+    std::vector<uint8_t>* out = headerAndNodes;
     const std::size_t palettes = c->palettes.size(), sprites = c->sprites.size();
     if (palettes > 65535 || sprites > 65535) {
         *error = "more than 65535 sprites or palettes";

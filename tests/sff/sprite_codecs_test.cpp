@@ -78,7 +78,7 @@ std::vector<Pattern> FivebitPatterns() {
              for (int i = 0; i < 200; ++i) p.push_back(static_cast<uint8_t>(r() % 32));
              // Short pieces of what came a little before, each followed by a new pixel.
              for (int k = 0; k < 400; ++k) {
-                 const std::size_t back = 2 + r() % 250;
+                 const std::size_t back = 2 + r() % 190;  // within the 200 pixels at the start
                  const std::size_t len = 2 + r() % 9;
                  for (std::size_t j = 0; j < len; ++j) p.push_back(p[p.size() - back]);
                  p.push_back(static_cast<uint8_t>(r() % 32));
