@@ -82,7 +82,9 @@ TEST_F(MainWindowTest, TheProgramShowsItsIconAndNamesItsDesktopEntry) {
     for (const int side : {16, 32, 48, 64, 128, 256}) {
         const QImage own(QStringLiteral(":/icons/%1.png").arg(side));
         ASSERT_EQ(own.size(), QSize(side, side));
-        EXPECT_EQ(icon.pixmap(side, side).toImage().convertToFormat(own.format()), own) << side;
+        // Both through a pixmap: its premultiplied pixels round faint colours by one on some
+        // processors, the same way for both.
+        EXPECT_EQ(icon.pixmap(side, side).toImage(), QPixmap::fromImage(own).toImage()) << side;
     }
     EXPECT_EQ(icon.pixmap(20, 20).size(), QSize(20, 20));
     EXPECT_EQ(icon.pixmap(300, 300).size(), QSize(256, 256));
