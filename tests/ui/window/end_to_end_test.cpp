@@ -19,6 +19,8 @@
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "sff/sff_reader.h"
+#include "sff/sprite_codecs.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
@@ -127,4 +129,70 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     }
     EXPECT_TRUE(ReadBytes(dir.File("hero.velmp")) == saved)
         << "Open and export wrote nothing into the project file";
+}
+
+// The export run through velmora-sffmake, the real program, from the output dialog: the sprite
+// file lands beside the definition and holds what the window showed.
+TEST_F(MainWindowTest, TheExportBuildsTheSpriteFileWithTheEditorsOwnMaker) {
+    const std::string chars = dir.File("chars/");
+    std::filesystem::create_directories(chars);
+    PngContent png;
+    png.width = 4;
+    png.height = 3;
+    png.colorType = PNG_COLOR_TYPE_PALETTE;
+    png.samples = {0, 0, 0, 0, 0, 225, 230, 0, 0, 255, 224, 0};  // colour 0 around the content
+    for (int i = 0; i < 256; ++i) png.palette.insert(png.palette.end(), {uint8_t(i), 0, 0});
+    WritePng(chars + "idle.png", png);
+    std::string act(768, '\0');
+    for (int i = 0; i < 256; ++i) act[(255 - i) * 3 + 1] = char(i);  // colour i: green i
+    WriteBytes(chars + "hero.act", act);
+
+    Start();
+    prompts.files = {QString::fromStdString(chars + "idle.png")};
+    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
+                      Qt::LeftButton);
+    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")->setItemIndex(1);
+    SffTab* sff = form->sffTab();
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(sff);
+    DoubleClickRow(Child<QListView>(sff, "pngList"), 0);
+    PaletteTab* pal = form->paletteTab();
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(pal);
+    Child<QLineEdit>(pal, "endColorEdit")->setText("255");
+    Child<QLineEdit>(pal, "startColorEdit")->setText("224");
+    prompts.files = {QString::fromStdString(chars + "hero.act")};
+    QTest::mouseClick(Child<QToolButton>(pal, "fileButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(pal, "addPaletteButton"), Qt::LeftButton);
+    ASSERT_EQ(store.GetSpriteCount(), 1);
+    ASSERT_EQ(store.GetPaletteCount(), 1);
+
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(VELMORA_SFFMAKE_PATH);
+    prompts.files = {QString::fromStdString(dir.File("hero.def"))};
+    const ExportRun run = ExportFromTheMenu();
+    ASSERT_TRUE(run.dialogSeen);
+    // The unsaved project's definition names Velmora_file.sff, in the definition's folder.
+    const std::string built = dir.File("Velmora_file.sff");
+    EXPECT_TRUE(run.shown.endsWith(
+        QString::fromStdString("Velmora_file.sff: 1 sprites (0 linked), 1 palettes (0 linked), " +
+                               std::to_string(ReadBytes(built).size()) + " bytes\n")))
+        << run.shown.toStdString();
+
+    SffFile file;
+    std::string reason;
+    ASSERT_TRUE(ReadSffFile(built, &file, &reason)) << reason;
+    ASSERT_EQ(file.palettes.size(), 1u);
+    EXPECT_EQ(file.palettes[0].colourCount, 32);
+    // ACT files are read reversed: palette colour 0 is the file's colour 255 - 224 = 31.
+    EXPECT_EQ(SffPaletteColours(file, 0)[1], 224);
+    ASSERT_EQ(file.sprites.size(), 1u);
+    const SffSpriteNode& s = file.sprites[0];
+    EXPECT_EQ(s.format, kSffLz5);  // the Project tab's start: lz5, autocrop on
+    EXPECT_EQ(s.depth, 5);
+    EXPECT_EQ(s.width, 2);
+    EXPECT_EQ(s.height, 2);
+    EXPECT_EQ(s.axisX, -1);  // the axis 0,0 moved by the 1 x 1 cut at the left and top
+    EXPECT_EQ(s.axisY, -1);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(SffSpritePixels(file, 0, &pixels, &reason)) << reason;
+    // "5bit (use 224-255)": colours 224..255 become 0..31.
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{1, 6, 31, 0}));
 }
