@@ -114,12 +114,10 @@ void OptionsTab::toggleSelectedOption() {
     setOptionChecked(row, !isOptionChecked(row));
 }
 
-// Our own sprite-file maker, where it is installed (bin/ beside lib/velmora/, where the
-// window program lives) or beside the window program in a build tree; empty when neither.
-QString OptionsTab::installedSpriteMaker() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {folder + QStringLiteral("/velmora-sffmake"),
-                                     folder + QStringLiteral("/../../bin/velmora-sffmake")}) {
+QString OptionsTab::spriteMakerFor(const QString& programFolder) {
+    for (const QString& candidate :
+         {programFolder + QStringLiteral("/velmora-sffmake"),
+          programFolder + QStringLiteral("/../../bin/velmora-sffmake")}) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
     }
@@ -129,8 +127,10 @@ QString OptionsTab::installedSpriteMaker() {
 void OptionsTab::chooseToolPath() {
     // With no path in the field, the dialog opens on the sprite-file maker that comes with
     // the editor.
-    const QString path = toolDialog_.Run(
-        prompts_, toolPathEdit_->text().isEmpty() ? installedSpriteMaker() : QString());
+    const QString path =
+        toolDialog_.Run(prompts_, toolPathEdit_->text().isEmpty()
+                                      ? spriteMakerFor(QCoreApplication::applicationDirPath())
+                                      : QString());
     if (!path.isEmpty()) toolPathEdit_->setText(path);
 }
 

@@ -15,6 +15,10 @@ class RadioGroup;
 class OptionsTab : public QWidget {
     Q_OBJECT
 public:
+    // The sprite-file maker that comes with the editor, for a window program in
+    // programFolder: beside it (a build tree) or in bin/ beside lib/velmora/ (an install);
+    // empty when neither holds one.
+    static QString spriteMakerFor(const QString& programFolder);
     // folderChoiceDialog: the dialog the common sprite folder is chosen in (shared with the
     // character sprite folder of the Project tab).
     OptionsTab(Prompts& prompts, FileDialog& toolDialog, FileDialog& folderChoiceDialog,
@@ -24,7 +28,6 @@ public:
     void toggleSelectedOption();
     // Lets the user pick the sprmake2 program; its field receives the full path.
     void chooseToolPath();
-    static QString installedSpriteMaker();
     // Lets the user pick the common sprite folder by a file in it: the file's folder
     // without its final separator.
     void chooseCommonFolder();

@@ -330,3 +330,34 @@ TEST(Splash, PictureIsA256ColourGreyDrawing) {
     EXPECT_GT(dark, 500);
     for (QRgb c : picture.colorTable()) EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
 }
+
+// The tool's "..." opens on the editor's own sprite-file maker while the field is empty: found
+// beside the window program (a build tree) or in bin/ of an install; a path in the field
+// keeps the dialog where it was.
+TEST_F(MainWindowTest, TheToolDialogOpensOnTheEditorsOwnMaker) {
+    const std::string install = dir.File("usr/");
+    std::filesystem::create_directories(install + "lib/velmora");
+    std::filesystem::create_directories(install + "bin");
+    WriteBytes(install + "bin/velmora-sffmake", "#!/bin/sh\n");
+    EXPECT_EQ(OptionsTab::spriteMakerFor(QString::fromStdString(install + "lib/velmora")), "")
+        << "not executable";
+    ::chmod((install + "bin/velmora-sffmake").c_str(), 0755);
+    EXPECT_EQ(OptionsTab::spriteMakerFor(QString::fromStdString(install + "lib/velmora")),
+              QString::fromStdString(install + "bin/velmora-sffmake"));
+    WriteBytes(install + "lib/velmora/velmora-sffmake", "");
+    ::chmod((install + "lib/velmora/velmora-sffmake").c_str(), 0755);
+    EXPECT_EQ(OptionsTab::spriteMakerFor(QString::fromStdString(install + "lib/velmora")),
+              QString::fromStdString(install + "lib/velmora/velmora-sffmake"));
+    EXPECT_EQ(OptionsTab::spriteMakerFor(QString::fromStdString(install + "lib")), "");
+
+    Start();
+    auto* button = Child<QToolButton>(form->optionsTab(), "toolPathButton");
+    prompts.files = {QString()};
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(prompts.Last("dialog")->initialName,
+              OptionsTab::spriteMakerFor(QCoreApplication::applicationDirPath()));
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText("/opt/sprmake2");
+    prompts.files = {QString()};
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(prompts.Last("dialog")->initialName, "");
+}
