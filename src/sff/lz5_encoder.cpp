@@ -1,7 +1,12 @@
 // The LZ5 encoder: an optimal parse, block by block, over runs, short copies (offset up to
 // 256, length up to 64) and long copies (offset up to 1024, length up to 258), priced in
-// bits as they are written. A run or copy of at least kNiceLength pixels is taken at once and
-// ends the block, which keeps long flat areas and repeated rows cheap to parse.
+// bits as they are written.
+//
+// Every packet that can start at a pixel costs the same whatever its length within its kind,
+// so a packet is an offer: "any end from a to b for this price". The cheapest live offer
+// still reaching a pixel is the way to it. That makes the parse
+// optimal over every length of every kind for the matches found, at a few heap operations a
+// pixel. The match search is skipped where the last pixel's longest copy still runs on.
 
 #include <algorithm>
 #include <array>
@@ -21,9 +26,13 @@ constexpr int kLongMinLength = 3;
 constexpr int kLongMaxLength = 258;
 constexpr int kRunShortMax = 7;
 constexpr int kRunMaxLength = 263;
-constexpr int kNiceLength = 40;
-constexpr int kChainDepth = 24;
-constexpr int kBlock = 4096;
+// How many positions of each chain a search looks at: the six-pixel chain finds the long
+// copies, the three-pixel one the short ones nearby.
+constexpr int kLongChainDepth = 128;
+constexpr int kShortChainDepth = 32;
+// A copy that still runs on this far needs no new search at the next pixel.
+constexpr int kCarryLength = 64;
+constexpr int kBlock = 16384;
 
 // Prices in bits, the control bit included. Three short copies of four carry an offset
 // byte, the fourth none: 15 bits each on average.
@@ -31,7 +40,6 @@ constexpr int kRunShortBits = 9;
 constexpr int kRunLongBits = 17;
 constexpr int kShortCopyBits = 15;
 constexpr int kLongCopyBits = 25;
-constexpr int kInfinity = std::numeric_limits<int>::max() / 2;
 
 // Writes packets: control bytes every eight packets, and the short copies' offset cycle
 // (the fourth copy's offset is spread over the top bits of all four packets' first bytes,
@@ -91,23 +99,24 @@ private:
     std::array<std::size_t, 3> slotAt_{};
 };
 
-int CopyBits(int offset, int length) {
-    return offset <= kShortMaxOffset && length <= kShortMaxLength ? kShortCopyBits : kLongCopyBits;
-}
-
 // The match finder's tables, one set a thread, kept from sprite to sprite without clearing:
 // positions are counted on from one sprite to the next with a window's gap between, so
 // whatever an earlier sprite left lies out of reach.
 struct MatchTables {
     MatchTables() {
+        head6.fill(kNowhere);
         head3.fill(kNowhere);
         head2.fill(kNowhere);
-        prev.fill(kNowhere);
+        prev6.fill(kNowhere);
+        prev3.fill(kNowhere);
     }
     static constexpr int64_t kNowhere = std::numeric_limits<int64_t>::min() / 2;
+    // Chains of the positions with the same next six pixels (hashed) and three (exact).
+    std::array<int64_t, 1 << 16> head6;
     std::array<int64_t, 1 << 15> head3;
     std::array<int64_t, 1 << 10> head2;
-    std::array<int64_t, kWindow> prev;
+    std::array<int64_t, kWindow> prev6;
+    std::array<int64_t, kWindow> prev3;
     int64_t base = 0;  // where the current sprite's first pixel is counted
 };
 
@@ -129,14 +138,14 @@ class Lz5Encoder {
 public:
     Lz5Encoder(const uint8_t* pixels, std::size_t count, std::vector<uint8_t>* out)
         : p_(pixels), n_(static_cast<int64_t>(count)), writer_(out), t_(Tables()) {
-        cost_.resize(kBlock + kNiceLength + 1);
-        fromLength_.resize(cost_.size());
-        fromOffset_.resize(cost_.size());
+        const std::size_t block = static_cast<std::size_t>(std::min<int64_t>(n_, kBlock)) + 1;
+        cost_.resize(block);
+        fromStart_.resize(block);
+        fromOffset_.resize(block);
     }
 
     void Encode() {
-        int64_t start = 0;
-        while (start < n_) start = ParseBlock(start);
+        for (int64_t start = 0; start < n_;) start = ParseBlock(start);
         t_.base += n_ + kWindow + 1;
     }
 
@@ -146,17 +155,36 @@ private:
         int longLength = 0, longOffset = 0;    // the longest within the window
     };
 
+    // Any end from first to last (block positions), from start, at this price.
+    struct Offer {
+        int price;
+        int last;
+        int first;
+        int start;
+        int offset;  // 0: a run
+    };
+
     unsigned Key3(int64_t i) const {
         return (p_[i] & 0x1Fu) | (p_[i + 1] & 0x1Fu) << 5 | (p_[i + 2] & 0x1Fu) << 10;
     }
     unsigned Key2(int64_t i) const { return (p_[i] & 0x1Fu) | (p_[i + 1] & 0x1Fu) << 5; }
+    unsigned Key6(int64_t i) const {
+        const uint32_t k = Key3(i) | Key3(i + 3) << 15;
+        return (k * 2654435761u) >> 16;
+    }
 
     // Every position is inserted once, in order.
     void Insert(int64_t i) {
         const int64_t g = t_.base + i;
+        const auto slot = static_cast<std::size_t>(g & (kWindow - 1));
+        if (i + 5 < n_) {
+            const unsigned key = Key6(i);
+            t_.prev6[slot] = t_.head6[key];
+            t_.head6[key] = g;
+        }
         if (i + 2 < n_) {
             const unsigned key = Key3(i);
-            t_.prev[static_cast<std::size_t>(g & (kWindow - 1))] = t_.head3[key];
+            t_.prev3[slot] = t_.head3[key];
             t_.head3[key] = g;
         }
         if (i + 1 < n_) t_.head2[Key2(i)] = g;
@@ -171,34 +199,41 @@ private:
         return static_cast<int>(std::min<int64_t>(runEnd_ - i, kRunMaxLength));
     }
 
-    Matches Find(int64_t i) const {
+    // Looks at up to depth positions of a chain, nearest first, for longer copies than m
+    // holds.
+    void Walk(int64_t i, int64_t candidate, const std::array<int64_t, kWindow>& prev, int depth,
+              int limit, Matches* m) const {
+        const int64_t g = t_.base + i;
+        const uint8_t* a = p_ + i;
+        for (; g - candidate <= kWindow && depth > 0; --depth) {
+            const int offset = static_cast<int>(g - candidate);
+            const uint8_t* b = a - offset;
+            // A candidate must pass the best length so far of the copies it could improve.
+            const int beat = offset <= kShortMaxOffset && m->shortLength < kShortMaxLength
+                                 ? std::min(m->shortLength, m->longLength)
+                                 : m->longLength;
+            if (beat == 0 || beat >= limit || a[beat] == b[beat]) {
+                const int length = CommonLength(a, b, limit);
+                if (offset <= kShortMaxOffset && length > m->shortLength) {
+                    m->shortLength = std::min(length, kShortMaxLength);
+                    m->shortOffset = offset;
+                }
+                if (length > m->longLength) {
+                    m->longLength = length;
+                    m->longOffset = offset;
+                    if (length == limit) return;
+                }
+            }
+            candidate = prev[static_cast<std::size_t>(candidate & (kWindow - 1))];
+        }
+    }
+
+    Matches Search(int64_t i) const {
         Matches m;
         const int limit = static_cast<int>(std::min<int64_t>(kLongMaxLength, n_ - i));
-        if (limit >= kLongMinLength) {
-            const int64_t g = t_.base + i;
-            int64_t candidate = t_.head3[Key3(i)];
-            for (int depth = 0; g - candidate <= kWindow && depth < kChainDepth; ++depth) {
-                const uint8_t* a = p_ + i;
-                const uint8_t* b = a - (g - candidate);
-                // Nearer candidates come first, so one that is no longer than the best so far
-                // improves neither the short nor the long copy.
-                if (m.longLength == 0 || m.longLength >= limit ||
-                    a[m.longLength] == b[m.longLength]) {
-                    const int length = CommonLength(a, b, limit);
-                    const int offset = static_cast<int>(g - candidate);
-                    if (offset <= kShortMaxOffset && length > m.shortLength) {
-                        m.shortLength = std::min(length, kShortMaxLength);
-                        m.shortOffset = offset;
-                    }
-                    if (length > m.longLength) {
-                        m.longLength = length;
-                        m.longOffset = offset;
-                        if (length >= kNiceLength) break;
-                    }
-                }
-                candidate = t_.prev[static_cast<std::size_t>(candidate & (kWindow - 1))];
-            }
-        }
+        if (limit >= 6) Walk(i, t_.head6[Key6(i)], t_.prev6, kLongChainDepth, limit, &m);
+        if (limit >= kLongMinLength && m.longLength < limit)
+            Walk(i, t_.head3[Key3(i)], t_.prev3, kShortChainDepth, limit, &m);
         if (m.shortLength < 2 && i + 1 < n_) {
             const int64_t back = t_.base + i - t_.head2[Key2(i)];
             if (back <= kShortMaxOffset) {
@@ -209,28 +244,58 @@ private:
         return m;
     }
 
-    void Relax(int k, int length, int bits, int offset) {
-        // Prices beyond what any step has reached yet are set as steps reach them: a block
-        // often ends after a few pixels, at a long run.
-        for (; reached_ < k + length; ++reached_)
-            cost_[static_cast<std::size_t>(reached_) + 1] = kInfinity;
-        const int c = cost_[static_cast<std::size_t>(k)] + bits;
-        const std::size_t to = static_cast<std::size_t>(k) + static_cast<std::size_t>(length);
-        auto& target = cost_[to];
-        if (c < target) {
-            target = c;
-            fromLength_[to] = static_cast<uint16_t>(length);
-            fromOffset_[to] = static_cast<uint16_t>(offset);
+    // The matches at i: the last pixel's carried on while its longest copy runs on far
+    // enough (the same offsets, one pixel shorter), else searched.
+    Matches Find(int64_t i) {
+        const Matches& last = last_;
+        const bool capped = last.longLength == kLongMaxLength;
+        if (last.longLength > kCarryLength && !capped) {
+            Matches m;
+            m.longLength = last.longLength - 1;
+            m.longOffset = last.longOffset;
+            if (last.shortLength > 2) {
+                // A short copy capped at 64 may still run on 64 pixels from here.
+                m.shortOffset = last.shortOffset;
+                m.shortLength =
+                    last.shortLength == kShortMaxLength && last.shortOffset == last.longOffset
+                        ? std::min(m.longLength, kShortMaxLength)
+                        : last.shortLength - 1;
+            }
+            last_ = m;
+            return m;
         }
+        last_ = Search(i);
+        return last_;
+    }
+
+    void AddOffer(int start, int first, int last, int bits, int offset) {
+        if (first > last) return;
+        const Offer o{cost_[static_cast<std::size_t>(start)] + bits, last, first, start, offset};
+        if (first == start + 1)
+            Activate(o);
+        else
+            waiting_[static_cast<std::size_t>(first) & 15].push_back(o);
+    }
+
+    // An offer that reaches no further than another one for no less is of no use: the live
+    // offers stay a short list, each reaching further than every cheaper one.
+    void Activate(const Offer& o) {
+        for (const Offer& e : live_)
+            if (e.price <= o.price && e.last >= o.last) return;
+        live_.erase(
+            std::remove_if(live_.begin(), live_.end(),
+                           [&o](const Offer& e) { return e.price >= o.price && e.last <= o.last; }),
+            live_.end());
+        live_.push_back(o);
     }
 
     // Writes the cheapest way found to position start + k.
     void EmitPath(int64_t start, int k) {
         path_.clear();
         while (k > 0) {
-            const int length = fromLength_[static_cast<std::size_t>(k)];
-            path_.push_back({length, fromOffset_[static_cast<std::size_t>(k)]});
-            k -= length;
+            const int from = fromStart_[static_cast<std::size_t>(k)];
+            path_.push_back({k - from, fromOffset_[static_cast<std::size_t>(k)]});
+            k = from;
         }
         for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
             const int64_t at = start + k;
@@ -242,44 +307,39 @@ private:
         }
     }
 
-    // Parses from start to the block's end or the first nice run or copy, writes it and
-    // returns where the next block starts.
+    // Parses from start to the block's end, writes it and returns where the next starts.
     int64_t ParseBlock(int64_t start) {
+        const int end = static_cast<int>(std::min<int64_t>(kBlock, n_ - start));
+        live_.clear();
+        for (auto& w : waiting_) w.clear();
         cost_[0] = 0;
-        reached_ = 0;
         for (int k = 0;; ++k) {
-            const int64_t i = start + k;
-            if (k == kBlock || i == n_) {
-                EmitPath(start, k);
-                return i;
+            if (k > 0) {
+                for (const Offer& o : waiting_[static_cast<std::size_t>(k) & 15]) Activate(o);
+                waiting_[static_cast<std::size_t>(k) & 15].clear();
+                live_.erase(std::remove_if(live_.begin(), live_.end(),
+                                           [k](const Offer& e) { return e.last < k; }),
+                            live_.end());
+                const Offer& best = *std::min_element(
+                    live_.begin(), live_.end(),
+                    [](const Offer& a, const Offer& b) { return a.price < b.price; });
+                cost_[static_cast<std::size_t>(k)] = best.price;
+                fromStart_[static_cast<std::size_t>(k)] = best.start;
+                fromOffset_[static_cast<std::size_t>(k)] = static_cast<uint16_t>(best.offset);
             }
+            if (k == end) break;
+            const int64_t i = start + k;
             const int run = RunAt(i);
             const Matches m = Find(i);
             Insert(i);
-            if (run >= kNiceLength || m.longLength >= kNiceLength) {
-                EmitPath(start, k);
-                int length = 0;
-                if (run >= m.longLength) {
-                    length = run;
-                    writer_.Run(p_[i] & 0x1Fu, run);
-                } else if (m.shortLength == m.longLength) {
-                    length = m.shortLength;
-                    writer_.Copy(m.shortOffset, length);
-                } else {
-                    length = m.longLength;
-                    writer_.Copy(m.longOffset, length);
-                }
-                for (int64_t j = i + 1; j < i + length; ++j) Insert(j);
-                return i + length;
-            }
-            for (int length = 1; length <= run; ++length)
-                Relax(k, length, length <= kRunShortMax ? kRunShortBits : kRunLongBits, 0);
-            for (int length = 2; length <= m.shortLength; ++length)
-                Relax(k, length, CopyBits(m.shortOffset, length), m.shortOffset);
-            for (int length = std::max(kLongMinLength, m.shortLength + 1); length <= m.longLength;
-                 ++length)
-                Relax(k, length, CopyBits(m.longOffset, length), m.longOffset);
+            AddOffer(k, k + 1, k + std::min(run, kRunShortMax), kRunShortBits, 0);
+            AddOffer(k, k + kRunShortMax + 1, k + run, kRunLongBits, 0);
+            AddOffer(k, k + 2, k + m.shortLength, kShortCopyBits, m.shortOffset);
+            AddOffer(k, k + std::max(kLongMinLength, m.shortLength + 1), k + m.longLength,
+                     kLongCopyBits, m.longOffset);
         }
+        EmitPath(start, end);
+        return start + end;
     }
 
     static MatchTables& Tables() {
@@ -291,11 +351,13 @@ private:
     int64_t n_;
     PacketWriter writer_;
     MatchTables& t_;
+    Matches last_;
     int64_t runStart_ = 0, runEnd_ = 0;
     std::vector<int> cost_;
-    int reached_ = 0;
-    std::vector<uint16_t> fromLength_;
+    std::vector<int> fromStart_;
     std::vector<uint16_t> fromOffset_;
+    std::vector<Offer> live_;
+    std::array<std::vector<Offer>, 16> waiting_;
     std::vector<std::pair<int, int>> path_;
 };
 
