@@ -255,6 +255,37 @@ int main(int argc, char** argv) {
     Grab(&outputDialog, out + "/output-dialog.png");
     outputDialog.hide();
 
+    // The editor's own sprite-file maker building a small character from indexed pictures.
+    if (argc > 4) {
+        QVector<QRgb> colours;
+        for (int i = 0; i < 256; ++i) colours.append(qRgb(i, 255 - i, 128));
+        QString lines;
+        for (int i = 0; i < 6; ++i) {
+            QImage frame(40 + i * 4, 60, QImage::Format_Indexed8);
+            frame.setColorTable(colours);
+            frame.fill(0);
+            for (int y = 10; y < 50; ++y)
+                for (int x = 8; x < 30 + i * 2; ++x)
+                    frame.setPixel(x, y, 224 + (x / 4 + y / 6) % 32);
+            const QString name = QStringLiteral("frame%1.png").arg(i);
+            frame.save(out + "/chars/" + name);
+            lines += QStringLiteral("0,%1,%2,20,55\n").arg(i).arg(name);
+        }
+        const QString maker = out + "/maker.def";
+        std::ofstream(maker.toStdString())
+            << "[Output]\nfilename = hero.sff\n[Option]\ninput.dir = chars\n"
+               "sprite.compress.5 = lz5\nsprite.autocrop = 1\n[Pal]\n1,1,frame0.png,224,255\n"
+               "[Option]\nsprite.usepal = 1,1\nsprite.removecolors = 0,223\n[Sprite]\n"
+            << lines.toStdString();
+        QDir::setCurrent(out);
+        outputDialog.setCommand(maker.toStdString(), argv[4]);
+        outputDialog.show();
+        if (!QTest::qWaitFor([&] { return !outputDialog.isRunning(); }, 5000))
+            std::fprintf(stderr, "screenshots: velmora-sffmake did not end\n");
+        Grab(&outputDialog, out + "/output-dialog-sffmake.png");
+        outputDialog.hide();
+    }
+
     // The project save dialog as QtPrompts shows it: grabbed, then cancelled.
     QTimer::singleShot(800, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
