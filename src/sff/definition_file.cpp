@@ -8,6 +8,7 @@
 
 #include "platform/file_read.h"
 #include "platform/strict_int.h"
+#include "platform/utf8_cut.h"
 #include "sff/sprite_codecs.h"
 
 namespace {
@@ -26,6 +27,12 @@ std::string Lower(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// A line as a message quotes it: at most 60 bytes of it.
+std::string Quoted(std::string_view line) {
+    return line.size() <= 60 ? std::string(line)
+                             : std::string(line.substr(0, Utf8CutLength(line, 57))) + "...";
 }
 
 bool Integer(std::string_view text, int32_t* value) { return ParseStrictInt(Trim(text), value); }
@@ -91,7 +98,7 @@ public:
             if (s.front() == '[') {
                 const std::size_t close = s.find(']');
                 if (close == std::string_view::npos)
-                    return Fail(error, "a section head without ']': " + std::string(s));
+                    return Fail(error, "a section head without ']': " + Quoted(s));
                 const std::string name = Lower(Trim(s.substr(1, close - 1)));
                 if (name == "output") {
                     section = Section::Output;
@@ -111,7 +118,7 @@ public:
             bool ok = false;
             switch (section) {
                 case Section::None:
-                    return Fail(error, "a line outside any section: " + std::string(s));
+                    return Fail(error, "a line outside any section: " + Quoted(s));
                 case Section::Output:
                     ok = OutputLine(s, error);
                     break;
@@ -155,7 +162,7 @@ private:
     bool OutputLine(std::string_view s, std::string* error) {
         std::string key;
         std::string_view value;
-        if (!KeyValue(s, &key, &value)) return Fail(error, "cannot read '" + std::string(s) + "'");
+        if (!KeyValue(s, &key, &value)) return Fail(error, "cannot read '" + Quoted(s) + "'");
         if (key != "filename") return Fail(error, "unknown key '" + key + "' in [Output]");
         if (value.empty()) return Fail(error, "the output file name is empty");
         out_->outputFile = std::string(value);
@@ -195,7 +202,7 @@ private:
     bool OptionLine(std::string_view s, std::string* error) {
         std::string key;
         std::string_view value;
-        if (!KeyValue(s, &key, &value)) return Fail(error, "cannot read '" + std::string(s) + "'");
+        if (!KeyValue(s, &key, &value)) return Fail(error, "cannot read '" + Quoted(s) + "'");
         BuildOptions& o = options_;
         const std::string v = Lower(value);
         if (key == "input.dir") {
@@ -263,7 +270,7 @@ private:
     bool PaletteLine(std::string_view s, std::string* error) {
         RecordFields f;
         if (!SplitRecord(s, &f))
-            return Fail(error, "cannot read the palette line '" + std::string(s) +
+            return Fail(error, "cannot read the palette line '" + Quoted(s) +
                                    "' (group, number, file, first, last)");
         if (f.name.empty()) return Fail(error, "the palette line names no file");
         if (f.a < 0 || f.b > 255 || f.a > f.b)
@@ -344,7 +351,7 @@ private:
             }
         }
         if (!read && !SplitRecord(s, &f))
-            return Fail(error, "cannot read the sprite line '" + std::string(s) +
+            return Fail(error, "cannot read the sprite line '" + Quoted(s) +
                                    "' (group, number, file, x, y)");
         if (f.name.empty()) return Fail(error, "the sprite line names no file");
         if (f.a < std::numeric_limits<int16_t>::min() ||

@@ -71,6 +71,11 @@ std::string FindIgnoringCase(std::string path) {
     return built;
 }
 
+// Why a file named in the definition could not be opened.
+const char* NotOpened(const std::string& path) {
+    return Exists(path) ? "not a regular file" : "file not found";
+}
+
 std::string Place(const DefinitionSprite& s) {
     return std::to_string(s.group) + "," + std::to_string(s.number);
 }
@@ -237,7 +242,7 @@ private:
             if (result == -1 || result == -2) {
                 const bool missing = !IsRegularFile(path.c_str());
                 return Fail(error, Where(line.line) + what +
-                                       (missing        ? "file not found"
+                                       (missing        ? NotOpened(path)
                                         : result == -1 ? "not an ACT, PCX or PNG file"
                                                        : "cannot be read as a palette"));
             }
@@ -326,12 +331,12 @@ private:
         };
         if (o.spriteDetectDuplicates && !s.cropped &&
             !HashFile(job->path, &job->hash, &job->fileSize))
-            return fail(IsRegularFile(job->path.c_str()) ? "cannot be read" : "file not found");
+            return fail(IsRegularFile(job->path.c_str()) ? "cannot be read" : NotOpened(job->path));
         IndexedImage image;
         SourceKind kind = SourceKind::Png;
         std::string reason;
         if (!ReadSourceImage(job->path, &image, &kind, &reason))
-            return fail(IsRegularFile(job->path.c_str()) ? reason : "file not found");
+            return fail(IsRegularFile(job->path.c_str()) ? reason : NotOpened(job->path));
         int x1 = 0, y1 = 0, x2 = image.width - 1, y2 = image.height - 1;
         if (s.cropped) {
             if (s.crop.x1 >= image.width || s.crop.y1 >= image.height)

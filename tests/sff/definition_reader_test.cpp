@@ -104,6 +104,9 @@ TEST(DefinitionReaderTest, EveryErrorNamesTheFileAndLine) {
          "d.def:2: crop 5,2,3,4 is not a rectangle of the image"},
         {"[Sprite]\n0,0,a.png,0,0 ? flip = 1\n", "d.def:2: unknown item 'flip'"},
         {"[Sprite]\n0,0,a.png,0,0 ? 1,2\n", "d.def:2: cannot read the item '1'"},
+        // A long line is quoted by its start, never inside a character.
+        {"[Option]\n" + std::string(56, 'x') + "\xC3\xA9yyyyyy\n",
+         "d.def:2: cannot read '" + std::string(56, 'x') + "...'"},
     };
     for (const auto& c : cases) {
         Definition d;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -276,9 +277,11 @@ TEST_F(SffBuildTest, ErrorsNameTheLineAndWriteNothing) {
          def + ":8: sprite 0,0: palette 4,4 is not given before this line"},
         {"[Sprite]\n0,0,walk0.png,0,0 ? crop = 6,0,9,9\n",
          def + ":8: sprite 0,0 walk0.png: crop 6,0 lies outside the image (6 x 4)"},
+        {"[Sprite]\n0,0,fifo.png,0,0\n", def + ":8: sprite 0,0 fifo.png: not a regular file"},
         {"[Sprite]\n0,0,walk0.png,-32768,0 ? crop = 1,0,9,9\n",
          def + ":8: sprite 0,0 walk0.png: the axis -32769,0 after cutting is out of range"},
     };
+    ::mkfifo(dir_.File("fifo.png").c_str(), 0600);  // never opened: a build never hangs on it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         const Built b = BuildText(dir_, std::string(kHead) + c.body);
