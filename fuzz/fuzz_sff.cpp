@@ -33,9 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!ParseSff(std::vector<uint8_t>(data, data + size), &file, &reason)) return 0;
     std::vector<uint8_t> pixels;
     for (std::size_t i = 0; i < file.sprites.size(); ++i) {
-        const SffSpriteNode& s = file.sprites[i];
-        // Keep each case small: a node may declare 65535 x 65535.
-        if (std::size_t{s.width} * s.height > (std::size_t{1} << 22)) continue;
         SffSpritePixels(file, i, &pixels, &reason);
     }
     for (std::size_t i = 0; i < file.palettes.size(); ++i) SffPaletteColours(file, i);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 int OpenRegularFile(const char* path, off_t* size) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
@@ -33,6 +34,41 @@ std::FILE* OpenRegularFileStream(const char* path, off_t* size) {
     std::FILE* f = ::fdopen(fd, "rb");
     if (!f) ::close(fd);
     return f;
+}
+
+bool ReadWholeFile(const char* path, std::size_t maxBytes, std::vector<uint8_t>* bytes,
+                   std::string* reason) {
+    bytes->clear();
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, &size);
+    if (fd < 0) {
+        *reason = "cannot be opened";
+        return false;
+    }
+    bool ok = false;
+    if (static_cast<uint64_t>(size) > maxBytes) {
+        *reason = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    } else {
+        try {
+            bytes->resize(static_cast<std::size_t>(size));
+            std::size_t got = 0;
+            ssize_t n = 1;
+            while (got < bytes->size() && n > 0) {
+                n = ::read(fd, bytes->data() + got, bytes->size() - got);
+                if (n > 0)
+                    got += static_cast<std::size_t>(n);
+                else if (n < 0 && errno == EINTR)
+                    n = 1;
+            }
+            ok = got == bytes->size();
+            if (!ok) *reason = "cannot be read";
+        } catch (const std::bad_alloc&) {
+            *reason = "not enough memory";
+        }
+    }
+    ::close(fd);
+    if (!ok) bytes->clear();
+    return ok;
 }
 
 bool IsRegularFile(const char* path) {

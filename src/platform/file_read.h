@@ -3,8 +3,10 @@
 // FIFO or a device named as a project, image or palette never hangs the window.
 
 #include <sys/types.h>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // A descriptor open for reading on a regular file, in blocking mode; -1 when the path
 // cannot be opened or names anything but a regular file (folder, FIFO, device, socket).
@@ -13,6 +15,12 @@ int OpenRegularFile(const char* path, off_t* size = nullptr);
 
 // The same as a stdio stream ("rb"); nullptr on the same failures.
 std::FILE* OpenRegularFileStream(const char* path, off_t* size = nullptr);
+
+// Reads a whole regular file of at most maxBytes bytes into *bytes. false with *reason:
+// "cannot be opened" (also for anything but a regular file), "larger than N MiB", "not enough
+// memory" or "cannot be read".
+bool ReadWholeFile(const char* path, std::size_t maxBytes, std::vector<uint8_t>* bytes,
+                   std::string* reason);
 
 // true when the path names a regular file (after following links); never opens it.
 bool IsRegularFile(const char* path);

@@ -1,9 +1,6 @@
 #include "sff/definition_file.h"
 
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "platform/file_read.h"
@@ -14,7 +11,7 @@
 namespace {
 
 // A definition file is a page of text; anything this large is no definition.
-constexpr off_t kMaxDefinitionBytes = off_t{64} << 20;
+constexpr std::size_t kMaxDefinitionBytes = std::size_t{64} << 20;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -386,26 +383,12 @@ bool ParseDefinition(std::string_view text, const std::string& path, Definition*
 }
 
 bool ReadDefinitionFile(const std::string& path, Definition* out, std::string* error) {
-    off_t size = 0;
-    const int fd = OpenRegularFile(path.c_str(), &size);
-    if (fd < 0) {
-        *error = path + ": cannot be opened (" +
-                 (errno ? std::string(std::strerror(errno)) : "not a regular file") + ")";
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFile(path.c_str(), kMaxDefinitionBytes, &bytes, &reason)) {
+        *error = path + ": " + reason;
         return false;
     }
-    if (size > kMaxDefinitionBytes) {
-        ::close(fd);
-        *error = path + ": too large for a definition file";
-        return false;
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return ParseDefinition(text, path, out, error);
 }

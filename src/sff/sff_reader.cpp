@@ -1,6 +1,5 @@
 #include "sff/sff_reader.h"
 
-#include <unistd.h>
 #include <cstring>
 
 #include "platform/file_read.h"
@@ -115,36 +114,9 @@ bool ParseSff(std::vector<uint8_t> bytes, SffFile* file, std::string* reason) {
 }
 
 bool ReadSffFile(const std::string& path, SffFile* file, std::string* reason) {
-    off_t size = 0;
-    const int fd = OpenRegularFile(path.c_str(), &size);
-    if (fd < 0) {
-        *reason = "cannot be opened";
-        return false;
-    }
-    if (static_cast<uint64_t>(size) > (uint64_t{4} << 30)) {
-        ::close(fd);
-        *reason = "larger than an SFF file can be";
-        return false;
-    }
+    // Offsets and lengths are 32-bit: no SFF file is larger.
     std::vector<uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        *reason = "not enough memory";
-        return false;
-    }
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got != bytes.size()) {
-        *reason = "cannot be read";
-        return false;
-    }
+    if (!ReadWholeFile(path.c_str(), std::size_t{4} << 30, &bytes, reason)) return false;
     return ParseSff(std::move(bytes), file, reason);
 }
 
@@ -153,6 +125,17 @@ bool SffSpritePixels(const SffFile& file, std::size_t i, std::vector<uint8_t>* p
     const SffSpriteNode* n = &file.sprites.at(i);
     if (n->length == 0) n = &file.sprites[n->linkIndex];
     const std::size_t count = std::size_t{n->width} * n->height;
+    // No packet of any format gives more than 132 pixels a byte (a 263-pixel LZ5 run in two):
+    // data too short for the size is refused before the pixels' memory is taken.
+    if (n->format != kSffRaw && count / 132 > n->length) {
+        *reason = "its " + std::to_string(n->length) + " bytes cannot hold " +
+                  std::to_string(n->width) + " x " + std::to_string(n->height) + " pixels";
+        return false;
+    }
+    if (n->format == kSffRaw && count > n->length) {
+        *reason = "the data ends before the pixels do";
+        return false;
+    }
     const uint32_t block = n->flags & 1 ? file.secondBlockOffset : file.firstBlockOffset;
     pixels->assign(count, 0);
     return DecodeSpriteData(n->format, file.bytes.data() + block + n->offset, n->length, count,

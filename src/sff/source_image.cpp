@@ -13,17 +13,6 @@ constexpr std::size_t kPcxPalette = 768;
 
 unsigned Le16(const uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
 
-bool ReadWhole(int fd, off_t size, std::vector<uint8_t>* bytes) {
-    bytes->resize(static_cast<std::size_t>(size));
-    std::size_t got = 0;
-    while (got < bytes->size()) {
-        const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool DecodePcx(const uint8_t* data, std::size_t size, IndexedImage* image, std::string* reason) {
@@ -94,8 +83,7 @@ bool DecodePcx(const uint8_t* data, std::size_t size, IndexedImage* image, std::
 
 bool ReadSourceImage(const std::string& path, IndexedImage* image, SourceKind* kind,
                      std::string* reason) {
-    off_t size = 0;
-    const int fd = OpenRegularFile(path.c_str(), &size);
+    const int fd = OpenRegularFile(path.c_str());
     if (fd < 0) {
         *reason = "cannot be opened";
         return false;
@@ -113,20 +101,11 @@ bool ReadSourceImage(const std::string& path, IndexedImage* image, SourceKind* k
         *reason = "not an indexed PNG or 8-bit PCX file";
         return false;
     }
-    // A PCX file holds at most one byte a pixel in runs of up to 63: no real one is larger
-    // than the bitmap limit.
-    if (size > static_cast<off_t>(kMaxBitmapBytes)) {
-        ::close(fd);
-        *reason = "larger than 16384 x 16384 pixels or 512 MiB";
-        return false;
-    }
-    *kind = SourceKind::Pcx;
-    std::vector<uint8_t> bytes;
-    const bool read = ReadWhole(fd, size, &bytes);
     ::close(fd);
-    if (!read) {
-        *reason = "cannot be read";
-        return false;
-    }
-    return DecodePcx(bytes.data(), bytes.size(), image, reason);
+    *kind = SourceKind::Pcx;
+    // A PCX file holds at least a byte for every 63 pixels: no real one is larger than the
+    // bitmap limit.
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(path.c_str(), kMaxBitmapBytes, &bytes, reason) &&
+           DecodePcx(bytes.data(), bytes.size(), image, reason);
 }

@@ -201,6 +201,16 @@ TEST(SffReaderTest, ReadsWhatTheWriterLaysOutAndRefusesDamage) {
     ASSERT_TRUE(ParseSff(wrongSize, &f, &reason));
     EXPECT_FALSE(SffSpritePixels(f, 0, &pixels, &reason));
     EXPECT_EQ(reason, "decoded size 9 is not width x height (8)");
+    // A few bytes declaring 65535 x 65535 pixels (found by the fuzzer): refused before
+    // gigabytes are taken, through the sprite and through a link to it.
+    std::vector<uint8_t> huge = good;
+    huge[spriteNodes + 4] = huge[spriteNodes + 5] = huge[spriteNodes + 6] = huge[spriteNodes + 7] =
+        0xFF;
+    ASSERT_TRUE(ParseSff(huge, &f, &reason));
+    for (std::size_t i : {0u, 1u}) {
+        EXPECT_FALSE(SffSpritePixels(f, i, &pixels, &reason));
+        EXPECT_EQ(reason, "its 9 bytes cannot hold 65535 x 65535 pixels");
+    }
 }
 
 }  // namespace
