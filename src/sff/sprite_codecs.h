@@ -21,8 +21,8 @@ enum SffFormat : uint8_t {
 // "raw", "rle8", "rle5", "lz5", "png8", "png24", "png32"; "format N" for others.
 std::string SffFormatName(uint8_t format);
 
-// The stream bodies, appended to *out. RLE8 takes any byte; RLE5 and LZ5 hold 5-bit colours
-// and take the low five bits of each pixel.
+// The stream bodies, appended to *out. RLE8 takes any byte; RLE5 and LZ5 hold 5-bit colours:
+// their pixels must be below 32, as a 5-bit sprite's are.
 void EncodeRle8Body(const uint8_t* pixels, std::size_t count, std::vector<uint8_t>* out);
 void EncodeRle5Body(const uint8_t* pixels, std::size_t count, std::vector<uint8_t>* out);
 void EncodeLz5Body(const uint8_t* pixels, std::size_t count, std::vector<uint8_t>* out);
