@@ -13,6 +13,7 @@
 #include "model/velmora_data.h"
 #include "platform/child_process.h"
 #include "platform/file_read.h"
+#include "sff/sff_import.h"
 #include "version.h"
 
 namespace {
@@ -46,6 +47,21 @@ int CheckProjectFile(const std::string& path) {
     return problems.empty() ? 0 : 1;
 }
 
+// --import: the sprite file's sprites and palettes as files, and a project that builds them.
+int ImportSffFile(const std::string& sff, const std::string& folder) {
+    SffImportControl control;
+    SffImportSummary summary;
+    std::string reason;
+    if (ImportSff(sff, folder, 0, &control, &summary, &reason) != SffImportResult::Imported) {
+        std::fprintf(stderr, "velmora: %s\n", reason.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu sprites (%zu linked), %zu palettes (%zu linked)\n",
+                summary.projectPath.c_str(), summary.sprites, summary.linkedSprites,
+                summary.palettes, summary.linkedPalettes);
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -57,6 +73,7 @@ constexpr const char* kUsage =
     "  velmora [PROJECT.velmp]\n"
     "  velmora --export PROJECT.velmp DEFINITION [--run TOOL]\n"
     "  velmora --check PROJECT.velmp\n"
+    "  velmora --import FILE.sff FOLDER\n"
     "\n"
     "Options:\n"
     "  -h, --help      Shows this help.\n"
@@ -67,6 +84,9 @@ constexpr const char* kUsage =
     "                  status.\n"
     "  --check         Lists what would make the export of PROJECT.velmp or sprmake2 fail,\n"
     "                  one line a problem, without a window; exits with 1 when there is any.\n"
+    "  --import        Makes a project of the sprite file FILE.sff in FOLDER (empty or new):\n"
+    "                  its sprites as PNG files, its palettes as ACT files, and\n"
+    "                  FOLDER/FILE.velmp, whose export builds the same sprite file again.\n"
     "\n"
     "Arguments:\n"
     "  PROJECT.velmp   A project file to open (with --export: to export, followed by the\n"
@@ -80,14 +100,15 @@ struct Option {
     bool takesValue;
 };
 
-enum OptionIndex { kHelp, kVersion, kExport, kRun, kCheck, kFirstQtOption };
+enum OptionIndex { kHelp, kVersion, kExport, kRun, kCheck, kImport, kFirstQtOption };
 
 std::vector<Option> Options() {
     std::vector<Option> options = {{{"h", "help"}, false},
                                    {{"v", "version"}, false},
                                    {{"export"}, false},
                                    {{"run"}, true},
-                                   {{"check"}, false}};
+                                   {{"check"}, false},
+                                   {{"import"}, false}};
     for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
                              "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
                              "style", "stylesheet", "qmljsdebugger"})
@@ -156,6 +177,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.action = CommandLine::Action::Version;
         return line;
     }
+    if (set[kImport]) {
+        if (set[kExport] || set[kRun] || set[kCheck] || positional.size() != 2)
+            return usageError("--import needs a sprite file and a folder, and goes alone");
+        line.action = CommandLine::Action::Import;
+        line.sffFile = positional[0];
+        line.folder = positional[1];
+        return line;
+    }
     if (set[kCheck]) {
         if (set[kExport] || set[kRun] || positional.size() != 1)
             return usageError("--check needs one project file, and goes alone");
@@ -194,6 +223,8 @@ int RunWithoutWindow(const CommandLine& line) {
             return 2;
         case CommandLine::Action::Check:
             return CheckProjectFile(line.project);
+        case CommandLine::Action::Import:
+            return ImportSffFile(line.sffFile, line.folder);
         case CommandLine::Action::Export:
             break;
     }

@@ -3,17 +3,20 @@
 //   velmora [PROJECT.velmp]                                 the editor, opening the project
 //   velmora --export PROJECT.velmp DEFINITION [--run TOOL]  the export alone, no window
 //   velmora --check PROJECT.velmp                           the project's problems, no window
+//   velmora --import FILE.sff FOLDER                        a sprite file made a project
 //   velmora --help | --version
 
 #include <optional>
 #include <string>
 
 struct CommandLine {
-    enum class Action { Window, Export, Check, Help, Version, UsageError };
+    enum class Action { Window, Export, Check, Import, Help, Version, UsageError };
     Action action = Action::Window;
     std::string project;     // the project file, as the system's bytes; empty for none
     std::string definition;  // --export: the definition file
     std::string tool;        // --run: the tool to run on it
+    std::string sffFile;     // --import: the sprite file
+    std::string folder;      // --import: the folder the project is made in
     bool runTool = false;    // --run was given (an empty TOOL cannot run)
     std::string usage;       // the help text
     std::string error;       // what is wrong with a usage error
@@ -34,5 +37,6 @@ bool WindowCanOpen(int argc, char** argv);
 // status: 0 done, 1 a failure (project unreadable or refused, definition not written, tool
 // not started), 2 a usage error, or the tool's own exit status after --run. --check: one
 // line a problem on the standard output; 1 when there is any (or the project cannot be
-// read), 0 when none.
+// read), 0 when none. --import: one closing line with the counts and 0, or the reason and 1
+// (nothing written then).
 int RunWithoutWindow(const CommandLine& line);

@@ -199,3 +199,26 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
     SyncFolder(folder);
     return true;
 }
+
+bool WriteNewFile(const std::string& path, const ByteRange* ranges, std::size_t count,
+                  std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error) *error = Reason("cannot create the file", errno);
+        return false;
+    }
+    const char* what = nullptr;
+    int err = 0;
+    if (!WriteAll(fd, ranges, count)) {
+        what = "cannot write the file";
+        err = errno;
+        ::close(fd);
+    } else if (CloseFile(fd) != 0) {
+        what = "cannot close the file";
+        err = errno;
+    }
+    if (!what) return true;
+    ::unlink(path.c_str());
+    if (error) *error = Reason(what, err);
+    return false;
+}

@@ -23,6 +23,12 @@ bool MayReplaceFile(const std::string& path);
 bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::size_t count,
                        std::string* error);
 
+// Creates path as a new file, never replacing anything (an existing name is refused), and
+// writes the ranges, without waiting for the disk. On failure no file is left and *error
+// (when given) receives the reason.
+bool WriteNewFile(const std::string& path, const ByteRange* ranges, std::size_t count,
+                  std::string* error);
+
 #ifdef VELMORA_FAULT_INJECTION
 // Fault injection, in test builds only: makes the writers above fail as a full disk, a
 // device that stops taking bytes, a failing flush or a failing close would.

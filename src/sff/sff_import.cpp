@@ -1,0 +1,460 @@
+#include "sff/sff_import.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "imaging/png_decoder.h"
+#include "imaging/png_encoder.h"
+#include "imaging/png_indices.h"
+#include "model/velmora_data.h"
+#include "platform/file_write.h"
+#include "platform/path_split.h"
+#include "sff/sff_reader.h"
+#include "sff/sprite_codecs.h"
+
+namespace {
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::string Numbers(int group, int number) {
+    return std::to_string(group) + "," + std::to_string(number);
+}
+
+std::string SpriteName(const SffFile& f, std::size_t i) {
+    return "sprite " + std::to_string(i) + " (" + Numbers(f.sprites[i].group, f.sprites[i].number) +
+           ")";
+}
+
+// The sprite a linked node stands for; the node itself otherwise.
+const SffSpriteNode& Stored(const SffFile& f, std::size_t i) {
+    const SffSpriteNode& n = f.sprites[i];
+    return n.length == 0 ? f.sprites[n.linkIndex] : n;
+}
+
+// "stem.ext" for the first file of a name, then "stem_2.ext", "stem_3.ext", ...
+std::string UniqueName(std::map<std::string, int>* taken, const std::string& stem,
+                       const char* ext) {
+    const int seen = ++(*taken)[stem];
+    return seen == 1 ? stem + ext : stem + "_" + std::to_string(seen) + ext;
+}
+
+// Everything decided before a byte is written.
+struct ImportPlan {
+    std::string folder;  // absolute, with a final "/"
+    std::vector<std::string> paletteFiles, spriteFiles;
+    std::vector<int> paletteColours;  // colours of each palette (of its target when linked)
+    ProjectHeader options{};
+};
+
+// The format that most of the sprites of one depth use, as a Project tab code; fallback when
+// there are none.
+uint8_t MostUsed(const std::map<uint8_t, std::size_t>& uses, uint8_t fallback) {
+    uint8_t best = fallback;
+    std::size_t most = 0;
+    for (const auto& [code, count] : uses)
+        if (count > most) {
+            best = code;
+            most = count;
+        }
+    return best;
+}
+
+bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
+    std::map<std::string, int> taken;
+    plan->paletteFiles.resize(f.palettes.size());
+    plan->paletteColours.resize(f.palettes.size());
+    for (std::size_t i = 0; i < f.palettes.size(); ++i) {
+        const SffPaletteNode& n = f.palettes[i];
+        if (n.length == 0) {
+            plan->paletteFiles[i] = plan->paletteFiles[n.linkIndex];
+            plan->paletteColours[i] = plan->paletteColours[n.linkIndex];
+            continue;
+        }
+        if (n.colourCount < 1 || n.colourCount > 256) {
+            *reason = "palette " + std::to_string(i) + " (" + Numbers(n.group, n.number) +
+                      ") holds " + std::to_string(n.colourCount) +
+                      " colours; an ACT file holds 1 to 256";
+            return false;
+        }
+        plan->paletteFiles[i] = UniqueName(&taken, "pal-" + Numbers(n.group, n.number), ".act");
+        std::replace(plan->paletteFiles[i].begin(), plan->paletteFiles[i].end(), ',', '-');
+        plan->paletteColours[i] = n.colourCount;
+    }
+    std::map<uint8_t, std::size_t> fiveBit, eightBit;
+    plan->spriteFiles.resize(f.sprites.size());
+    for (std::size_t i = 0; i < f.sprites.size(); ++i) {
+        const SffSpriteNode& n = f.sprites[i];
+        const SffSpriteNode& s = Stored(f, i);
+        const std::string what = SpriteName(f, i);
+        if (s.format == kSffPng24 || s.format == kSffPng32) {
+            *reason = what + " is a " + SffFormatName(s.format) +
+                      " sprite, not an 8-bit indexed one";
+            return false;
+        }
+        // A project names a palette by its numbers: the build takes the last one given with
+        // them, and group -1 stands for a sprite's own palette.
+        const SffPaletteNode& p = f.palettes[s.paletteIndex];
+        if (p.group == -1) {
+            *reason = what + " uses palette " + Numbers(p.group, p.number) +
+                      ": a project cannot name a palette of group -1";
+            return false;
+        }
+        for (std::size_t k = s.paletteIndex + 1u; k < f.palettes.size(); ++k)
+            if (f.palettes[k].group == p.group && f.palettes[k].number == p.number) {
+                *reason = what + " uses palette " + std::to_string(s.paletteIndex) + " (" +
+                          Numbers(p.group, p.number) + "), but palette " + std::to_string(k) +
+                          " has the same numbers and a build would take that one";
+                return false;
+            }
+        if (n.length == 0) {
+            plan->spriteFiles[i] = plan->spriteFiles[n.linkIndex];
+            continue;
+        }
+        if (n.width == 0 || n.height == 0 || n.width > kMaxBitmapSide ||
+            n.height > kMaxBitmapSide) {
+            *reason = what + " is " + std::to_string(n.width) + " x " +
+                      std::to_string(n.height) + " pixels; a sprite file holds 1 to " +
+                      std::to_string(kMaxBitmapSide) + " pixels a side";
+            return false;
+        }
+        plan->spriteFiles[i] = UniqueName(&taken, Numbers(n.group, n.number), ".png");
+        std::replace(plan->spriteFiles[i].begin(), plan->spriteFiles[i].end(), ',', '-');
+        const bool five = plan->paletteColours[n.paletteIndex] <= 32;
+        if (five && n.format == kSffLz5) ++fiveBit[4];
+        if (five && n.format == kSffRle5) ++fiveBit[3];
+        if (five && n.format == kSffRaw) ++fiveBit[0];
+        if (!five && n.format == kSffRle8) ++eightBit[2];
+        if (!five && n.format == kSffRaw) ++eightBit[0];
+        if (n.flags & 1) plan->options.decompressOnLoad = 1;
+    }
+    plan->options.compress5 = MostUsed(fiveBit, 4);
+    plan->options.compress8 = MostUsed(eightBit, 2);
+    return true;
+}
+
+// The folder to write into: made when it does not exist, refused when it holds anything.
+bool PrepareFolder(const std::string& folder, bool* made, std::string* absolute,
+                   std::string* reason) {
+    *made = false;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) {
+            *reason = folder + ": not a folder";
+            return false;
+        }
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) {
+            *reason = folder + ": cannot be read: " + std::strerror(errno);
+            return false;
+        }
+        bool empty = true;
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+                empty = false;
+                break;
+            }
+        ::closedir(d);
+        if (!empty) {
+            *reason = folder + ": the folder is not empty; choose an empty or a new one";
+            return false;
+        }
+    } else if (errno != ENOENT || ::mkdir(folder.c_str(), 0777) != 0) {
+        *reason = folder + ": cannot make the folder: " + std::strerror(errno);
+        return false;
+    } else {
+        *made = true;
+    }
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (!resolved) {
+        *reason = folder + ": " + std::strerror(errno);
+        if (*made) ::rmdir(folder.c_str());
+        return false;
+    }
+    *absolute = resolved;
+    std::free(resolved);
+    if (absolute->empty() || absolute->back() != '/') *absolute += '/';
+    return true;
+}
+
+// The files written so far, removed again when the import does not finish.
+class WrittenFiles {
+public:
+    void Add(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.push_back(path);
+    }
+    void RemoveAll(const std::string& folder, bool removeFolder) {
+        for (const std::string& p : paths_) ::unlink(p.c_str());
+        paths_.clear();
+        if (removeFolder) ::rmdir(folder.c_str());
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> paths_;
+};
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, WrittenFiles* written,
+               std::string* reason) {
+    const ByteRange range{bytes.data(), bytes.size()};
+    if (!WriteNewFile(path, &range, 1, reason)) {
+        *reason = path + ": " + *reason;
+        return false;
+    }
+    written->Add(path);
+    return true;
+}
+
+// An ACT file whose colour 255 - i is the palette's colour i, black beyond its colours.
+std::vector<uint8_t> ActBytes(const std::vector<uint8_t>& colours) {
+    std::vector<uint8_t> act(768, 0);
+    for (std::size_t i = 0; i < colours.size() / 4 && i < 256; ++i)
+        std::memcpy(&act[3 * (255 - i)], &colours[4 * i], 3);
+    return act;
+}
+
+bool PixelsFitPalette(const std::vector<uint8_t>& pixels, int colours, std::string* reason) {
+    if (colours > 32) return true;
+    const uint8_t highest = pixels.empty() ? 0 : *std::max_element(pixels.begin(), pixels.end());
+    if (highest < colours) return true;
+    *reason = "pixel index " + std::to_string(highest) + " is beyond the " +
+              std::to_string(colours) + " colours of its palette, which a build refuses";
+    return false;
+}
+
+// Writes sprite i's PNG file: its pixels in its palette's colours, or for a PNG sprite the
+// PNG it holds, which must be 8-bit indexed and of the sprite's size.
+bool WriteSprite(const SffFile& f, const ImportPlan& plan, std::size_t i, WrittenFiles* written,
+                 std::string* reason) {
+    const SffSpriteNode& n = f.sprites[i];
+    const std::string path = plan.folder + plan.spriteFiles[i];
+    const int colours = plan.paletteColours[n.paletteIndex];
+    std::vector<uint8_t> png;
+    if (n.format == kSffPng8) {
+        const uint32_t block = n.flags & 1 ? f.secondBlockOffset : f.firstBlockOffset;
+        const uint8_t* data = f.bytes.data() + block + n.offset;
+        // 4 bytes of size, then the PNG file; its header (IHDR) gives size, depth and kind.
+        if (n.length < 4 + 33 || std::memcmp(data + 4, kPngSignature, 8) != 0) {
+            *reason = "its data holds no PNG file";
+            return false;
+        }
+        const uint8_t* ihdr = data + 4 + 16;
+        const uint32_t w = static_cast<uint32_t>(ihdr[0] << 24 | ihdr[1] << 16 | ihdr[2] << 8 | ihdr[3]);
+        const uint32_t h = static_cast<uint32_t>(ihdr[4] << 24 | ihdr[5] << 16 | ihdr[6] << 8 | ihdr[7]);
+        if (ihdr[8] != 8 || ihdr[9] != 3) {
+            *reason = "its PNG is not 8-bit indexed";
+            return false;
+        }
+        if (w != n.width || h != n.height) {
+            *reason = "its PNG is " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+            return false;
+        }
+        png.assign(data + 4, data + n.length);
+        if (!WriteFile(path, png, written, reason)) return false;
+        // Read back as the build reads it: a damaged PNG is found now, not at the next build.
+        IndexedImage image;
+        if (!LoadPngIndices(path.c_str(), &image, reason)) return false;
+        if (image.width != n.width || image.height != n.height) {
+            *reason = "its PNG cannot be read whole";
+            return false;
+        }
+        return PixelsFitPalette(image.pixels, colours, reason);
+    }
+    std::vector<uint8_t> pixels;
+    if (!SffSpritePixels(f, i, &pixels, reason)) return false;
+    if (!PixelsFitPalette(pixels, colours, reason)) return false;
+    // The palette's colours, and black for any index above them that a pixel uses.
+    const std::vector<uint8_t> rgba = SffPaletteColours(f, n.paletteIndex);
+    const int highest = *std::max_element(pixels.begin(), pixels.end());
+    const int entries = std::max(colours, highest + 1);
+    uint8_t table[256 * 3] = {};
+    for (int k = 0; k < colours; ++k) std::memcpy(&table[3 * k], &rgba[4 * std::size_t(k)], 3);
+    if (!EncodeIndexedPng(pixels.data(), n.width, n.height, table, entries, &png, reason))
+        return false;
+    return WriteFile(path, png, written, reason);
+}
+
+// Writes every unlinked sprite, on `threads` threads. The first failure in sprite order is
+// the one reported; a cancel or a failure stops the others at their next sprite.
+bool WriteSprites(const SffFile& f, const ImportPlan& plan, unsigned threads,
+                  SffImportControl* control, WrittenFiles* written, std::string* reason) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex failMutex;
+    std::size_t failedAt = SIZE_MAX;
+    auto work = [&]() {
+        for (;;) {
+            if (stop.load() || control->cancel.load()) return;
+            const std::size_t i = next.fetch_add(1);
+            if (i >= f.sprites.size()) return;
+            if (f.sprites[i].length == 0) {
+                ++control->done;
+                continue;
+            }
+            std::string why;
+            bool ok = false;
+            try {
+                ok = WriteSprite(f, plan, i, written, &why);
+            } catch (const std::bad_alloc&) {
+                why = "not enough memory";
+            }
+            if (ok) {
+                ++control->done;
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(failMutex);
+            if (i < failedAt) {
+                failedAt = i;
+                *reason = SpriteName(f, i) + ": " + why;
+            }
+            stop = true;
+        }
+    };
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, f.sprites.size() + 1));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return failedAt == SIZE_MAX;
+}
+
+// The project: one palette record a palette and one sprite record a sprite, in file order.
+bool WriteProjectFile(const SffFile& f, const ImportPlan& plan, const std::string& path,
+                      WrittenFiles* written, std::string* reason) {
+    Velmora_Data store;
+    ProjectHeader header{};
+    store.CopyHeader(&header);
+    std::memset(header.charFolder, 0, sizeof header.charFolder);
+    std::memcpy(header.charFolder, plan.folder.data(), plan.folder.size());
+    header.compress5 = plan.options.compress5;
+    header.compress8 = plan.options.compress8;
+    header.compress24 = 0;
+    header.decompressOnLoad = plan.options.decompressOnLoad;
+    header.sprDetectDuplicates = 0;
+    header.autocrop = 0;
+    header.palDiscardDuplicates = 0;
+    header.palReverseAct = 0;
+    header.palReversePng = 0;
+    header.palDetectDuplicates = 0;
+    std::memset(header.reservedOptions, 0, sizeof header.reservedOptions);
+    store.CopyOptions(&header);
+    for (std::size_t i = 0; i < f.palettes.size(); ++i) {
+        PaletteRecord r{};
+        r.group = f.palettes[i].group;
+        r.number = f.palettes[i].number;
+        r.firstColor = 0;
+        r.lastColor = static_cast<uint8_t>(plan.paletteColours[i] - 1);
+        if (!store.AddPalette(&r, (plan.folder + plan.paletteFiles[i]).c_str())) {
+            *reason = "not enough memory for the project";
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < f.sprites.size(); ++i) {
+        const SffSpriteNode& n = f.sprites[i];
+        const SffPaletteNode& p = f.palettes[Stored(f, i).paletteIndex];
+        SpriteRecord r{};
+        r.group = n.group;
+        r.image = n.number;
+        r.axisX = n.axisX;
+        r.axisY = n.axisY;
+        r.palGroup = p.group;
+        r.palNumber = p.number;
+        r.removeFirst = 255;  // "8bit (use 0-255)": no colours removed
+        r.removeLast = 255;
+        if (!store.AddSprite(&r, (plan.folder + plan.spriteFiles[i]).c_str())) {
+            *reason = "not enough memory for the project";
+            return false;
+        }
+    }
+    if (!store.WriteProject(path.c_str(), reason)) {
+        *reason = path + ": " + *reason;
+        return false;
+    }
+    written->Add(path);
+    return true;
+}
+
+}  // namespace
+
+SffImportResult ImportSff(const std::string& sffPath, const std::string& folder, unsigned threads,
+                          SffImportControl* control, SffImportSummary* summary,
+                          std::string* reason) {
+    *summary = SffImportSummary();
+    SffFile file;
+    if (!ReadSffFile(sffPath, &file, reason)) {
+        *reason = sffPath + ": " + *reason;
+        return SffImportResult::Failed;
+    }
+    ImportPlan plan;
+    if (!PlanImport(file, &plan, reason)) {
+        *reason = sffPath + ": " + *reason;
+        return SffImportResult::Failed;
+    }
+    control->total = file.palettes.size() + file.sprites.size();
+    if (control->cancel) return SffImportResult::Cancelled;
+
+    bool made = false;
+    if (!PrepareFolder(folder, &made, &plan.folder, reason)) return SffImportResult::Failed;
+    // The names go into the project's 255-byte fields and the definition's lines.
+    std::string stem = FileNamePart(sffPath);
+    if (const std::size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
+        stem.erase(dot);
+    const std::string projectPath = plan.folder + stem + ".velmp";
+    std::size_t longest = 0;
+    for (const std::string& name : plan.spriteFiles) longest = std::max(longest, name.size());
+    for (const std::string& name : plan.paletteFiles) longest = std::max(longest, name.size());
+    const bool breaks = plan.folder.find_first_of("\r\n") != std::string::npos;
+    if (breaks || plan.folder.size() + longest > kMaxNameLength) {
+        *reason = plan.folder + ": " +
+                  (breaks ? "a folder name with a line break cannot go into a definition file"
+                          : "the folder's path is too long for the project's 255-byte names");
+        if (made) ::rmdir(folder.c_str());
+        return SffImportResult::Failed;
+    }
+
+    WrittenFiles written;
+    auto undo = [&](SffImportResult result) {
+        written.RemoveAll(folder, made);
+        return result;
+    };
+    try {
+        for (std::size_t i = 0; i < file.palettes.size(); ++i) {
+            if (control->cancel) return undo(SffImportResult::Cancelled);
+            if (file.palettes[i].length != 0 &&
+                !WriteFile(plan.folder + plan.paletteFiles[i],
+                           ActBytes(SffPaletteColours(file, i)), &written, reason))
+                return undo(SffImportResult::Failed);
+            ++control->done;
+        }
+        if (!WriteSprites(file, plan, threads, control, &written, reason)) {
+            *reason = sffPath + ": " + *reason;
+            return undo(SffImportResult::Failed);
+        }
+        if (control->cancel) return undo(SffImportResult::Cancelled);
+        if (!WriteProjectFile(file, plan, projectPath, &written, reason))
+            return undo(SffImportResult::Failed);
+    } catch (const std::bad_alloc&) {
+        *reason = "not enough memory";
+        return undo(SffImportResult::Failed);
+    }
+    summary->projectPath = projectPath;
+    for (const SffSpriteNode& n : file.sprites) ++(n.length == 0 ? summary->linkedSprites : summary->sprites);
+    for (const SffPaletteNode& n : file.palettes)
+        ++(n.length == 0 ? summary->linkedPalettes : summary->palettes);
+    summary->sprites += summary->linkedSprites;
+    summary->palettes += summary->linkedPalettes;
+    return SffImportResult::Imported;
+}
