@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "sff/sff_writer.h"
 #include "ui/options/options_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
@@ -207,6 +208,47 @@ TEST(CommandLine, CheckPrintsOneLineAProblemAndExitsWithOneWhenThereIsAny) {
     const ProgramRun twoFiles = RunVelmora(dir, {"--check", "hero.velmp", "x.def"});
     EXPECT_EQ(twoFiles.status, 2);
     EXPECT_NE(twoFiles.err.find("--check needs one project file"), std::string::npos);
+}
+
+TEST(CommandLine, ImportMakesAProjectOfASpriteFileThatChecksClean) {
+    TempDir dir;
+    SffContent content;
+    SffPaletteNode palette;
+    palette.group = 1;
+    palette.number = 1;
+    palette.colourCount = 2;
+    content.palettes.push_back(palette);
+    content.paletteColours.push_back({0, 0, 0, 0, 250, 10, 20, 0});
+    SffSpriteNode sprite;
+    sprite.group = 200;
+    sprite.number = 3;
+    sprite.width = 2;
+    sprite.height = 2;
+    sprite.axisX = -4;
+    content.sprites.push_back(sprite);
+    content.spriteData.push_back({0, 1, 1, 0});
+    std::string error;
+    ASSERT_TRUE(WriteSffFile(dir.File("kfm.sff"), &content, nullptr, &error)) << error;
+
+    const ProgramRun run = RunVelmora(dir, {"--import", "kfm.sff", "kfm"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir.File("kfm/kfm.velmp") + ": 1 sprites (0 linked), 1 palettes (0 linked)\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(FileExists(dir.File("kfm/200-3.png")));
+    const ProgramRun check = RunVelmora(dir, {"--check", "kfm/kfm.velmp"});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    // The export names the same sprite file again.
+    const ProgramRun exported = RunVelmora(dir, {"--export", "kfm/kfm.velmp", "kfm/kfm.def"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(ReadBytes(dir.File("kfm/kfm.def")).find("filename = kfm.sff"), std::string::npos);
+
+    const ProgramRun again = RunVelmora(dir, {"--import", "kfm.sff", "kfm"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "velmora: kfm: the folder is not empty; choose an empty or a new one\n");
+    EXPECT_EQ(again.out, "");
+    const ProgramRun alone = RunVelmora(dir, {"--import", "kfm.sff"});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("--import needs a sprite file and a folder"), std::string::npos);
 }
 
 // velmora does the export, the check and the questions without Qt's libraries, and hands

@@ -10,6 +10,7 @@
 
 #include "imaging/png_writer.h"
 #include "sff/definition_file.h"
+#include "sff/sff_fixtures.h"
 #include "sff/sff_builder.h"
 #include "sff/sff_reader.h"
 #include "sff/sff_writer.h"
@@ -17,52 +18,6 @@
 #include "test_support.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// Colour i of the files' own table: easy to tell apart.
-Bytes Table(int salt) {
-    Bytes t;
-    for (int i = 0; i < 256; ++i)
-        t.insert(t.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(salt),
-                           static_cast<uint8_t>(255 - i)});
-    return t;
-}
-
-void WriteIndexedPng(const std::string& path, int w, int h, const Bytes& pixels, const Bytes& table,
-                     int colorType = PNG_COLOR_TYPE_PALETTE) {
-    PngContent png;
-    png.width = w;
-    png.height = h;
-    png.colorType = colorType;
-    png.samples.assign(pixels.begin(), pixels.end());
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png.palette = table;
-    WritePng(path, png);
-}
-
-// An 8-bit PCX: run-length rows of an even bytes-per-line (one extra byte for odd widths),
-// the marker 12 and the table.
-void WritePcx(const std::string& path, int w, int h, const Bytes& pixels, const Bytes& table) {
-    std::string f(128, '\0');
-    const int bytesPerLine = w + (w & 1);
-    f[0] = 0x0A;
-    f[1] = 5;
-    f[2] = 1;
-    f[3] = 8;
-    f[8] = static_cast<char>(w - 1);
-    f[10] = static_cast<char>(h - 1);
-    f[65] = 1;
-    f[66] = static_cast<char>(bytesPerLine);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < bytesPerLine; ++x) {
-            const uint8_t v = x < w ? pixels[static_cast<std::size_t>(y * w + x)] : 0;
-            if (v >= 0xC0) f += static_cast<char>(0xC1);
-            f += static_cast<char>(v);
-        }
-    f += '\x0C';
-    f.append(table.begin(), table.end());
-    WriteBytes(path, f);
-}
 
 struct Built {
     bool ok = false;
@@ -88,19 +43,6 @@ Built BuildText(const TempDir& dir, const std::string& text, unsigned threads = 
     if (!WriteSffFile(dir.File("hero.sff"), &content, nullptr, &b.error)) return b;
     b.ok = ReadSffFile(dir.File("hero.sff"), &b.file, &b.error);
     return b;
-}
-
-Bytes Pixels(const SffFile& f, std::size_t i) {
-    Bytes p;
-    std::string reason;
-    EXPECT_TRUE(SffSpritePixels(f, i, &p, &reason)) << reason;
-    return p;
-}
-
-// Colour k of a palette as stored: red, green, blue.
-Bytes Colour(const SffFile& f, std::size_t palette, std::size_t k) {
-    const Bytes c = SffPaletteColours(f, palette);
-    return {c[4 * k], c[4 * k + 1], c[4 * k + 2]};
 }
 
 class SffBuildTest : public ::testing::Test {

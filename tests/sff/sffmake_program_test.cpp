@@ -2,33 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
 #include "imaging/png_writer.h"
+#include "sff/sff_fixtures.h"
 #include "test_support.h"
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-ProgramRun Sffmake(const TempDir& dir, const std::string& args) {
-    const std::string command =
-        "cd '" + dir.path() + "' && '" VELMORA_SFFMAKE_PATH "' " + args + " 2>&1";
-    ProgramRun run;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
-    const int status = ::pclose(p);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 TEST(SffmakeProgramTest, BuildsListsAndRefuses) {
     TempDir dir;
