@@ -49,4 +49,8 @@ FileDialogs::FileDialogs()
       projectOpen(Setup(kOpen, "projectOpenDialog", "Velmora Project (*.velmp)|*.velmp")),
       definitionSave(Setup(kSave, "definitionSaveDialog",
                            "def file|*.def|txt file|*.txt|all files|*.*", "txt")),
-      tool(Setup(kOpen, "toolDialog", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")) {}
+      tool(Setup(kOpen, "toolDialog", "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*")),
+      sffImport(Setup(kOpen, "sffImportDialog", "SFF file (*.sff)|*.sff|all files (*.*)|*.*", "",
+                      false, "Import SFF")),
+      importFolder(Setup(FileDialogSetup::Kind::Folder, "importFolderDialog", "", "", false,
+                         "Folder for the imported project (empty or new)")) {}

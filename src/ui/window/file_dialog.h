@@ -35,6 +35,8 @@ struct FileDialogs {
     FileDialog projectOpen;     // Open
     FileDialog definitionSave;  // the export's definition file
     FileDialog tool;            // the sprmake2 program
+    FileDialog sffImport;       // the sprite file to import
+    FileDialog importFolder;    // the folder the import makes the project in
 };
 
 // Runs a command; an error escaping it is shown in the error box and the program goes on.

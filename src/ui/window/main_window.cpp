@@ -48,6 +48,7 @@ MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* par
     commands_ =
         std::make_unique<ProjectCommands>(document_, prompts_, dialogs_, *recentProjects_,
                                           *projectTab_, *sffTab_, *paletteTab_, *optionsTab_);
+    commands_->setDialogParent(this);
     settings_ =
         new WindowSettings(*this, *projectTab_, *optionsTab_, *recentProjects_, startupFolder_);
     createMenus();
@@ -125,6 +126,9 @@ void MainWindow::createMenus() {
     recentProjects_->showIn(recent);
     connect(recentProjects_, &RecentProjects::chosen, this, [this](const std::string& path) {
         RunGuarded(prompts_, [this, path] { commands_->openRecentProject(path); });
+    });
+    add(file, "importSffAction", "&Import SFF...", QKeySequence(), [this] {
+        if (commands_->importSff()) tabWidget_->setCurrentWidget(sffTab_);
     });
     add(file, "saveProjectAction", "&Save Project...", QKeySequence(Qt::CTRL | Qt::Key_S),
         [commands] { commands->saveProject(); });

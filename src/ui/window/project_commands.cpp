@@ -15,6 +15,7 @@
 #include "ui/sprites/sff_tab.h"
 #include "ui/widgets/text_codec.h"
 #include "ui/window/file_dialog.h"
+#include "ui/window/import_progress.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/prompts.h"
 #include "ui/window/recent_projects.h"
@@ -88,9 +89,38 @@ void ProjectCommands::openProject() {
     openProjectFile(ToStdBytes(chosen));
 }
 
-void ProjectCommands::openProjectFile(const std::string& path) {
+bool ProjectCommands::offerToSaveFilledProject() {
     const Velmora_Data& store = document_.store();
-    if ((store.GetSpriteCount() > 0 || store.GetPaletteCount() > 0) && !offerToSave()) return;
+    return (store.GetSpriteCount() == 0 && store.GetPaletteCount() == 0) || offerToSave();
+}
+
+void ProjectCommands::openProjectFile(const std::string& path) {
+    if (offerToSaveFilledProject()) loadProjectFile(path);
+}
+
+bool ProjectCommands::importSff() {
+    if (!offerToSaveFilledProject()) return false;
+    const QString sff = dialogs_.sffImport.Run(prompts_);
+    if (sff.isEmpty()) return false;
+    const QString folder = dialogs_.importFolder.Run(prompts_);
+    if (folder.isEmpty()) return false;
+    SffImportSummary summary;
+    std::string reason;
+    switch (RunSffImport(dialogParent_, ToStdBytes(sff), ToStdBytes(folder), &summary, &reason,
+                         importProgressDelayMs_)) {
+        case SffImportResult::Cancelled:
+            return false;
+        case SffImportResult::Failed:
+            prompts_.Information(
+                QStringLiteral("The sprite file could not be imported.\n\n%1").arg(FromBytes(reason)));
+            return false;
+        case SffImportResult::Imported:
+            break;
+    }
+    return loadProjectFile(summary.projectPath);
+}
+
+bool ProjectCommands::loadProjectFile(const std::string& path) {
     // The file is read beside the project: a refused file leaves the project, the fields
     // and what they belong to as they were.
     int result = 0;
@@ -100,7 +130,7 @@ void ProjectCommands::openProjectFile(const std::string& path) {
             prompts_.Information(
                 QStringLiteral("This velmp file is newer format and not is readable on this "
                                "Velmora.\nGet newer Velmora..."));
-            return;
+            return false;
         case 2:
             prompts_.Information(
                 QStringLiteral("This velmp file is newer format.\nsome settings can't be read "
@@ -110,12 +140,13 @@ void ProjectCommands::openProjectFile(const std::string& path) {
             break;
         default:
             prompts_.Information(QStringLiteral("velmp file is broken."));
-            return;
+            return false;
     }
     // Every tab follows: the Project tab shows the header, the lists and fields show the
     // first records, the PNG list shows the project's folder.
     document_.adoptProject(std::move(read), path);
     recent_.add(path);
+    return true;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 struct FileDialogs;
 class OptionsTab;
 class OutputDialog;
+class QWidget;
 class PaletteTab;
 class ProjectDocument;
 class ProjectTab;
@@ -24,6 +25,10 @@ public:
 
     // The output dialog, created hidden after the main window has come up.
     void setOutputDialog(OutputDialog* dialog) { outputDialog_ = dialog; }
+    // The window that the import's progress dialog belongs to.
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    // How long an import runs before its progress dialog shows.
+    void setImportProgressDelay(int ms) { importProgressDelayMs_ = ms; }
 
     // 1 when the project was written; 0 when the dialog was cancelled or the file could
     // not be written (the user is told why, the old file and the current path stay).
@@ -41,6 +46,10 @@ public:
     // A project chosen under "Open &Recent": opened as openNamedProject opens it; one that
     // no longer exists also leaves the list.
     void openRecentProject(const std::string& path);
+    // "&Import SFF...": the save question as Open asks it, the sprite file, the folder to
+    // make the project in; then the import, with a progress dialog, and the project opened.
+    // true when a project was imported and opened.
+    bool importSff();
     // "&New": an empty project, every field at its default; the next Save asks for a name.
     void newProject();
     // "&Export to SFF": writes the definition file and runs sprmake2 on it.
@@ -51,6 +60,10 @@ public:
 private:
     // The save question of Open and New: false when the command is to stop.
     bool offerToSave();
+    // The same, asked only when the project holds any sprite or palette.
+    bool offerToSaveFilledProject();
+    // Open without the question: the file read into every tab, or the user told why not.
+    bool loadProjectFile(const std::string& path);
     // Before anything is saved or exported, the fields being edited on the SFF and Palette
     // tabs reach the store, so that what is written is what the user sees; the Project tab
     // reaches the header.
@@ -65,4 +78,6 @@ private:
     PaletteTab& paletteTab_;
     OptionsTab& optionsTab_;
     OutputDialog* outputDialog_ = nullptr;
+    QWidget* dialogParent_ = nullptr;
+    int importProgressDelayMs_ = 400;
 };

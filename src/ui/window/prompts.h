@@ -9,7 +9,8 @@
 inline const QString kApplicationTitle = QStringLiteral("Harvend Velmora v" VELMORA_VERSION_SHORT);
 
 struct FileDialogSetup {
-    enum class Kind { Open, Save };
+    // Folder: a folder is chosen (one may be made in the dialog); filter and extension unused.
+    enum class Kind { Open, Save, Folder };
     Kind kind = Kind::Open;
     QString name;              // the dialog's name in the window, e.g. "projectSaveDialog"
     QString filter;            // "description|pattern;pattern|description|pattern..."

@@ -76,6 +76,16 @@ QStringList QtPrompts::NameFilters(const QString& filter) {
 
 QString QtPrompts::RunFileDialog(const FileDialogSetup& setup, const QString& initialName) {
     QFileDialog dialog(parent_, setup.title);
+    if (setup.kind == FileDialogSetup::Kind::Folder) {
+        // Both the platform's dialog and Qt's own have a button that makes a new folder.
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        if (!initialName.isEmpty()) dialog.setDirectory(initialName);
+        dialog.setSizeGripEnabled(true);
+        if (dialog.exec() != QDialog::Accepted) return QString();
+        const QStringList folders = dialog.selectedFiles();
+        return folders.isEmpty() ? QString() : folders.first();
+    }
     dialog.setAcceptMode(setup.kind == FileDialogSetup::Kind::Save ? QFileDialog::AcceptSave
                                                                    : QFileDialog::AcceptOpen);
     dialog.setFileMode(setup.kind == FileDialogSetup::Kind::Save ? QFileDialog::AnyFile

@@ -1,0 +1,53 @@
+#include "ui/window/import_progress.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "platform/path_split.h"
+#include "ui/widgets/text_codec.h"
+
+SffImportResult RunSffImport(QWidget* parent, const std::string& sffPath,
+                             const std::string& folder, SffImportSummary* summary,
+                             std::string* reason, int minimumDurationMs) {
+    SffImportControl control;
+    SffImportResult result = SffImportResult::Failed;
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        try {
+            result = ImportSff(sffPath, folder, 0, &control, summary, reason);
+        } catch (...) {
+            *reason = "the import stopped on an unexpected error";
+            result = SffImportResult::Failed;
+        }
+        finished = true;
+    });
+
+    // Application-modal: nothing else in the window runs while the import writes.
+    QProgressDialog progress(
+        QStringLiteral("Importing %1...").arg(FromBytes(FileNamePart(sffPath))), QStringLiteral("Cancel"), 0,
+        1000, parent);
+    progress.setObjectName(QStringLiteral("sffImportProgress"));
+    progress.setWindowTitle(QStringLiteral("Import SFF"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(minimumDurationMs);
+    progress.setValue(0);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&control] { control.cancel = true; });
+
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(30);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const std::size_t total = control.total, done = control.done;
+        if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
+        if (finished) loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    worker.join();
+    return result;
+}
