@@ -6,7 +6,10 @@
 //   - building the character (every sprite read, shaped and encoded on both cores) against
 //     decoding its sources once with our decoder on the same two threads;
 //   - --peak: velmora-sffmake's peak memory building the character, against the largest
-//     sprite x 4 + the output's size + 16 MiB.
+//     sprite x 4 + the output's size + 16 MiB;
+//   - importing a 2,000-sprite file of such frames (LZ5, one 32-colour palette) as a project,
+//     against decoding every sprite and writing PNG files of the same pixels with the same
+//     encoder settings, both on both cores.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -20,16 +23,22 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "imaging/png_encoder.h"
 #include "imaging/png_indices.h"
 #include "imaging/png_writer.h"
 #include "sff/definition_file.h"
+#include "platform/file_write.h"
 #include "sff/sff_builder.h"
+#include "sff/sff_import.h"
+#include "sff/sff_reader.h"
+#include "sff/sff_writer.h"
 #include "sff/sprite_codecs.h"
 
 namespace {
@@ -265,6 +274,101 @@ void BM_DecodeSources_Anchor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeSources_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 2,000 sprites: the character's frames over and over, each with a few pixels of its own.
+const std::string& ImportFile() {
+    static const std::string path = [] {
+        ::mkdir(kFolder.c_str(), 0755);
+        SffContent content;
+        SffPaletteNode palette;
+        palette.group = 1;
+        palette.number = 1;
+        palette.colourCount = 32;
+        content.palettes.push_back(palette);
+        std::vector<uint8_t> colours;
+        for (int i = 0; i < 32; ++i)
+            colours.insert(colours.end(), {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 3),
+                                           static_cast<uint8_t>(255 - i), 0});
+        content.paletteColours.push_back(colours);
+        for (int i = 0; i < 2000; ++i) {
+            Sprite s = Character()[static_cast<std::size_t>(i) % Character().size()];
+            for (int k = 0; k < 4; ++k)
+                s.pixels[static_cast<std::size_t>(i * 31 + k * 97) % s.pixels.size()] ^= 3;
+            SffSpriteNode node;
+            node.group = static_cast<int16_t>(i / 10);
+            node.number = static_cast<int16_t>(i % 10);
+            node.width = static_cast<uint16_t>(s.width);
+            node.height = static_cast<uint16_t>(s.height);
+            node.format = kSffLz5;
+            node.depth = 5;
+            content.sprites.push_back(node);
+            content.spriteData.emplace_back();
+            EncodeSpriteData(kSffLz5, s.pixels.data(), s.pixels.size(), &content.spriteData.back());
+        }
+        std::string error;
+        if (!WriteSffFile(kFolder + "import.sff", &content, nullptr, &error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+        return kFolder + "import.sff";
+    }();
+    return path;
+}
+
+void RemoveImported(const std::string& folder) {
+    const std::string command = "rm -rf '" + folder + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", folder.c_str());
+}
+
+void BM_ImportSff(benchmark::State& state) {
+    const std::string folder = kFolder + "imported";
+    ImportFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveImported(folder);
+        state.ResumeTiming();
+        SffImportControl control;
+        SffImportSummary summary;
+        std::string reason;
+        if (ImportSff(ImportFile(), folder, 2, &control, &summary, &reason) !=
+            SffImportResult::Imported)
+            state.SkipWithError(reason.c_str());
+    }
+}
+BENCHMARK(BM_ImportSff)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file read, every sprite decoded and written as a PNG file of the same pixels and
+// palette entries at the same settings, on the same two threads.
+void BM_DecodeAndWritePng_Anchor(benchmark::State& state) {
+    const std::string folder = kFolder + "anchor";
+    ImportFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveImported(folder);
+        state.ResumeTiming();
+        ::mkdir(folder.c_str(), 0777);
+        SffFile file;
+        std::string reason;
+        if (!ReadSffFile(ImportFile(), &file, &reason)) state.SkipWithError(reason.c_str());
+        const std::vector<uint8_t> rgba = SffPaletteColours(file, 0);
+        uint8_t table[256 * 3] = {};
+        for (std::size_t k = 0; k < 32; ++k) std::memcpy(&table[3 * k], &rgba[4 * k], 3);
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            std::vector<uint8_t> pixels, png;
+            std::string why;
+            for (std::size_t i; (i = next.fetch_add(1)) < file.sprites.size();) {
+                const SffSpriteNode& n = file.sprites[i];
+                SffSpritePixels(file, i, &pixels, &why);
+                EncodeIndexedPng(pixels.data(), n.width, n.height, table, 32, &png, &why);
+                const ByteRange range{png.data(), png.size()};
+                WriteNewFile(folder + "/" + std::to_string(i) + ".png", &range, 1, &why);
+            }
+        };
+        std::thread other(work);
+        work();
+        other.join();
+    }
+}
+BENCHMARK(BM_DecodeAndWritePng_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int PrintSizes() {
     std::vector<uint8_t> a, b;
