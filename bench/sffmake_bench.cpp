@@ -33,8 +33,8 @@
 #include "imaging/png_encoder.h"
 #include "imaging/png_indices.h"
 #include "imaging/png_writer.h"
-#include "sff/definition_file.h"
 #include "platform/file_write.h"
+#include "sff/definition_file.h"
 #include "sff/sff_builder.h"
 #include "sff/sff_import.h"
 #include "sff/sff_reader.h"
@@ -315,7 +315,8 @@ const std::string& ImportFile() {
 
 void RemoveImported(const std::string& folder) {
     const std::string command = "rm -rf '" + folder + "'";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot remove %s\n", folder.c_str());
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "cannot remove %s\n", folder.c_str());
 }
 
 void BM_ImportSff(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -37,10 +38,13 @@
 
 #include "check/project_check.h"
 #include "model/velmora_data.h"
+#include "sff/sff_writer.h"
+#include "sff/sprite_codecs.h"
 #include "ui/document/project_document.h"
 #include "ui/options/options_tab.h"
 #include "ui/widgets/object_names.h"
 #include "ui/window/check_dialog.h"
+#include "ui/window/import_progress.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 #include "ui/window/project_commands.h"
@@ -284,6 +288,54 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "screenshots: velmora-sffmake did not end\n");
         Grab(&outputDialog, out + "/output-dialog-sffmake.png");
         outputDialog.hide();
+
+        // Import SFF: the progress dialog over a large file (cancelled once grabbed), then
+        // the character just built imported and opened.
+        SffContent large;
+        SffPaletteNode palette;
+        palette.group = 1;
+        palette.number = 1;
+        palette.colourCount = 32;
+        large.palettes.push_back(palette);
+        large.paletteColours.emplace_back(32 * 4, 90);
+        uint32_t seed = 1;
+        for (int i = 0; i < 3000; ++i) {
+            SffSpriteNode sprite;
+            sprite.group = static_cast<int16_t>(i / 10);
+            sprite.number = static_cast<int16_t>(i % 10);
+            sprite.width = sprite.height = 96;
+            sprite.format = kSffLz5;
+            std::vector<uint8_t> pixels(96 * 96);
+            for (uint8_t& p : pixels) p = static_cast<uint8_t>((seed = seed * 69069u + 1u) >> 27);
+            large.sprites.push_back(sprite);
+            large.spriteData.emplace_back();
+            EncodeSpriteData(kSffLz5, pixels.data(), pixels.size(), &large.spriteData.back());
+        }
+        std::string error;
+        WriteSffFile((out + "/large.sff").toStdString(), &large, nullptr, &error);
+        QDir(out + "/large").removeRecursively();
+        QTimer::singleShot(200, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(w);
+                    progress && progress->isVisible()) {
+                    Grab(progress, out + "/import-progress.png");
+                    progress->cancel();
+                }
+        });
+        SffImportSummary summary;
+        RunSffImport(&form, (out + "/large.sff").toStdString(), (out + "/large").toStdString(),
+                     &summary, &error, 0);
+        QDir(out + "/large").removeRecursively();  // when it ended before the cancel
+        QDir(out + "/kfm").removeRecursively();
+        if (RunSffImport(&form, (out + "/hero.sff").toStdString(), (out + "/kfm").toStdString(),
+                         &summary, &error, 0) == SffImportResult::Imported) {
+            document.emptyProject();
+            form.commands().openProjectFile(summary.projectPath);
+            FindPart<QTabWidget>(&form, "tabWidget")->setCurrentWidget(form.sffTab());
+            Grab(&form, out + "/imported.png");
+        } else {
+            std::fprintf(stderr, "screenshots: the import failed: %s\n", error.c_str());
+        }
     }
 
     // The project save dialog as QtPrompts shows it: grabbed, then cancelled.
@@ -294,5 +346,13 @@ int main(int argc, char** argv) {
         }
     });
     form.fileDialogs().projectSave.Run(prompts);
+    // The import's folder dialog, with its button that makes a new folder.
+    QTimer::singleShot(800, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            Grab(dialog, out + "/import-folder-dialog.png");
+            dialog->close();
+        }
+    });
+    form.fileDialogs().importFolder.Run(prompts, out);
     return 0;
 }

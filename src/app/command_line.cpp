@@ -103,12 +103,9 @@ struct Option {
 enum OptionIndex { kHelp, kVersion, kExport, kRun, kCheck, kImport, kFirstQtOption };
 
 std::vector<Option> Options() {
-    std::vector<Option> options = {{{"h", "help"}, false},
-                                   {{"v", "version"}, false},
-                                   {{"export"}, false},
-                                   {{"run"}, true},
-                                   {{"check"}, false},
-                                   {{"import"}, false}};
+    std::vector<Option> options = {{{"h", "help"}, false}, {{"v", "version"}, false},
+                                   {{"export"}, false},    {{"run"}, true},
+                                   {{"check"}, false},     {{"import"}, false}};
     for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
                              "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
                              "style", "stylesheet", "qmljsdebugger"})

@@ -33,8 +33,8 @@ void KeepError(png_structp png, png_const_charp message) {
 void DropWarning(png_structp, png_const_charp) {}
 
 // Everything that setjmp's frame must not own: the caller keeps the structures alive.
-bool Encode(png_structp png, png_infop info, const uint8_t* pixels, uint32_t width,
-            uint32_t height, const png_color* colours, int entries) {
+bool Encode(png_structp png, png_infop info, const uint8_t* pixels, uint32_t width, uint32_t height,
+            const png_color* colours, int entries) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -43,8 +43,7 @@ bool Encode(png_structp png, png_infop info, const uint8_t* pixels, uint32_t wid
     png_set_compression_mem_level(png, 9);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
-    for (uint32_t y = 0; y < height; ++y)
-        png_write_row(png, pixels + std::size_t{y} * width);
+    for (uint32_t y = 0; y < height; ++y) png_write_row(png, pixels + std::size_t{y} * width);
     png_write_end(png, nullptr);
     return true;
 }
@@ -60,11 +59,10 @@ bool EncodeIndexedPng(const uint8_t* pixels, uint32_t width, uint32_t height,
         return false;
     }
     png_color colours[256];
-    for (int i = 0; i < paletteEntries; ++i)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(paletteEntries); ++i)
         colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     PngSink sink{png, {}, false};
-    png_structp p =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, KeepError, DropWarning);
+    png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, KeepError, DropWarning);
     png_infop info = p ? png_create_info_struct(p) : nullptr;
     if (!info) {
         png_destroy_write_struct(&p, nullptr);

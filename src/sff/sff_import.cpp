@@ -99,8 +99,8 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
         const SffSpriteNode& s = Stored(f, i);
         const std::string what = SpriteName(f, i);
         if (s.format == kSffPng24 || s.format == kSffPng32) {
-            *reason = what + " is a " + SffFormatName(s.format) +
-                      " sprite, not an 8-bit indexed one";
+            *reason =
+                what + " is a " + SffFormatName(s.format) + " sprite, not an 8-bit indexed one";
             return false;
         }
         // A project names a palette by its numbers: the build takes the last one given with
@@ -124,9 +124,9 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
         }
         if (n.width == 0 || n.height == 0 || n.width > kMaxBitmapSide ||
             n.height > kMaxBitmapSide) {
-            *reason = what + " is " + std::to_string(n.width) + " x " +
-                      std::to_string(n.height) + " pixels; a sprite file holds 1 to " +
-                      std::to_string(kMaxBitmapSide) + " pixels a side";
+            *reason = what + " is " + std::to_string(n.width) + " x " + std::to_string(n.height) +
+                      " pixels; a sprite file holds 1 to " + std::to_string(kMaxBitmapSide) +
+                      " pixels a side";
             return false;
         }
         plan->spriteFiles[i] = UniqueName(&taken, Numbers(n.group, n.number), ".png");
@@ -251,8 +251,10 @@ bool WriteSprite(const SffFile& f, const ImportPlan& plan, std::size_t i, Writte
             return false;
         }
         const uint8_t* ihdr = data + 4 + 16;
-        const uint32_t w = static_cast<uint32_t>(ihdr[0] << 24 | ihdr[1] << 16 | ihdr[2] << 8 | ihdr[3]);
-        const uint32_t h = static_cast<uint32_t>(ihdr[4] << 24 | ihdr[5] << 16 | ihdr[6] << 8 | ihdr[7]);
+        const uint32_t w =
+            static_cast<uint32_t>(ihdr[0] << 24 | ihdr[1] << 16 | ihdr[2] << 8 | ihdr[3]);
+        const uint32_t h =
+            static_cast<uint32_t>(ihdr[4] << 24 | ihdr[5] << 16 | ihdr[6] << 8 | ihdr[7]);
         if (ihdr[8] != 8 || ihdr[9] != 3) {
             *reason = "its PNG is not 8-bit indexed";
             return false;
@@ -280,7 +282,8 @@ bool WriteSprite(const SffFile& f, const ImportPlan& plan, std::size_t i, Writte
     const int highest = *std::max_element(pixels.begin(), pixels.end());
     const int entries = std::max(colours, highest + 1);
     uint8_t table[256 * 3] = {};
-    for (int k = 0; k < colours; ++k) std::memcpy(&table[3 * k], &rgba[4 * std::size_t(k)], 3);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(colours); ++k)
+        std::memcpy(&table[3 * k], &rgba[4 * k], 3);
     if (!EncodeIndexedPng(pixels.data(), n.width, n.height, table, entries, &png, reason))
         return false;
     return WriteFile(path, png, written, reason);
@@ -434,8 +437,8 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
         for (std::size_t i = 0; i < file.palettes.size(); ++i) {
             if (control->cancel) return undo(SffImportResult::Cancelled);
             if (file.palettes[i].length != 0 &&
-                !WriteFile(plan.folder + plan.paletteFiles[i],
-                           ActBytes(SffPaletteColours(file, i)), &written, reason))
+                !WriteFile(plan.folder + plan.paletteFiles[i], ActBytes(SffPaletteColours(file, i)),
+                           &written, reason))
                 return undo(SffImportResult::Failed);
             ++control->done;
         }
@@ -451,7 +454,8 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
         return undo(SffImportResult::Failed);
     }
     summary->projectPath = projectPath;
-    for (const SffSpriteNode& n : file.sprites) ++(n.length == 0 ? summary->linkedSprites : summary->sprites);
+    for (const SffSpriteNode& n : file.sprites)
+        ++(n.length == 0 ? summary->linkedSprites : summary->sprites);
     for (const SffPaletteNode& n : file.palettes)
         ++(n.length == 0 ? summary->linkedPalettes : summary->palettes);
     summary->sprites += summary->linkedSprites;

@@ -232,7 +232,8 @@ TEST(CommandLine, ImportMakesAProjectOfASpriteFileThatChecksClean) {
 
     const ProgramRun run = RunVelmora(dir, {"--import", "kfm.sff", "kfm"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, dir.File("kfm/kfm.velmp") + ": 1 sprites (0 linked), 1 palettes (0 linked)\n");
+    EXPECT_EQ(run.out,
+              dir.File("kfm/kfm.velmp") + ": 1 sprites (0 linked), 1 palettes (0 linked)\n");
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(FileExists(dir.File("kfm/200-3.png")));
     const ProgramRun check = RunVelmora(dir, {"--check", "kfm/kfm.velmp"});

@@ -10,8 +10,8 @@
 
 #include "imaging/png_writer.h"
 #include "sff/definition_file.h"
-#include "sff/sff_fixtures.h"
 #include "sff/sff_builder.h"
+#include "sff/sff_fixtures.h"
 #include "sff/sff_reader.h"
 #include "sff/sff_writer.h"
 #include "sff/sprite_codecs.h"

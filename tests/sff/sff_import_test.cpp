@@ -204,8 +204,10 @@ TEST_F(SffImportTest, NamesFilesByTheirNumbersAndLaysOutActFilesReversed) {
     for (int i = 0; i < 256; ++i) {
         const std::size_t at = 3 * static_cast<std::size_t>(255 - i);
         for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(static_cast<uint8_t>(act[at + static_cast<std::size_t>(c)]),
-                      i < 32 ? table[3 * static_cast<std::size_t>(31 - i) + static_cast<std::size_t>(c)] : 0)
+            ASSERT_EQ(
+                static_cast<uint8_t>(act[at + static_cast<std::size_t>(c)]),
+                i < 32 ? table[3 * static_cast<std::size_t>(31 - i) + static_cast<std::size_t>(c)]
+                       : 0)
                 << "colour " << i;
     }
     // The sprite's PNG holds its 5-bit pixels and its palette's colours.
@@ -363,8 +365,7 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
         InjectFileFault(FileFault::DiskFull, 800);
         EXPECT_EQ(Import(Src("hero.sff"), dir_.File(folder), &reason), SffImportResult::Failed);
         InjectFileFault(FileFault::None);
-        EXPECT_NE(reason.find("cannot write the file: No space left on device"),
-                  std::string::npos)
+        EXPECT_NE(reason.find("cannot write the file: No space left on device"), std::string::npos)
             << reason;
         EXPECT_FALSE(FileExists(dir_.File("new")));
         EXPECT_EQ(FolderEntries(dir_.File("empty")), std::vector<std::string>{});
@@ -382,8 +383,9 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
 
 // One thread or four: the same files.
 TEST_F(SffImportTest, TheFilesDoNotDependOnTheThreads) {
-    std::string def = "[Output]\nfilename = hero.sff\n[Pal]\n1,1,hero.act,0,255\n[Option]\n"
-                      "sprite.usepal = 1,1\n[Sprite]\n";
+    std::string def =
+        "[Output]\nfilename = hero.sff\n[Pal]\n1,1,hero.act,0,255\n[Option]\n"
+        "sprite.usepal = 1,1\n[Sprite]\n";
     for (int i = 0; i < 40; ++i)
         def += std::to_string(i % 3) + "," + std::to_string(i) + "," +
                (i % 2 ? "big.png" : "a.png") + "," + std::to_string(i) + ",0 ? crop = 0,0," +

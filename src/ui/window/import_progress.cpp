@@ -9,9 +9,9 @@
 #include "platform/path_split.h"
 #include "ui/widgets/text_codec.h"
 
-SffImportResult RunSffImport(QWidget* parent, const std::string& sffPath,
-                             const std::string& folder, SffImportSummary* summary,
-                             std::string* reason, int minimumDurationMs) {
+SffImportResult RunSffImport(QWidget* parent, const std::string& sffPath, const std::string& folder,
+                             SffImportSummary* summary, std::string* reason,
+                             int minimumDurationMs) {
     SffImportControl control;
     SffImportResult result = SffImportResult::Failed;
     std::atomic<bool> finished{false};
@@ -27,8 +27,8 @@ SffImportResult RunSffImport(QWidget* parent, const std::string& sffPath,
 
     // Application-modal: nothing else in the window runs while the import writes.
     QProgressDialog progress(
-        QStringLiteral("Importing %1...").arg(FromBytes(FileNamePart(sffPath))), QStringLiteral("Cancel"), 0,
-        1000, parent);
+        QStringLiteral("Importing %1...").arg(FromBytes(FileNamePart(sffPath))),
+        QStringLiteral("Cancel"), 0, 1000, parent);
     progress.setObjectName(QStringLiteral("sffImportProgress"));
     progress.setWindowTitle(QStringLiteral("Import SFF"));
     progress.setWindowModality(Qt::ApplicationModal);

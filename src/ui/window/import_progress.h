@@ -10,6 +10,6 @@ class QWidget;
 
 // Imports sffPath into folder (ImportSff) on a thread of its own and returns when it has
 // ended. The progress dialog ("sffImportProgress") shows after minimumDurationMs.
-SffImportResult RunSffImport(QWidget* parent, const std::string& sffPath,
-                             const std::string& folder, SffImportSummary* summary,
-                             std::string* reason, int minimumDurationMs = 400);
+SffImportResult RunSffImport(QWidget* parent, const std::string& sffPath, const std::string& folder,
+                             SffImportSummary* summary, std::string* reason,
+                             int minimumDurationMs = 400);

@@ -111,8 +111,8 @@ bool ProjectCommands::importSff() {
         case SffImportResult::Cancelled:
             return false;
         case SffImportResult::Failed:
-            prompts_.Information(
-                QStringLiteral("The sprite file could not be imported.\n\n%1").arg(FromBytes(reason)));
+            prompts_.Information(QStringLiteral("The sprite file could not be imported.\n\n%1")
+                                     .arg(FromBytes(reason)));
             return false;
         case SffImportResult::Imported:
             break;

@@ -137,9 +137,17 @@ TEST_F(ImportTest, ImportByOutcome) {
           "information:The sprite file could not be imported.\n\n" +
               QString::fromStdString(dir.File("text.sff")) + ": not an SFF file"},
          false},
-        {"imported after No", true, {Answer::No}, {sff, folder}, {kSave, kSffDialog, kFolderDialog},
+        {"imported after No",
+         true,
+         {Answer::No},
+         {sff, folder},
+         {kSave, kSffDialog, kFolderDialog},
          true},
-        {"imported without a question", false, {}, {sff, folder}, {kSffDialog, kFolderDialog},
+        {"imported without a question",
+         false,
+         {},
+         {sff, folder},
+         {kSffDialog, kFolderDialog},
          true},
     };
     for (const Case& c : cases) {
