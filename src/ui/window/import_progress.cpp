@@ -38,16 +38,21 @@ SffImportResult RunSffImport(QWidget* parent, const std::string& sffPath, const 
     progress.setValue(0);
     QObject::connect(&progress, &QProgressDialog::canceled, [&control] { control.cancel = true; });
 
+    // Until the dialog shows, the window paints but takes no input (a click or key waits
+    // until the import has ended); once it shows, it is modal and has the Cancel button.
     QEventLoop loop;
+    bool waitForTheDialog = true;
     QTimer poll;
     poll.setInterval(30);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const std::size_t total = control.total, done = control.done;
         if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
-        if (finished) loop.quit();
+        if (finished || (waitForTheDialog && progress.isVisible())) loop.quit();
     });
     poll.start();
-    loop.exec();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waitForTheDialog = false;
+    if (!finished) loop.exec();
     worker.join();
     return result;
 }

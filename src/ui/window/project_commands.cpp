@@ -70,6 +70,8 @@ bool ProjectCommands::offerToSave() {
 }
 
 bool ProjectCommands::askToSaveBeforeClosing() {
+    // The import's progress dialog and its Cancel end an import; the window stays till then.
+    if (importing_) return false;
     const Velmora_Data& store = document_.store();
     if (store.GetSpriteCount() == 0 && store.GetPaletteCount() == 0) return true;
     switch (prompts_.Question(QStringLiteral("Save Project?"))) {
@@ -106,8 +108,11 @@ bool ProjectCommands::importSff() {
     if (folder.isEmpty()) return false;
     SffImportSummary summary;
     std::string reason;
-    switch (RunSffImport(dialogParent_, ToStdBytes(sff), ToStdBytes(folder), &summary, &reason,
-                         importProgressDelayMs_)) {
+    importing_ = true;
+    const SffImportResult result = RunSffImport(dialogParent_, ToStdBytes(sff), ToStdBytes(folder),
+                                                &summary, &reason, importProgressDelayMs_);
+    importing_ = false;
+    switch (result) {
         case SffImportResult::Cancelled:
             return false;
         case SffImportResult::Failed:

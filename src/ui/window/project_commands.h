@@ -54,7 +54,7 @@ public:
     void newProject();
     // "&Export to SFF": writes the definition file and runs sprmake2 on it.
     void exportDefinition();
-    // Every close request asks here: false refuses the close.
+    // Every close request asks here: false refuses the close (always while an import runs).
     bool askToSaveBeforeClosing();
 
 private:
@@ -80,4 +80,5 @@ private:
     OutputDialog* outputDialog_ = nullptr;
     QWidget* dialogParent_ = nullptr;
     int importProgressDelayMs_ = 400;
+    bool importing_ = false;
 };

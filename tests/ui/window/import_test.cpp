@@ -191,7 +191,7 @@ TEST_F(ImportTest, ImportByOutcome) {
 }
 
 // Cancel in the progress dialog: the import stops and leaves nothing; the window's project
-// stays.
+// stays, and so does the window, which cannot close while the import runs.
 TEST_F(ImportTest, CancelInTheProgressDialogLeavesNothing) {
     WriteSpriteFile(dir.File("big.sff"), 3000, 64, 64);
     MakeCurrentProject();
@@ -210,6 +210,9 @@ TEST_F(ImportTest, CancelInTheProgressDialogLeavesNothing) {
             ASSERT_NE(cancel, nullptr);
             EXPECT_EQ(cancel->text(), "Cancel");
             EXPECT_EQ(progress->labelText(), "Importing big.sff...");
+            // The window stays while the import runs, without a question.
+            EXPECT_FALSE(form->close());
+            EXPECT_TRUE(form->isVisible());
             QTest::mouseClick(cancel, Qt::LeftButton);
             clicked = true;
         }

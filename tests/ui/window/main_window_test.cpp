@@ -1,6 +1,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -118,7 +122,7 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
     for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
         file << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "Open &Recent",
-                                 "&Save Project...", "Save Project &As...", "-",
+                                 "&Import SFF...", "&Save Project...", "Save Project &As...", "-",
                                  "&Check Project...", "&Export to SFF", "-", "E&xit"}));
 }
 
@@ -178,6 +182,10 @@ TEST_F(MainWindowTest, FileDialogsKeepTheirFiltersAndLastName) {
          false, ""},
         {&form->fileDialogs().tool, "Sprmake2.exe|sprmake2.exe|exe files|*.exe|all files|*.*", "",
          false, ""},
+        {&form->fileDialogs().sffImport, "SFF file (*.sff)|*.sff|all files (*.*)|*.*", "", false,
+         "Import SFF"},
+        {&form->fileDialogs().importFolder, "", "", false,
+         "Folder for the imported project (empty or new)"},
     };
     for (const Expect& e : expected) {
         EXPECT_EQ(e.dialog->setup().filter, e.filter);
@@ -212,6 +220,36 @@ TEST(QtPrompts, FiltersBecomeQtNameFilters) {
               (QStringList{"Sprmake2.exe ([sS][pP][rR][mM][aA][kK][eE]2.[eE][xX][eE] "
                            "[sS][pP][rR][mM][aA][kK][eE]2)",
                            "exe files (*.[eE][xX][eE])", "all files (*)"}));
+}
+
+// The folder dialog lists folders only, offers to make a new one and gives the folder chosen.
+TEST(QtPrompts, TheFolderDialogChoosesAFolder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("chars/kfm"));
+    WriteBytes(dir.File("chars/a.png"), "x");
+    FileDialogs dialogs;
+    QtPrompts prompts;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+        EXPECT_EQ(dialog->windowTitle(), "Folder for the imported project (empty or new)");
+        EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(dir.File("chars")));
+        auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+        ASSERT_NE(newFolder, nullptr);
+        EXPECT_TRUE(newFolder->isEnabled());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("kfm"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompts.RunFileDialog(dialogs.importFolder.setup(),
+                                    QString::fromStdString(dir.File("chars"))),
+              QString::fromStdString(dir.File("chars/kfm")));
+    EXPECT_TRUE(seen);
 }
 
 // What each of the window's filters lists in a folder, matched as Qt's dialogs match.
