@@ -2,18 +2,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QTimer>
-#include <QToolButton>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 
@@ -121,8 +121,8 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
     QStringList file;
     for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
         file << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "Open &Recent",
-                                 "&Import SFF...", "&Save Project...", "Save Project &As...", "-",
+    EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "Open &Recent", "&Import SFF...",
+                                 "&Save Project...", "Save Project &As...", "-",
                                  "&Check Project...", "&Export to SFF", "-", "E&xit"}));
 }
 
