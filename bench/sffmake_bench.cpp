@@ -280,16 +280,11 @@ const std::string& ImportFile() {
     static const std::string path = [] {
         ::mkdir(kFolder.c_str(), 0755);
         SffContent content;
-        SffPaletteNode palette;
-        palette.group = 1;
-        palette.number = 1;
-        palette.colourCount = 32;
-        content.palettes.push_back(palette);
         std::vector<uint8_t> colours;
         for (int i = 0; i < 32; ++i)
             colours.insert(colours.end(), {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 3),
                                            static_cast<uint8_t>(255 - i), 0});
-        content.paletteColours.push_back(colours);
+        content.AddPalette({1, 1, 32}, colours);
         for (int i = 0; i < 2000; ++i) {
             Sprite s = Character()[static_cast<std::size_t>(i) % Character().size()];
             for (int k = 0; k < 4; ++k)
@@ -301,9 +296,8 @@ const std::string& ImportFile() {
             node.height = static_cast<uint16_t>(s.height);
             node.format = kSffLz5;
             node.depth = 5;
-            content.sprites.push_back(node);
-            content.spriteData.emplace_back();
-            EncodeSpriteData(kSffLz5, s.pixels.data(), s.pixels.size(), &content.spriteData.back());
+            EncodeSpriteData(kSffLz5, s.pixels.data(), s.pixels.size(),
+                             &content.spriteData[content.AddSprite(node, {})]);
         }
         std::string error;
         if (!WriteSffFile(kFolder + "import.sff", &content, nullptr, &error))

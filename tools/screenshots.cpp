@@ -292,12 +292,7 @@ int main(int argc, char** argv) {
         // Import SFF: the progress dialog over a large file (cancelled once grabbed), then
         // the character just built imported and opened.
         SffContent large;
-        SffPaletteNode palette;
-        palette.group = 1;
-        palette.number = 1;
-        palette.colourCount = 32;
-        large.palettes.push_back(palette);
-        large.paletteColours.emplace_back(32 * 4, 90);
+        large.AddPalette({1, 1, 32}, std::vector<uint8_t>(32 * 4, 90));
         uint32_t seed = 1;
         for (int i = 0; i < 3000; ++i) {
             SffSpriteNode sprite;
@@ -307,9 +302,8 @@ int main(int argc, char** argv) {
             sprite.format = kSffLz5;
             std::vector<uint8_t> pixels(96 * 96);
             for (uint8_t& p : pixels) p = static_cast<uint8_t>((seed = seed * 69069u + 1u) >> 27);
-            large.sprites.push_back(sprite);
-            large.spriteData.emplace_back();
-            EncodeSpriteData(kSffLz5, pixels.data(), pixels.size(), &large.spriteData.back());
+            EncodeSpriteData(kSffLz5, pixels.data(), pixels.size(),
+                             &large.spriteData[large.AddSprite(sprite, {})]);
         }
         std::string error;
         WriteSffFile((out + "/large.sff").toStdString(), &large, nullptr, &error);

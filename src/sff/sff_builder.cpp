@@ -218,8 +218,7 @@ private:
             node.group = p->group;
             node.number = p->number;
             node.linkIndex = static_cast<uint16_t>(q.storedAs);
-            out_->palettes.push_back(node);
-            out_->paletteColours.emplace_back();
+            out_->AddPalette(node, {});
             Say(label + ": linked to palette " + std::to_string(q.storedAs));
             return;
         }
@@ -227,8 +226,7 @@ private:
         SffPaletteNode node;
         node.group = p->group;
         node.number = p->number;
-        out_->palettes.push_back(node);
-        out_->paletteColours.push_back(p->colours);
+        out_->AddPalette(node, p->colours);
         Say(label + ": " + std::to_string(p->colours.size() / 4) + " colours");
     }
 
@@ -489,8 +487,7 @@ private:
             node.linkIndex = static_cast<uint16_t>(target.node);
             node.paletteIndex = out_->sprites[static_cast<std::size_t>(target.node)].paletteIndex;
             job.node = static_cast<int>(out_->sprites.size());
-            out_->sprites.push_back(node);
-            out_->spriteData.emplace_back();
+            out_->AddSprite(node, {});
             std::vector<uint8_t>().swap(job.data);
             Say(label + ": linked to sprite " + std::to_string(target.node));
             return true;
@@ -530,12 +527,10 @@ private:
         node.depth = job.depth;
         node.paletteIndex = static_cast<uint16_t>(palette);
         node.flags = s.options.decompressOnLoad && job.format != kSffRaw ? 1 : 0;
-        job.node = static_cast<int>(out_->sprites.size());
-        out_->sprites.push_back(node);
         Say(label + ": " + std::to_string(job.width) + " x " + std::to_string(job.height) + ", " +
             SffFormatName(job.format) + ", " + std::to_string(job.depth) + " bit, " +
             std::to_string(job.data.size()) + " bytes");
-        out_->spriteData.push_back(std::move(job.data));
+        job.node = static_cast<int>(out_->AddSprite(node, std::move(job.data)));
         return true;
     }
 

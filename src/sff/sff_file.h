@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 constexpr std::size_t kSffHeaderBytes = 512;
@@ -43,4 +44,16 @@ struct SffContent {
     std::vector<std::vector<uint8_t>> paletteColours;
     std::vector<SffSpriteNode> sprites;
     std::vector<std::vector<uint8_t>> spriteData;
+
+    // Appends a node with its colours or data (none for a linked node); returns its index.
+    std::size_t AddPalette(const SffPaletteNode& node, std::vector<uint8_t> colours) {
+        palettes.push_back(node);
+        paletteColours.push_back(std::move(colours));
+        return palettes.size() - 1;
+    }
+    std::size_t AddSprite(const SffSpriteNode& node, std::vector<uint8_t> data) {
+        sprites.push_back(node);
+        spriteData.push_back(std::move(data));
+        return sprites.size() - 1;
+    }
 };

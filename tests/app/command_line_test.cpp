@@ -213,20 +213,14 @@ TEST(CommandLine, CheckPrintsOneLineAProblemAndExitsWithOneWhenThereIsAny) {
 TEST(CommandLine, ImportMakesAProjectOfASpriteFileThatChecksClean) {
     TempDir dir;
     SffContent content;
-    SffPaletteNode palette;
-    palette.group = 1;
-    palette.number = 1;
-    palette.colourCount = 2;
-    content.palettes.push_back(palette);
-    content.paletteColours.push_back({0, 0, 0, 0, 250, 10, 20, 0});
+    content.AddPalette({1, 1, 2}, {0, 0, 0, 0, 250, 10, 20, 0});
     SffSpriteNode sprite;
     sprite.group = 200;
     sprite.number = 3;
     sprite.width = 2;
     sprite.height = 2;
     sprite.axisX = -4;
-    content.sprites.push_back(sprite);
-    content.spriteData.push_back({0, 1, 1, 0});
+    content.AddSprite(sprite, {0, 1, 1, 0});
     std::string error;
     ASSERT_TRUE(WriteSffFile(dir.File("kfm.sff"), &content, nullptr, &error)) << error;
 

@@ -229,26 +229,18 @@ TEST_F(SffImportTest, PngSpritesOfVersionTwoPointOne) {
     ASSERT_TRUE(EncodeIndexedPng(pixels.data(), 3, 2, table.data(), 4, &png, &reason));
     auto make = [&](uint8_t format, const std::vector<uint8_t>& held) {
         SffContent content;
-        SffPaletteNode palette;
-        palette.group = 1;
-        palette.number = 1;
-        palette.colourCount = 4;
-        content.palettes.push_back(palette);
-        content.paletteColours.push_back({9, 8, 7, 0, 1, 2, 3, 255, 4, 5, 6, 255, 7, 7, 7, 255});
+        content.AddPalette({1, 1, 4}, {9, 8, 7, 0, 1, 2, 3, 255, 4, 5, 6, 255, 7, 7, 7, 255});
         SffSpriteNode sprite;
         sprite.group = 3;
         sprite.width = 3;
         sprite.height = 2;
         sprite.axisX = -1;
         sprite.format = format;
-        content.sprites.push_back(sprite);
         Bytes data = {6, 0, 0, 0};
         data.insert(data.end(), held.begin(), held.end());
-        content.spriteData.push_back(data);
+        content.AddSprite(sprite, data);
         sprite.number = 1;
-        sprite.length = 0;
-        content.sprites.push_back(sprite);
-        content.spriteData.push_back({});
+        content.AddSprite(sprite, {});  // linked to sprite 0
         std::string error;
         EXPECT_TRUE(WriteSffFile(Src("png.sff"), &content, nullptr, &error)) << error;
         std::string bytes = ReadBytes(Src("png.sff"));
@@ -302,18 +294,13 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
     auto crafted = [&](const std::string& name, int secondGroup, uint8_t pixel) {
         SffContent content;
         for (int k = 0; k < 2; ++k) {
-            SffPaletteNode p;
-            p.group = static_cast<int16_t>(k == 0 ? 1 : secondGroup);
-            p.number = 1;
-            p.colourCount = 4;
-            content.palettes.push_back(p);
-            content.paletteColours.push_back(Bytes(16, 1));
+            content.AddPalette({static_cast<int16_t>(k == 0 ? 1 : secondGroup), 1, 4},
+                               Bytes(16, 1));
         }
         SffSpriteNode s;
         s.width = 2;
         s.height = 1;
-        content.sprites.push_back(s);
-        content.spriteData.push_back({0, pixel});
+        content.AddSprite(s, {0, pixel});
         std::string error;
         EXPECT_TRUE(WriteSffFile(Src(name), &content, nullptr, &error)) << error;
     };

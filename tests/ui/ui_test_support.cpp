@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/palettes/palette_list_model.h"
+#include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
@@ -119,6 +122,26 @@ QSize FirstStartSize(MainWindow* form) {
 bool WaitForTheTool(OutputDialog* dialog) {
     QPushButton* close = Child<QPushButton>(dialog, "closeButton");
     return close && QTest::qWaitFor([close] { return close->isEnabled(); }, 10000);
+}
+
+std::string MainWindowTest::StoreBytes() {
+    const std::string path = dir.File("snapshot.velmp");
+    EXPECT_EQ(store.WriteProject(path.c_str()), 1);
+    return ReadBytes(path);
+}
+
+QStringList MainWindowTest::SpriteLines() {
+    QStringList out;
+    for (int i = 0; i < form->sffTab()->spriteModel()->rowCount(); ++i)
+        out << form->sffTab()->spriteModel()->line(i);
+    return out;
+}
+
+QStringList MainWindowTest::PaletteLines() {
+    QStringList out;
+    for (int i = 0; i < form->paletteTab()->paletteModel()->rowCount(); ++i)
+        out << form->paletteTab()->paletteModel()->line(i);
+    return out;
 }
 
 MainWindowTest::ExportRun MainWindowTest::ExportFromTheMenu() {

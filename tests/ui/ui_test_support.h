@@ -97,6 +97,11 @@ protected:
         QString shown;  // the text area at the end
     };
     ExportRun ExportFromTheMenu();
+    // The store as a project file would hold it now.
+    std::string StoreBytes();
+    // The lines the sprite and palette lists show.
+    QStringList SpriteLines();
+    QStringList PaletteLines();
 
     TempDir dir;
     std::unique_ptr<WorkingDirectory> cwd;

@@ -145,12 +145,6 @@ protected:
         return name;
     }
 
-    std::string StoreBytes() {
-        const std::string path = dir.File("snapshot.velmp");
-        EXPECT_EQ(store.WriteProject(path.c_str()), 1);
-        return ReadBytes(path);
-    }
-
     SffTab* tab = nullptr;
 };
 

@@ -29,15 +29,10 @@ using Bytes = std::vector<uint8_t>;
 // 32-colour palette 1,1, stored LZ5.
 void WriteSpriteFile(const std::string& path, int count, uint16_t w, uint16_t h) {
     SffContent content;
-    SffPaletteNode palette;
-    palette.group = 1;
-    palette.number = 1;
-    palette.colourCount = 32;
-    content.palettes.push_back(palette);
     Bytes colours;
     for (int i = 0; i < 32; ++i)
         colours.insert(colours.end(), {static_cast<uint8_t>(8 * i), 40, 90, 0});
-    content.paletteColours.push_back(colours);
+    content.AddPalette({1, 1, 32}, colours);
     uint32_t seed = 7;
     for (int i = 0; i < count; ++i) {
         SffSpriteNode s;
@@ -50,8 +45,7 @@ void WriteSpriteFile(const std::string& path, int count, uint16_t w, uint16_t h)
         s.depth = 5;
         if (i == 1) {
             s.length = 0;
-            content.sprites.push_back(s);
-            content.spriteData.push_back({});
+            content.AddSprite(s, {});
             continue;
         }
         std::vector<uint8_t> pixels(std::size_t{w} * h);
@@ -60,9 +54,8 @@ void WriteSpriteFile(const std::string& path, int count, uint16_t w, uint16_t h)
             p = static_cast<uint8_t>((seed >> 16) % 32);
         }
         s.format = kSffLz5;
-        content.sprites.push_back(s);
-        content.spriteData.emplace_back();
-        EncodeSpriteData(kSffLz5, pixels.data(), pixels.size(), &content.spriteData.back());
+        EncodeSpriteData(kSffLz5, pixels.data(), pixels.size(),
+                         &content.spriteData[content.AddSprite(s, {})]);
     }
     std::string error;
     ASSERT_TRUE(WriteSffFile(path, &content, nullptr, &error)) << error;
@@ -81,19 +74,6 @@ protected:
         form->sffTab()->addSpriteFromFields();
         form->paletteTab()->addPaletteFromFields();
         prompts.shown.clear();
-    }
-
-    std::string StoreBytes() {
-        const std::string path = dir.File("snapshot.velmp");
-        EXPECT_EQ(store.WriteProject(path.c_str()), 1);
-        return ReadBytes(path);
-    }
-
-    QStringList SpriteLines() {
-        QStringList out;
-        for (int i = 0; i < form->sffTab()->spriteModel()->rowCount(); ++i)
-            out << form->sffTab()->spriteModel()->line(i);
-        return out;
     }
 };
 

@@ -73,25 +73,6 @@ protected:
         Child<QLineEdit>(s, "axisXEdit")->setText("42");  // not committed yet
         prompts.shown.clear();
     }
-
-    std::string StoreBytes() {
-        const std::string path = dir.File("snapshot.velmp");
-        EXPECT_EQ(store.WriteProject(path.c_str()), 1);
-        return ReadBytes(path);
-    }
-
-    QStringList SpriteLines() {
-        QStringList out;
-        for (int i = 0; i < form->sffTab()->spriteModel()->rowCount(); ++i)
-            out << form->sffTab()->spriteModel()->line(i);
-        return out;
-    }
-    QStringList PaletteLines() {
-        QStringList out;
-        for (int i = 0; i < form->paletteTab()->paletteModel()->rowCount(); ++i)
-            out << form->paletteTab()->paletteModel()->line(i);
-        return out;
-    }
 };
 
 }  // namespace
