@@ -22,17 +22,35 @@ bool HoldsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// A name as one line of the list: its line breaks written as \r and \n.
+// A name as one line of a list or a terminal: every control character written as an escape
+// (\r, \n, \t, \xHH for the other C0 controls and DEL, \u0080-\u009f for the C1 controls in
+// UTF-8), so that no name can break the line, move the cursor or retitle a terminal.
 std::string Shown(std::string_view name) {
+    static const char kHex[] = "0123456789abcdef";
     std::string shown;
     shown.reserve(name.size());
-    for (char c : name) {
-        if (c == '\r')
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '\r') {
             shown += "\\r";
-        else if (c == '\n')
+        } else if (c == '\n') {
             shown += "\\n";
-        else
-            shown += c;
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        } else if (c == 0xC2 && i + 1 < name.size() &&
+                   static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
+            const auto code = static_cast<unsigned char>(name[++i]);
+            shown += "\\u00";
+            shown += kHex[code >> 4];
+            shown += kHex[code & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
     }
     return shown;
 }

@@ -74,6 +74,9 @@ protected:
             Sprite(0, 8, "line\nbreak.png"),      // line break (and missing)
             Sprite(0, 9, std::string(256, 'a')),  // too long (and missing)
             Sprite(0, 10, ""),                    // no name
+            // Control characters that would retitle a terminal, end a line, erase and
+            // introduce a sequence (C1 in UTF-8), beside a letter that stays.
+            Sprite(0, 12, "\x1b]0;owned\x07\t\x7f\xc2\x9b\xc3\xa9.png"),
         };
         input.palettes = {
             Palette(1, 2, "hero.act"),   // fine
@@ -107,6 +110,7 @@ TEST_F(ProjectCheckTest, ListsEveryProblemOnceInListOrder) {
         "sprite 10 [0,9] " + longName + ": the file name is longer than 255 bytes",
         "sprite 10 [0,9] " + longName + ": cannot be read: File name too long",
         "sprite 11 [0,10]: no file name",
+        "sprite 12 [0,12] \\x1b]0;owned\\x07\\t\\x7f\\u009b\xc3\xa9.png: file not found",
         "palette 1 [1,3] short.act: not a palette file: an ACT file is 768 bytes long",
         "palette 2 [1,4] tiny.pcx: holds no palette",
         "palette 3 [1,5] notes.txt: not a palette file (ACT, PCX or PNG)",
