@@ -1,12 +1,12 @@
 // "velmora-sffmake": builds the SFF sprite file a definition file names, as the export's tool
 // does, or lists what an SFF file holds.
 
-#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/file_read.h"
 #include "platform/strict_int.h"
 #include "sff/definition_file.h"
 #include "sff/sff_builder.h"
@@ -37,13 +37,6 @@ constexpr const char* kUsage =
 int Usage(const char* problem) {
     std::fprintf(stderr, "velmora-sffmake: %s\n%s", problem, kUsage);
     return 2;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat x {
-    }, y{};
-    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
-           x.st_ino == y.st_ino;
 }
 
 int List(const std::string& path) {
@@ -89,7 +82,7 @@ int Make(const std::string& definitionPath, std::string output, bool quiet, unsi
         return 1;
     }
     if (output.empty()) output = definition.outputFile;
-    if (SameFile(output, definitionPath)) {
+    if (IsSameFile(output, definitionPath)) {
         std::fprintf(stderr, "%s: the output file is the definition file itself\n", output.c_str());
         return 1;
     }

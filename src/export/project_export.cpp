@@ -1,7 +1,5 @@
 #include "export/project_export.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include "export/definition_text.h"
 #include "model/project_stream.h"
 #include "model/velmora_data.h"
+#include "platform/file_read.h"
 #include "platform/utf8_cut.h"
 
 namespace {
@@ -107,11 +106,7 @@ ProjectExportResult ExportProjectFile(const std::string& projectPath,
                                       const std::string& definitionPath, std::string* message) {
     // The definition file must not take the project's place (the same file by another name
     // or through a link included).
-    struct stat project {
-    }, definition{};
-    if (::stat(projectPath.c_str(), &project) == 0 &&
-        ::stat(definitionPath.c_str(), &definition) == 0 && project.st_dev == definition.st_dev &&
-        project.st_ino == definition.st_ino) {
+    if (IsSameFile(projectPath, definitionPath)) {
         if (message) *message = definitionPath + ": that is the project file itself";
         return ProjectExportResult::NotWritten;
     }

@@ -76,6 +76,13 @@ bool IsRegularFile(const char* path) {
     return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat x {
+    }, y{};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
 std::string CurrentFolder() {
     std::string folder(4096, '\0');
     while (!::getcwd(folder.data(), folder.size())) {

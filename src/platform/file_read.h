@@ -25,6 +25,10 @@ bool ReadWholeFile(const char* path, std::size_t maxBytes, std::vector<uint8_t>*
 // true when the path names a regular file (after following links); never opens it.
 bool IsRegularFile(const char* path);
 
+// true when both paths exist and name the same file: the same device and inode, whatever
+// the spelling, a symbolic link or a hard link.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // The working folder as the system names it (its bytes need not be valid UTF-8); "." when
 // it cannot be read.
 std::string CurrentFolder();

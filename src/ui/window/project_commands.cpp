@@ -8,6 +8,7 @@
 
 #include "export/definition_text.h"
 #include "model/velmora_data.h"
+#include "platform/file_read.h"
 #include "ui/document/project_document.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
@@ -204,6 +205,10 @@ void ProjectCommands::exportDefinition() {
     const QString chosen = dialogs_.definitionSave.Run(prompts_);
     if (chosen.isEmpty()) return;
     const std::string path = ToStdBytes(chosen);
+    // The open project's own file, by any name or link, is never written over.
+    if (!document_.filePath().empty() && IsSameFile(document_.filePath(), path))
+        throw std::runtime_error("Cannot create file \"" + path +
+                                 "\": that is the project file itself");
     std::string error;
     // Shown in the error box; the tool does not run on a file that was not written whole.
     if (!WriteDefinitionFile(path, text, &error)) throw std::runtime_error(error);

@@ -128,6 +128,39 @@ TEST_F(ExportTest, WriteFailureShowsTheErrorAndRunsNothing) {
     }
 }
 
+// The open project's own file is never replaced by the definition text, by whatever name the
+// dialog gives it.
+TEST_F(ExportTest, TheProjectFileItselfIsRefusedBeforeAnythingIsWritten) {
+    Start();
+    AddSpriteTo(document, "a.png");
+    prompts.files = {QString::fromStdString(dir.File("hero.velmp"))};
+    ASSERT_EQ(form->commands().saveCurrentProject(true), 1);
+    const std::string saved = ReadBytes(dir.File("hero.velmp"));
+    Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
+    std::filesystem::create_symlink(dir.File("hero.velmp"), dir.File("link.def"));
+    std::filesystem::create_hard_link(dir.File("hero.velmp"), dir.File("hard.def"));
+    std::filesystem::create_directory(dir.File("sub"));
+    for (const std::string& name : {dir.File("hero.velmp"), dir.File("sub/../hero.velmp"),
+                                    dir.File("link.def"), dir.File("hard.def")}) {
+        SCOPED_TRACE(name);
+        prompts.shown.clear();
+        prompts.files = {QString::fromStdString(name)};
+        Export();
+        EXPECT_FALSE(dialogSeen);
+        EXPECT_EQ(prompts.Kinds(),
+                  (QStringList{"dialog:definitionSaveDialog",
+                               QString::fromStdString("error:Cannot create file \"" + name +
+                                                      "\": that is the project file itself")}));
+        EXPECT_EQ(ReadBytes(dir.File("hero.velmp")), saved);
+    }
+    // Another name in the same folder is written as always.
+    prompts.shown.clear();
+    prompts.files = {QString::fromStdString(dir.File("hero.def"))};
+    Export();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(FileExists(dir.File("hero.def")));
+}
+
 TEST_F(ExportTest, ALineBreakOrALongNameRefusesTheExportNamingTheRecord) {
     Start();
     Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText(StandinToolPath());
