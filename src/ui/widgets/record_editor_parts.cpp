@@ -12,8 +12,33 @@
 
 #include "ui/widgets/layout_constants.h"
 
+namespace {
+
+// Qt's scroll bars invert their keys so that Up moves a vertical bar up; on a horizontal one
+// that makes Left go forwards. Left and Right go back and forwards here (mirrored for a
+// right-to-left layout); Up, Down and the page keys keep Qt's handling.
+class ArrowKeysFollowTheBar : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
+        auto* bar = static_cast<QScrollBar*>(watched);
+        const bool back = (key == Qt::Key_Left) != bar->isRightToLeft();
+        bar->triggerAction(back ? QAbstractSlider::SliderSingleStepSub
+                                : QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    }
+};
+
+}  // namespace
+
 QScrollBar* MakeRecordScrollBar(QWidget* parent, const QString& name) {
     auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->installEventFilter(new ArrowKeysFollowTheBar(bar));
     bar->setObjectName(name);
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->setRange(0, 0);

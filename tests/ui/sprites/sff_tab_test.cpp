@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -29,6 +30,7 @@
 #include "platform/path_split.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
+#include "ui/palettes/palette_tab.h"
 #include "ui/sprites/name_list_model.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
@@ -164,6 +166,41 @@ TEST_F(SffTabTest, StartState) {
     EXPECT_TRUE(Child<QToolButton>(tab, "characterListButton")->isChecked());
     EXPECT_FALSE(Child<QToolButton>(tab, "commonListButton")->isEnabled());
     EXPECT_TRUE(Child<QToolButton>(tab, "centreOriginButton")->isChecked());
+}
+
+// The record scroll bars of both tabs take every key the way it points: Left and Up back,
+// Right and Down forwards, the page keys a record each.
+TEST_F(SffTabTest, KeysOnTheRecordScrollBarsGoTheWayTheyPoint) {
+    PaletteTab* palettes = form->paletteTab();
+    for (int i = 0; i < 3; ++i) {
+        tab->addSpriteFromFields();
+        palettes->addPaletteFromFields();
+    }
+    struct Bar {
+        QWidget* tab;
+        const char* name;
+        std::function<int()> edited;
+    };
+    const Bar bars[] = {
+        {tab, "spriteScrollBar", [this] { return tab->editedSpriteIndex(); }},
+        {palettes, "paletteScrollBar", [palettes] { return palettes->editedPaletteIndex(); }},
+    };
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Left, -1},   {Qt::Key_Right, 1},
+                                            {Qt::Key_Up, -1},     {Qt::Key_Down, 1},
+                                            {Qt::Key_PageUp, -1}, {Qt::Key_PageDown, 1}};
+    for (const Bar& b : bars) {
+        ShowTabActive(b.tab);
+        auto* bar = Child<QScrollBar>(b.tab, b.name);
+        bar->setFocus();
+        for (const auto& [key, step] : keys) {
+            SCOPED_TRACE(std::string(b.name) + " " + QKeySequence(key).toString().toStdString());
+            bar->setValue(1);
+            ASSERT_EQ(b.edited(), 1);
+            QTest::keyClick(bar, key);
+            EXPECT_EQ(b.edited(), 1 + step);
+            EXPECT_EQ(bar->value(), 1 + step);
+        }
+    }
 }
 
 TEST_F(SffTabTest, AddSpriteFirstAndSecond) {
