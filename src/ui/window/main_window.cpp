@@ -152,7 +152,12 @@ void MainWindow::createMenus() {
     disconnect(undoAction_, &QAction::triggered, document_.history(), &QUndoStack::undo);
     disconnect(redoAction_, &QAction::triggered, document_.history(), &QUndoStack::redo);
     undoAction_->setShortcuts(QKeySequence::Undo);
-    redoAction_->setShortcuts(QKeySequence::Redo);
+    // Ctrl+Y and Ctrl+Shift+Z on every platform: X11's own bindings have only the second.
+    QList<QKeySequence> redoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(key)) redoKeys << key;
+    redoAction_->setShortcuts(redoKeys);
     connect(undoAction_, &QAction::triggered, this,
             [this] { RunGuarded(prompts_, [this] { undo(); }); });
     connect(redoAction_, &QAction::triggered, this,
