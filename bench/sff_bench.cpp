@@ -41,6 +41,7 @@
 #include "ui/widgets/line_match.h"
 #include "ui/widgets/object_names.h"
 #include "ui/widgets/record_list_view.h"
+#include "ui/widgets/text_codec.h"
 #include "ui/window/main_window.h"
 #include "ui/window/project_commands.h"
 #include "ui/window/prompts.h"
@@ -635,6 +636,19 @@ int PeakPreview() {
     }
     return 0;
 }
+
+// A typed text of 32,767 characters cut to a name's 255 bytes, against encoding it once.
+void BM_CutLongText(benchmark::State& state) {
+    const QString text(32767, QChar(0xE9));
+    for (auto _ : state) benchmark::DoNotOptimize(ToBytes(text, 255).size());
+}
+BENCHMARK(BM_CutLongText)->Unit(benchmark::kMicrosecond);
+
+void BM_EncodeLongText_Anchor(benchmark::State& state) {
+    const QString text(32767, QChar(0xE9));
+    for (auto _ : state) benchmark::DoNotOptimize(text.toLocal8Bit().size());
+}
+BENCHMARK(BM_EncodeLongText_Anchor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
