@@ -41,6 +41,7 @@ void BM_ToolPrinting10MB(benchmark::State& state) {
     auto* close = FindPart<QPushButton>(&dialog, "closeButton");
     for (auto _ : state) {
         dialog.setCommand(kFolder + "/print.def", STANDIN_TOOL_PATH);
+        dialog.startRun();
         dialog.show();
         while (!close->isEnabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();

@@ -253,6 +253,7 @@ int main(int argc, char** argv) {
     std::ofstream(def.toStdString()) << "#standin\ntext Reading shot.def\\nBuilding hero.sff\\n"
                                         "Sprites: 12\\nPalettes: 2\\nDone.\\n\n";
     outputDialog.setCommand(def.toStdString(), tool.toStdString());
+    outputDialog.startRun();
     outputDialog.show();
     if (!QTest::qWaitFor([&] { return !outputDialog.isRunning(); }, 5000))
         std::fprintf(stderr, "screenshots: the stand-in tool did not end\n");
@@ -283,6 +284,7 @@ int main(int argc, char** argv) {
             << lines.toStdString();
         QDir::setCurrent(out);
         outputDialog.setCommand(maker.toStdString(), argv[4]);
+        outputDialog.startRun();
         outputDialog.show();
         if (!QTest::qWaitFor([&] { return !outputDialog.isRunning(); }, 5000))
             std::fprintf(stderr, "screenshots: velmora-sffmake did not end\n");

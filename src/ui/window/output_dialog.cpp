@@ -58,7 +58,11 @@ bool OutputDialog::setCommand(const std::string& defFilePath, const std::string&
 void OutputDialog::showEvent(QShowEvent* event) {
     CentreOnScreen(this);
     QDialog::showEvent(event);
+}
+
+int OutputDialog::runModally() {
     startRun();
+    return exec();
 }
 
 void OutputDialog::startRun() {

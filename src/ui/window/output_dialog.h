@@ -20,8 +20,11 @@ public:
     // Keeps the definition file and the tool for the next showing. Always true.
     bool setCommand(const std::string& defFilePath, const std::string& toolPath);
 
-    // Each showing starts a run: empty text, "&Close" disabled, the tool started.
+    // Starts a run: empty text, "&Close" disabled, the tool started. Called by whoever shows
+    // the dialog for a run; showing it again (restored from minimised) starts nothing.
     void startRun();
+    // A run shown modally, as the export shows it; returns when the dialog is closed.
+    int runModally();
     // true while the tool's output has not ended.
     bool isRunning() const;
     // Asks "sprmake2 is still running. Stop it?"; on Yes ends the tool and everything it

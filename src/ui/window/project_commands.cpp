@@ -214,5 +214,5 @@ void ProjectCommands::exportDefinition() {
     if (!WriteDefinitionFile(path, text, &error)) throw std::runtime_error(error);
     if (!outputDialog_) return;
     outputDialog_->setCommand(path, optionsTab_.toolPath());
-    outputDialog_->exec();
+    outputDialog_->runModally();
 }

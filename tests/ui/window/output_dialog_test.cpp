@@ -37,6 +37,7 @@ protected:
     void Run(const std::string& defFile, const std::string& tool = StandinToolPath()) {
         texts.clear();
         dialog->setCommand(defFile, tool);
+        dialog->startRun();
         dialog->show();
     }
 
@@ -138,6 +139,29 @@ TEST_F(OutputDialogTest, SecondRunStartsEmptyWithCloseDisabled) {
     EXPECT_TRUE(runner->isRunning());
     ASSERT_TRUE(WaitForClose());
     EXPECT_EQ(texts, QStringList{"second"});
+}
+
+// Shown again (restored from minimised, hidden and shown) during a run and after it: the
+// run goes on as it was, no second tool starts, and "&Close" stays on once it came on.
+TEST_F(OutputDialogTest, ShowingAgainStartsNoRun) {
+    const std::string pidFile = dir.File("pid");
+    Run(Script("pid " + pidFile + "\nsleep 300\ntext done\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(pidFile); }, 5000));
+    const std::string firstPid = ReadBytes(pidFile);
+    dialog->showMinimized();
+    dialog->showNormal();
+    dialog->hide();
+    dialog->show();
+    EXPECT_TRUE(runner->isRunning());
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_EQ(outputText->toPlainText(), "done");
+    dialog->hide();
+    dialog->show();
+    QTest::qWait(100);
+    EXPECT_TRUE(closeButton->isEnabled());
+    EXPECT_FALSE(runner->isRunning());
+    EXPECT_EQ(outputText->toPlainText(), "done");
+    EXPECT_EQ(ReadBytes(pidFile), firstPid) << "one tool started";
 }
 
 TEST_F(OutputDialogTest, ClosingWhileTheToolRunsAsksFirst) {
