@@ -32,8 +32,10 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 // The file's lines, or the reason it is not read.
-ProfileFile::State ReadLines(const std::string& path, std::vector<std::string>* lines) {
+ProfileFile::State ReadLines(const std::string& path, std::vector<std::string>* lines,
+                             bool* byteOrderMark) {
     lines->clear();
+    *byteOrderMark = false;
     off_t size = 0;
     const int fd = OpenRegularFile(path.c_str(), &size);
     if (fd < 0) {
@@ -62,7 +64,12 @@ ProfileFile::State ReadLines(const std::string& path, std::vector<std::string>* 
     }
     ::close(fd);
     if (!whole) return ProfileFile::State::Refused;
+    // A UTF-8 byte-order mark (editors add one) is no part of the first line.
     std::size_t start = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        *byteOrderMark = true;
+        start = 3;
+    }
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -150,7 +157,7 @@ int ReadIntText(std::string_view s) {
 }  // namespace
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
-    state_ = ReadLines(path_, &lines_);
+    state_ = ReadLines(path_, &lines_, &byteOrderMark_);
 }
 
 int ProfileFile::ReadInt(std::string_view section, std::string_view key, int defaultValue) const {
@@ -184,7 +191,7 @@ bool ProfileFile::WriteStrings(const std::vector<ProfileEntry>& entries, std::st
             lines.push_back(entry);
         }
     }
-    std::string text;
+    std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
     for (const std::string& line : lines) {
         text += line;
         text += "\r\n";

@@ -46,6 +46,7 @@ private:
     std::string path_;
     State state_ = State::Missing;
     std::vector<std::string> lines_;
+    bool byteOrderMark_ = false;  // the file starts with one, and keeps it when written
 };
 
 // One key read from or written to path (the file read each time; ProfileFile reads once).

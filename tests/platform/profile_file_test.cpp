@@ -68,6 +68,17 @@ TEST(ProfileFile, WritesInPlaceAtSectionEndOrNewSection) {
     EXPECT_EQ(ProfileReadInt(path, "Position", "Height", 0), 480);
 }
 
+// A file that starts with a UTF-8 byte-order mark: its first section is read, and a write
+// keeps the mark and adds no second section of that name.
+TEST(ProfileFile, AByteOrderMarkIsSkippedAndKept) {
+    TempDir dir;
+    const std::string path = dir.File("Velmora.ini");
+    WriteBytes(path, "\xEF\xBB\xBF[Position]\r\nTop=12\r\n[Option]\r\nShowSplash=0\r\n");
+    EXPECT_EQ(ProfileReadInt(path, "Position", "Top", -1), 12);
+    ASSERT_TRUE(ProfileWriteString(path, "Position", "Top", "40"));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF[Position]\r\nTop=40\r\n[Option]\r\nShowSplash=0\r\n");
+}
+
 TEST(ProfileFile, BatchWriteCreatesTheFileInOrder) {
     TempDir dir;
     const std::string path = dir.File("new.ini");
