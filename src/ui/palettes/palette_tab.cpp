@@ -326,7 +326,9 @@ void PaletteTab::showPalette(int i) {
 
 void PaletteTab::selectPalette(int p) { palettes_->select(p); }
 
-bool PaletteTab::addPaletteFromFields() {
+bool PaletteTab::addPaletteFromFields() { return addPalette(false); }
+
+bool PaletteTab::addPalette(bool selectTheNewOne) {
     ProjectDocument::Step step(document_, tr("Add Palette"), RecordKind::Palette,
                                [this] { return palettes_->editedIndex(); });
     PaletteRecord record;
@@ -340,11 +342,13 @@ bool PaletteTab::addPaletteFromFields() {
     }
     paletteModel_->showTypedNumbers(store().GetPaletteCount() - 1, fieldValue(groupEdit_),
                                     fieldValue(numberEdit_), FieldBytes(fileEdit_));
-    // The new palette becomes the selected one, as a new sprite does; the fields go into
-    // the palette they were showing on the way.
+    // The selection moves one line on, and the fields go into the palette they were showing
+    // on the way: after the last palette that is the new one; after an earlier one, its
+    // neighbour. A drop selects the new palette itself, which then takes the file.
     if (paletteScrollBar_->isEnabled()) {
         paletteScrollBar_->setMaximum(paletteScrollBar_->maximum() + 1);
-        paletteScrollBar_->setValue(paletteScrollBar_->maximum());
+        paletteScrollBar_->setValue(selectTheNewOne ? paletteScrollBar_->maximum()
+                                                    : paletteScrollBar_->value() + 1);
     } else {
         palettes_->resetScrollBar(1, 0);
         palettes_->setEditedIndex(0);
@@ -368,7 +372,7 @@ bool PaletteTab::addPalettesTakingFiles(const std::vector<std::string>& paths) {
                                paths.size() == 1 ? tr("Add Palette") : tr("Add Palettes"),
                                RecordKind::Palette, [this] { return palettes_->editedIndex(); });
     for (const std::string& path : paths) {
-        if (!addPaletteFromFields()) return false;
+        if (!addPalette(true)) return false;
         SetFieldBytes(fileEdit_, path);
         commitPaletteFields(paletteList_->selectedRow());
     }

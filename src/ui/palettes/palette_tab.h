@@ -79,6 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "&Add palette", selecting the line after the one selected, or the new palette itself.
+    bool addPalette(bool selectTheNewOne);
     void createFields(QWidget* panel);
     void createList(QGroupBox* group);
     void bindEvents();

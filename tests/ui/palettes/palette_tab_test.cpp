@@ -91,7 +91,9 @@ TEST_F(PaletteTabTest, AddFirstAndSecondThenClickTheFirst) {
     EXPECT_EQ(Child<QLineEdit>(tab, "numberEdit")->text(), "1");
 }
 
-TEST_F(PaletteTabTest, AddWithAnEarlierPaletteSelectedSelectsTheNewOne) {
+// Three palettes, the first selected: the new palette is appended, the fields go into the
+// first, and the selection moves to the second, whose Palette field is advanced.
+TEST_F(PaletteTabTest, AddWithAnEarlierPaletteSelectedSelectsTheLineAfterIt) {
     for (int i = 0; i < 3; ++i) {
         Add();
         Child<QLineEdit>(tab, "groupEdit")->setText(QString::number(10 + i));
@@ -101,11 +103,16 @@ TEST_F(PaletteTabTest, AddWithAnEarlierPaletteSelectedSelectsTheNewOne) {
     Add();
     CheckInvariants("after the add");
     ASSERT_EQ(store.GetPaletteCount(), 4);
-    EXPECT_EQ(tab->editedPaletteIndex(), 3) << "the new palette, not the first one's neighbour";
+    EXPECT_EQ(tab->editedPaletteIndex(), 1) << "the line after the selected one";
+    EXPECT_EQ(Child<RecordListView>(tab, "paletteList")->selectedRow(), 1);
+    EXPECT_EQ(Child<QScrollBar>(tab, "paletteScrollBar")->value(), 1);
     EXPECT_EQ(Stored(0).group, 77) << "the fields went into the palette they showed";
     EXPECT_EQ(Stored(3).group, 77);
-    EXPECT_EQ(Stored(1).group, 11) << "the neighbour is left alone";
+    EXPECT_EQ(tab->paletteModel()->line(3), "[77, 1] ");
+    EXPECT_EQ(Stored(1).group, 11) << "the neighbour is shown, not changed";
     EXPECT_EQ(Stored(1).number, 2);
+    EXPECT_EQ(Child<QLineEdit>(tab, "groupEdit")->text(), "11");
+    EXPECT_EQ(Child<QLineEdit>(tab, "numberEdit")->text(), "3") << "its number plus 1";
 }
 
 TEST_F(PaletteTabTest, NumbersAreNarrowedAndTypedLinesShowThemAsTyped) {
