@@ -701,19 +701,19 @@ void SffTab::pngFileChosen(int row) {
     const std::string path = pngFiles_->pathOf(row);
     if (path.empty()) return;
     if (addsOnDoubleClick_ && addsOnDoubleClick_())
-        addSpritesTakingFiles({path});
+        addSpritesTakingFiles({path}, true);
     else
         SetFieldBytes(fileEdit_, path);
 }
 
-bool SffTab::addSpritesTakingFiles(const std::vector<std::string>& paths) {
+bool SffTab::addSpritesTakingFiles(const std::vector<std::string>& paths, bool warnMissingFile) {
     // All of it is one step: each add and the commit of its file into the new sprite.
     ProjectDocument::Step step(document_, paths.size() == 1 ? tr("Add Sprite") : tr("Add Sprites"),
                                RecordKind::Sprite, [this] { return sprites_->editedIndex(); });
     for (const std::string& path : paths) {
-        // Each new sprite takes its file: no warning about the File field's previous text,
-        // and nothing more when the store refuses it.
-        if (!addSprite(false)) return false;
+        // Each new sprite takes its file. The double-click warns first, as Add Sprite does,
+        // when the File field's text names no file; nothing more when the store refuses it.
+        if (!addSprite(warnMissingFile)) return false;
         SetFieldBytes(fileEdit_, path);
         commitSpriteFields(spriteList_->selectedRow());
     }

@@ -916,13 +916,17 @@ TEST_F(SffTabTest, DoubleClickInEachMode) {
     EXPECT_EQ(store.GetSpriteCount(), 0);
     // Typing another folder into the Project tab does not change what the list joins.
     Child<QLineEdit>(form->projectTab(), "characterFolderEdit")->setText("/elsewhere/");
-    // Add sprite: one sprite per double-click, each with its own file, no warning about
-    // the File field's previous text.
+    // Add sprite: one sprite per double-click, each with its own file. With the File field
+    // empty, Add Sprite's warning comes first; the next double-click finds the first file
+    // there and warns no more.
     Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")->setItemIndex(1);
     Child<QLineEdit>(tab, "fileEdit")->clear();
     doubleClick(0);
+    EXPECT_EQ(prompts.Kinds(), QStringList{"information:PNG File is not exist."});
+    EXPECT_EQ(store.GetSpriteCount(), 1);
     doubleClick(1);
-    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    prompts.shown.clear();
     ASSERT_EQ(store.GetSpriteCount(), 2);
     EXPECT_EQ(StoredName(0), chars + "run.png");
     EXPECT_EQ(StoredName(1), chars + "walk.png");
