@@ -231,7 +231,7 @@ bool PaletteTab::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             focusNextPrevChild(!shift);
-            return true;  // a line edit would do nothing more with it
+            break;
         case Qt::Key_Up:
             if (watched == fileEdit_)
                 addPaletteButton_->setFocus(Qt::BacktabFocusReason);

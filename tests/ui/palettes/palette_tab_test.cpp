@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -274,6 +275,16 @@ TEST_F(PaletteTabTest, Keys) {
                  {"Shift+Up in Palette", "numberEdit", Qt::Key_Up, shift, "startColorEdit"},
                  {"Shift+Down in Palette", "numberEdit", Qt::Key_Down, shift, "groupEdit"},
              });
+    // The keys are not consumed: the field still gets Enter (and says so) after the focus
+    // has moved on.
+    for (const char* name : {"fileEdit", "groupEdit", "endColorEdit"}) {
+        auto* field = Child<QLineEdit>(tab, name);
+        QSignalSpy entered(field, &QLineEdit::returnPressed);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(entered.count(), 1) << name;
+        EXPECT_FALSE(field->hasFocus()) << name;
+    }
 }
 
 TEST_F(PaletteTabTest, AddCutsTheNameWithoutSplittingACharacter) {
