@@ -24,6 +24,8 @@ OutputDialog::OutputDialog(Prompts& prompts, QWidget* parent)
     outputText_ = new QPlainTextEdit(this);
     outputText_->setObjectName(QStringLiteral("outputText"));
     outputText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to "&Close", as in any dialog; the text is the tool's, not the user's.
+    outputText_->setTabChangesFocus(true);
     closeButton_ = new QPushButton(QStringLiteral("&Close"), this);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     closeButton_->setDefault(true);

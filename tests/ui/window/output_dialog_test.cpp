@@ -164,6 +164,17 @@ TEST_F(OutputDialogTest, ShowingAgainStartsNoRun) {
     EXPECT_EQ(ReadBytes(pidFile), firstPid) << "one tool started";
 }
 
+TEST_F(OutputDialogTest, TabMovesFromTheTextToClose) {
+    Run(Script("text done\n"));
+    ASSERT_TRUE(WaitForClose());
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    outputText->setFocus();
+    QTest::keyClick(outputText, Qt::Key_Tab);
+    EXPECT_TRUE(closeButton->hasFocus());
+    EXPECT_EQ(outputText->toPlainText(), "done");
+}
+
 TEST_F(OutputDialogTest, ClosingWhileTheToolRunsAsksFirst) {
     Run(Script("text busy\nsleep 1000\n"));
     QTest::qWait(100);
