@@ -70,8 +70,8 @@ PaletteTab::PaletteTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
     left->addWidget(paletteGroup_, 1);
     left->addWidget(colourGridLabel_, 0, Qt::AlignHCenter);
 
-    QFrame* panel =
-        MakeFieldPanel(this, QStringLiteral("paletteFieldPanel"), kPanelColour, Qt::black);
+    QFrame* panel = MakeFieldPanel(this, QStringLiteral("paletteFieldPanel"), kPanelColour,
+                                   Qt::black, QColor(0, 128, 0));
     createFields(panel);
     auto* right = new QVBoxLayout;
     right->addWidget(panel);

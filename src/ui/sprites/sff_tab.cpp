@@ -80,8 +80,8 @@ SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFi
     leftSplitter->setSizes({3, 2});
 
     // Right: the light blue field panel, the origin buttons below it.
-    QFrame* panel =
-        MakeFieldPanel(this, QStringLiteral("spriteFieldPanel"), kPanelColour, QColor(0, 0, 160));
+    QFrame* panel = MakeFieldPanel(this, QStringLiteral("spriteFieldPanel"), kPanelColour,
+                                   QColor(0, 0, 160), QColor(0, 0, 255));
     createFields(panel);
 
     centreOriginButton_ =
@@ -308,6 +308,7 @@ void SffTab::bindEvents() {
     connect(fileEdit_, &QLineEdit::textEdited, this, [this] { fileEditedSince_ = true; });
     connect(fileButton_, &QToolButton::clicked, this, guarded([this] { chooseSpriteFile(); }));
     connect(ownPaletteCheck_, &QCheckBox::toggled, this, [this] { ownPaletteChanged(); });
+    ownPaletteChanged();  // its caption black from the start, not the panel's caption colour
     connect(paletteLockCheck_, &QCheckBox::toggled, this, [this] { paletteLockChanged(); });
     connect(colorModeLockCheck_, &QCheckBox::toggled, this, [this] { colorModeLockChanged(); });
     connect(addSpriteButton_, &QPushButton::clicked, this,
@@ -435,7 +436,7 @@ void SffTab::checkNumberField(QLineEdit* field) {
 void SffTab::ownPaletteChanged() {
     const bool own = ownPaletteCheck_->isChecked();
     QPalette caption = ownPaletteCheck_->palette();
-    const QColor colour = own ? QColor(Qt::red) : palette().color(QPalette::WindowText);
+    const QColor colour = own ? QColor(Qt::red) : QColor(Qt::black);
     caption.setColor(QPalette::WindowText, colour);
     caption.setColor(QPalette::ButtonText, colour);
     ownPaletteCheck_->setPalette(caption);

@@ -55,9 +55,29 @@ void SetRecordScrollBarQuietly(QScrollBar* bar, int count, int position) {
     bar->setEnabled(count > 0);
 }
 
+namespace {
+
+// A box frame drawn in a colour of its own: a plain frame takes the caption colour.
+class BorderedPanel : public QFrame {
+public:
+    BorderedPanel(QWidget* parent, const QColor& border) : QFrame(parent), border_(border) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(border_);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QColor border_;
+};
+
+}  // namespace
+
 QFrame* MakeFieldPanel(QWidget* parent, const QString& name, const QColor& colour,
-                       const QColor& captionColour) {
-    auto* panel = new QFrame(parent);
+                       const QColor& captionColour, const QColor& borderColour) {
+    auto* panel = new BorderedPanel(parent, borderColour);
     panel->setObjectName(name);
     panel->setFrameShape(QFrame::Box);
     QPalette colours = panel->palette();

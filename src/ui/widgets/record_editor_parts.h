@@ -22,9 +22,10 @@ QScrollBar* MakeRecordScrollBar(QWidget* parent, const QString& name);
 // enables the bar when there are records.
 void SetRecordScrollBarQuietly(QScrollBar* bar, int count, int position);
 
-// A framed panel filled with colour, its captions in captionColour.
+// A panel filled with colour inside a one-pixel border of borderColour, its captions in
+// captionColour.
 QFrame* MakeFieldPanel(QWidget* parent, const QString& name, const QColor& colour,
-                       const QColor& captionColour);
+                       const QColor& captionColour, const QColor& borderColour);
 
 // Rows of a caption and a field (and an optional small button beside the field) in a
 // panel's grid.

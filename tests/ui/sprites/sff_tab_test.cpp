@@ -168,6 +168,34 @@ TEST_F(SffTabTest, StartState) {
     EXPECT_TRUE(Child<QToolButton>(tab, "centreOriginButton")->isChecked());
 }
 
+// The field panels' borders: blue on the SFF tab, green on the Palette tab; "Use own's" is
+// black until it is checked, red while it is.
+TEST_F(SffTabTest, PanelBordersAndTheUseOwnCaption) {
+    struct Panel {
+        QWidget* tab;
+        const char* name;
+        QRgb border, fill;
+    };
+    const Panel panels[] = {
+        {tab, "spriteFieldPanel", qRgb(0, 0, 255), qRgb(204, 204, 255)},
+        {form->paletteTab(), "paletteFieldPanel", qRgb(0, 128, 0), qRgb(211, 243, 214)},
+    };
+    for (const Panel& p : panels) {
+        auto* panel = Child<QFrame>(p.tab, p.name);
+        const QImage image = panel->grab().toImage();
+        for (const QPoint at : {QPoint(0, image.height() / 2), QPoint(image.width() - 1, 3),
+                                QPoint(image.width() / 2, image.height() - 1)})
+            EXPECT_EQ(image.pixel(at), p.border) << p.name << " at " << at.x() << "," << at.y();
+        EXPECT_EQ(image.pixel(2, 2), p.fill) << p.name;
+    }
+    auto* own = Child<QCheckBox>(tab, "ownPaletteCheck");
+    EXPECT_EQ(own->palette().color(QPalette::WindowText), QColor(Qt::black));
+    own->setChecked(true);
+    EXPECT_EQ(own->palette().color(QPalette::WindowText), QColor(Qt::red));
+    own->setChecked(false);
+    EXPECT_EQ(own->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
 // The record scroll bars of both tabs take every key the way it points: Left and Up back,
 // Right and Down forwards, the page keys a record each.
 TEST_F(SffTabTest, KeysOnTheRecordScrollBarsGoTheWayTheyPoint) {
