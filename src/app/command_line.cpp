@@ -1,7 +1,12 @@
 #include "app/command_line.h"
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -270,16 +275,85 @@ void MakeProjectPathAbsolute(CommandLine* line) {
     if (!line->project.empty()) line->project = Absolute(CurrentFolder(), line->project);
 }
 
-bool WindowCanOpen(int argc, char** argv) {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) return true;
+namespace {
+
+// Whether the X server that DISPLAY names takes connections: "[host]:N[.screen]", local
+// (no host, or "unix") through its socket, abstract or in /tmp/.X11-unix, or TCP port
+// 6000 + N on host, waited for at most two seconds. Another form is left to Qt.
+bool X11DisplayAnswers(const std::string& display) {
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos || display[0] == '/') return true;
+    const std::string host = display.substr(0, colon);
+    const std::string rest = display.substr(colon + 1);
+    const std::string number = rest.substr(0, rest.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+        number.size() > 5)
+        return true;
+    if (host.empty() || host == "unix") {
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        for (const bool abstract : {true, false}) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) return true;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
+                                                       path.size() + (abstract ? 1 : 0));
+            const bool connected =
+                ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+            ::close(fd);
+            if (connected) return true;
+        }
+        return false;
     }
-    for (int i = 1; i < argc; ++i) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(6000 + std::stoi(number));
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
+    bool answered = false;
+    for (addrinfo* a = found; a && !answered; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) continue;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            answered = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd wait{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            answered = ::poll(&wait, 1, 2000) == 1 &&
+                       ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    return answered;
+}
+
+const char* Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+bool WindowCanOpen(int argc, char** argv) {
+    // Qt's -platform (never a file name given after "--") or its variable chooses the
+    // platform: Qt answers for it.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0 ||
             std::strncmp(argv[i], "-platform=", 10) == 0 ||
             std::strncmp(argv[i], "--platform=", 11) == 0)
             return true;
+    }
+    if (Environment("QT_QPA_PLATFORM") || Environment("WAYLAND_DISPLAY")) return true;
+    if (const char* display = Environment("DISPLAY")) {
+        if (X11DisplayAnswers(display)) return true;
+        std::fprintf(stderr,
+                     "velmora: cannot open a window: the display %s does not answer; use "
+                     "--export for work without one\n",
+                     display);
+        return false;
     }
     std::fprintf(stderr,
                  "velmora: cannot open a window: no display; use --export for work without "

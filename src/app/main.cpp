@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
     if (!WindowCanOpen(argc, argv)) return 1;
     MakeProjectPathAbsolute(&line);
 
-    QApplication app(argc, argv);
+    // Qt reads its own options before a "--" only: what follows is a file name.
+    int qtArgc = 0;
+    while (qtArgc < argc && std::strcmp(argv[qtArgc], "--") != 0) ++qtArgc;
+    QApplication app(qtArgc, argv);
     SetApplicationIdentity(app);
     // The project (its store and history) outlives the windows.
     ProjectDocument document;

@@ -31,12 +31,13 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// Runs the program with these arguments from folder, no display in its environment.
+// Runs the program with these arguments from folder, no display in its environment (or the
+// X display given).
 ProgramRun RunVelmoraIn(const TempDir& dir, const std::string& folder,
-                        const std::vector<std::string>& args) {
+                        const std::vector<std::string>& args, const std::string& display = "") {
     std::string command =
-        "cd '" + folder +
-        "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" VELMORA_BINARY "'";
+        "cd '" + folder + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+        (display.empty() ? "" : "DISPLAY='" + display + "' ") + "'" VELMORA_BINARY "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " >'" + dir.File("stdout") + "' 2>'" + dir.File("stderr") + "'";
     ProgramRun r;
@@ -173,6 +174,34 @@ TEST(CommandLine, ExportFailuresAndUsage) {
     const ProgramRun help = RunVelmora(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--export"), std::string::npos);
+}
+
+// A display that names no running server, and a file named like Qt's option after "--":
+// a message and exit status 1, never Qt's abort.
+TEST(CommandLine, AWindowThatCannotOpenSaysWhyAndExitsWithOne) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string display, err;
+    };
+    const Case cases[] = {
+        {{},
+         ":9137",
+         "velmora: cannot open a window: the display :9137 does not answer; use --export for "
+         "work without one\n"},
+        {{},
+         "unix:9137.0",
+         "velmora: cannot open a window: the display unix:9137.0 does not answer; use --export "
+         "for work without one\n"},
+        {{"--", "-platform"},
+         "",
+         "velmora: cannot open a window: no display; use --export for work without one\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = RunVelmoraIn(dir, dir.path(), c.args, c.display);
+        EXPECT_EQ(r.status, 1) << c.display;
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 TEST(CommandLine, CheckPrintsOneLineAProblemAndExitsWithOneWhenThereIsAny) {
