@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -72,36 +73,49 @@ bool ExtensionIs(std::string_view name, std::string_view extension) {
     return true;
 }
 
-// One distinct file and what it is used as; the problem found, empty when none.
+constexpr std::size_t kNoJob = ~std::size_t{0};
+
+// One distinct name and what it is used as; the problem found, empty when none.
 struct FileJob {
     const std::string* name = nullptr;
     bool asSprite = false;
     bool asPalette = false;
     std::string spriteProblem;
     std::string paletteProblem;
+    // The file the name leads to, when it is a regular file.
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool regular = false;
+    std::size_t sameFileAs = kNoJob;  // an earlier name of the same file, which reads it
 };
 
-// Why a file cannot be there at all, or empty when it is a regular file.
-std::string FileProblem(const std::string& name) {
+// What the name leads to: a regular file (its device and inode), or why it cannot be read
+// at all, as both problems.
+void Identify(FileJob* job) {
     struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) {
+    std::string problem;
+    if (::stat(job->name->c_str(), &st) != 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) return "file not found";
-        return "cannot be read: " + std::error_code(error, std::generic_category()).message();
+        problem =
+            error == ENOENT || error == ENOTDIR
+                ? "file not found"
+                : "cannot be read: " + std::error_code(error, std::generic_category()).message();
+    } else if (S_ISDIR(st.st_mode)) {
+        problem = "a folder, not a file";
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "not a regular file";
+    } else {
+        job->regular = true;
+        job->device = st.st_dev;
+        job->inode = st.st_ino;
+        return;
     }
-    if (S_ISDIR(st.st_mode)) return "a folder, not a file";
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    return std::string();
+    job->spriteProblem = job->paletteProblem = problem;
 }
 
 // stop, when set, ends a long decode early (the check is being cancelled).
 void ReadFile(FileJob* job, const std::atomic<bool>* stop) {
     const std::string& name = *job->name;
-    const std::string problem = FileProblem(name);
-    if (!problem.empty()) {
-        job->spriteProblem = job->paletteProblem = problem;
-        return;
-    }
     if (job->asSprite) {
         std::string reason;
         if (!LoadPngBitmap(name.c_str(), nullptr, nullptr, &reason, stop))
@@ -130,32 +144,65 @@ void ReadFile(FileJob* job, const std::atomic<bool>* stop) {
     }
 }
 
-// Reads every job's file on up to threads threads; false when cancelled.
-bool ReadFiles(std::vector<FileJob>* jobs, CheckProgress* progress, unsigned threads) {
+// Runs work(i) for i in 0..count-1 on up to threads threads; false when cancelled.
+template <typename Work>
+bool ForEachOnThreads(std::size_t count, CheckProgress* progress, unsigned threads,
+                      const Work& work) {
     std::atomic<std::size_t> next{0};
-    auto work = [&] {
+    auto run = [&] {
         for (;;) {
             if (progress && progress->cancelled.load(std::memory_order_relaxed)) return;
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= jobs->size()) return;
-            ReadFile(&(*jobs)[i], progress ? &progress->cancelled : nullptr);
-            if (progress) progress->filesDone.fetch_add(1, std::memory_order_relaxed);
+            if (i >= count) return;
+            work(i);
         }
     };
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(
-        std::min<std::size_t>({threads, kMaxThreads, std::max<std::size_t>(jobs->size(), 1)}));
+        std::min<std::size_t>({threads, kMaxThreads, std::max<std::size_t>(count, 1)}));
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads; ++t) {
         try {
-            helpers.emplace_back(work);
+            helpers.emplace_back(run);
         } catch (const std::system_error&) {
             break;  // no more threads: the others do the work
         }
     }
-    work();
+    run();
     for (std::thread& helper : helpers) helper.join();
     return !(progress && progress->cancelled.load());
+}
+
+// Reads every job's file on up to threads threads, each file once however many names lead
+// to it; false when cancelled.
+bool ReadFiles(std::vector<FileJob>* jobs, CheckProgress* progress, unsigned threads) {
+    std::vector<FileJob>& all = *jobs;
+    if (!ForEachOnThreads(all.size(), progress, threads, [&](std::size_t i) { Identify(&all[i]); }))
+        return false;
+    // The first name of each file reads it for every use of the file.
+    std::map<std::pair<dev_t, ino_t>, std::size_t> firstName;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!all[i].regular) continue;
+        const auto [it, added] = firstName.emplace(std::make_pair(all[i].device, all[i].inode), i);
+        if (added) continue;
+        all[i].sameFileAs = it->second;
+        all[it->second].asSprite = all[it->second].asSprite || all[i].asSprite;
+        all[it->second].asPalette = all[it->second].asPalette || all[i].asPalette;
+    }
+    const bool read = ForEachOnThreads(all.size(), progress, threads, [&](std::size_t i) {
+        if (all[i].regular && all[i].sameFileAs == kNoJob) {
+            ReadFile(&all[i], progress ? &progress->cancelled : nullptr);
+            if (progress) progress->filesRead.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (progress) progress->filesDone.fetch_add(1, std::memory_order_relaxed);
+    });
+    if (!read) return false;
+    for (FileJob& job : all)
+        if (job.sameFileAs != kNoJob) {
+            job.spriteProblem = all[job.sameFileAs].spriteProblem;
+            job.paletteProblem = all[job.sameFileAs].paletteProblem;
+        }
+    return true;
 }
 
 }  // namespace
@@ -203,9 +250,8 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
         (sprite ? jobs[it->second].asSprite : jobs[it->second].asPalette) = true;
         return it->second;
     };
-    constexpr std::size_t kNoFile = ~std::size_t{0};
-    std::vector<std::size_t> spriteJob(input.sprites.size(), kNoFile);
-    std::vector<std::size_t> paletteJob(input.palettes.size(), kNoFile);
+    std::vector<std::size_t> spriteJob(input.sprites.size(), kNoJob);
+    std::vector<std::size_t> paletteJob(input.palettes.size(), kNoJob);
     jobs.reserve(input.sprites.size() + input.palettes.size());
     for (std::size_t i = 0; i < input.sprites.size(); ++i)
         if (!input.sprites[i].name.empty()) spriteJob[i] = jobFor(input.sprites[i].name, true);
@@ -229,7 +275,7 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
             add(place, index, label + ": the file name is longer than 255 bytes");
         if (HoldsLineBreak(record.name))
             add(place, index, label + ": the file name holds a line break");
-        if (job == kNoFile) {
+        if (job == kNoJob) {
             add(place, index, label + ": no file name");
             return;
         }

@@ -47,8 +47,10 @@ struct ProjectProblem {
 // Watched and stopped from another thread: files read so far out of all to read, and a
 // request to stop.
 struct CheckProgress {
-    std::atomic<std::size_t> filesDone{0};
-    std::atomic<std::size_t> filesTotal{0};
+    std::atomic<std::size_t> filesDone{0};   // names looked at
+    std::atomic<std::size_t> filesTotal{0};  // distinct names
+    // Files opened and read: one for all the names of one file (links, other spellings).
+    std::atomic<std::size_t> filesRead{0};
     std::atomic<bool> cancelled{false};
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,6 +144,32 @@ TEST_F(ProjectCheckTest, ReadsEachDistinctFileOnceWhateverTheThreads) {
     }
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0], results[2]);
+}
+
+// Names that lead to one file (a symbolic link, a hard link, another spelling) read it once,
+// and each reports what it found.
+TEST_F(ProjectCheckTest, ReadsEachFileOnceWhateverItsNames) {
+    ASSERT_EQ(::symlink(dir_.File("broken.png").c_str(), dir_.File("alias.png").c_str()), 0);
+    ASSERT_EQ(::link(dir_.File("broken.png").c_str(), dir_.File("hard.png").c_str()), 0);
+    CheckInput input;
+    input.sprites = {Sprite(0, 0, "broken.png"), Sprite(0, 1, "alias.png"),
+                     Sprite(0, 2, "./hard.png"), Sprite(0, 3, "stand.png")};
+    input.palettes = {Palette(1, 1, "alias.png")};  // the same file read as a palette too
+    for (unsigned threads : {1u, 0u}) {
+        CheckProgress progress;
+        std::vector<ProjectProblem> problems;
+        ASSERT_TRUE(CheckProject(input, &problems, &progress, threads));
+        EXPECT_EQ(progress.filesTotal.load(), 4u);
+        EXPECT_EQ(progress.filesDone.load(), 4u);
+        EXPECT_EQ(progress.filesRead.load(), 2u) << "broken.png once, stand.png once";
+        EXPECT_EQ(Lines(problems),
+                  (std::vector<std::string>{
+                      "sprite 0 [0,0] broken.png: not readable as PNG: IHDR: CRC error",
+                      "sprite 1 [0,1] alias.png: not readable as PNG: IHDR: CRC error",
+                      "sprite 2 [0,2] hard.png: not readable as PNG: IHDR: CRC error",
+                      "palette 0 [1,1] alias.png: not readable as PNG",
+                  }));
+    }
 }
 
 TEST_F(ProjectCheckTest, CancelledCheckReadsNothingAndReportsNothing) {
