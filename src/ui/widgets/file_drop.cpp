@@ -23,12 +23,20 @@ bool EndsWithNoCase(const std::string& text, const char* end) {
 
 }  // namespace
 
-FileDrop::FileDrop(QWidget* target, Accepts accepts, Dropped dropped)
-    : QObject(target), accepts_(std::move(accepts)), dropped_(std::move(dropped)) {}
+FileDrop::FileDrop(QWidget* target, Accepts accepts, Dropped dropped, bool textToTarget)
+    : QObject(target),
+      accepts_(std::move(accepts)),
+      dropped_(std::move(dropped)),
+      textToTarget_(textToTarget) {}
 
 void FileDrop::Install(QWidget* target, Accepts accepts, Dropped dropped) {
     target->setAcceptDrops(true);
     target->installEventFilter(new FileDrop(target, std::move(accepts), std::move(dropped)));
+}
+
+void FileDrop::KeepFilesOutOf(QWidget* field) {
+    field->installEventFilter(new FileDrop(
+        field, [](const Paths&) { return false; }, [](const Paths&) {}, true));
 }
 
 FileDrop::Paths FileDrop::LocalFiles(const QMimeData* data) {
@@ -57,7 +65,14 @@ FileDrop* FileDrop::taker(const Paths& paths) {
 }
 
 bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
+    // A drag of text alone into a text field is the field's (every drag event is a drop
+    // event).
+    const QEvent::Type type = event->type();
+    if (textToTarget_ &&
+        (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+        !static_cast<QDropEvent*>(event)->mimeData()->hasUrls())
+        return false;
+    switch (type) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);

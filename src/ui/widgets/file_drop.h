@@ -22,6 +22,9 @@ public:
 
     // Lets target (the viewport, for a list) take drops; the filter is owned by target.
     static void Install(QWidget* target, Accepts accepts, Dropped dropped);
+    // A text field takes dropped text only: files dragged over it are the parts' around it
+    // (a project file dropped on a field opens), or refused; never pasted as their names.
+    static void KeepFilesOutOf(QWidget* field);
 
     // The local files the data names, or nothing when any item is no local file.
     static Paths LocalFiles(const QMimeData* data);
@@ -30,12 +33,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FileDrop(QWidget* target, Accepts accepts, Dropped dropped);
+    FileDrop(QWidget* target, Accepts accepts, Dropped dropped, bool textToTarget = false);
     // The part that takes paths: this one or one further out; null when none does.
     FileDrop* taker(const Paths& paths);
 
     Accepts accepts_;
     Dropped dropped_;
+    bool textToTarget_;  // a drag of text without URLs is the target's own
 };
 
 // Tests for the usual cases: every path a regular file whose name ends with one of the

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSplitter>
@@ -193,6 +194,8 @@ void MainWindow::bindEvents() {
     connect(projectTab_, &ProjectTab::characterFolderChosen, this,
             [this](const std::string& folder) { sffTab_->fillPngFileList(folder); });
     connect(sffTab_, &SffTab::characterFolderDropped, projectTab_, &ProjectTab::setCharacterFolder);
+    // Text fields take dropped text; files dragged over them go to the parts around them.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) FileDrop::KeepFilesOutOf(field);
     // A project file dropped anywhere on the window that no part took opens.
     FileDrop::Install(
         this,

@@ -27,7 +27,8 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-// The data a file manager drags: one file: URL a path, its bytes percent-encoded.
+// The data a file manager drags: one file: URL a path, its bytes percent-encoded, as a URL
+// list and as text.
 std::unique_ptr<QMimeData> FileUrls(const Paths& paths) {
     QByteArray list;
     for (const std::string& path : paths)
@@ -37,6 +38,8 @@ std::unique_ptr<QMimeData> FileUrls(const Paths& paths) {
             "\r\n";
     auto data = std::make_unique<QMimeData>();
     data->setData(QStringLiteral("text/uri-list"), list);
+    // File managers offer the same URLs as plain text too, which a text field would take.
+    data->setData(QStringLiteral("text/plain"), list.trimmed());
     return data;
 }
 
@@ -154,6 +157,41 @@ TEST_F(DropTest, AProjectFileOpensWhereverItIsDropped) {
     ASSERT_TRUE(Drop(SpriteList(), {project}));
     EXPECT_EQ(prompts.Kinds(), QStringList{"question:Save Current Project?"});
     EXPECT_EQ(form->recentProjects().paths().front(), project);
+}
+
+// Text fields take dropped text only. Files dragged over them are the window's: a project
+// opens, a picture is refused; the field's text stays as it was.
+TEST_F(DropTest, TextFieldsTakeTextButNeverFileNames) {
+    Velmora_Data d;
+    const std::string project = dir.File("hero.velmp");
+    ASSERT_EQ(d.WriteProject(project.c_str()), 1);
+    const std::string png = File("a.png");
+    QLineEdit* const fields[] = {
+        Child<QLineEdit>(form->sffTab(), "fileEdit"),
+        Child<QLineEdit>(form->sffTab(), "groupEdit"),
+        Child<QLineEdit>(form->projectTab(), "characterFolderEdit"),
+        Child<QLineEdit>(form->paletteTab(), "fileEdit"),
+        Child<QLineEdit>(form.get(), "findEdit"),
+    };
+    for (QLineEdit* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->setText(QStringLiteral("kept"));
+        EXPECT_FALSE(Drop(field, {png})) << "a picture is refused over a field";
+        EXPECT_EQ(field->text(), "kept");
+        document.emptyProject();
+        ASSERT_TRUE(Drop(field, {project}));
+        EXPECT_EQ(document.filePath(), project) << "the project opened";
+        EXPECT_EQ(field->text().contains(QStringLiteral("file:")), false);
+        // Plain text is the field's.
+        field->setText(QString());
+        QMimeData text;
+        text.setText(QStringLiteral("7"));
+        ASSERT_TRUE(DragOver(field, text));
+        QDropEvent drop(QPointF(field->width() / 2.0, field->height() / 2.0), Qt::CopyAction, &text,
+                        Qt::LeftButton, {});
+        QApplication::sendEvent(field, &drop);
+        EXPECT_EQ(field->text(), "7");
+    }
 }
 
 TEST_F(DropTest, EverythingElseIsRefusedByTheCursor) {
