@@ -321,8 +321,16 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
                 text + ": uses palette " + Pair(s.palGroup, s.palNumber) +
                     ", which the project does not have");
     }
-    for (std::size_t i = 0; i < input.palettes.size(); ++i)
-        nameProblems(ProblemPlace::Palette, static_cast<int>(i),
-                     label("palette", i, input.palettes[i]), input.palettes[i], paletteJob[i]);
+    // Two palettes of one pair: a sprite that names it gets the later one from a build.
+    firstWith.clear();
+    for (std::size_t i = 0; i < input.palettes.size(); ++i) {
+        const CheckedRecord& p = input.palettes[i];
+        const std::string text = label("palette", i, p);
+        nameProblems(ProblemPlace::Palette, static_cast<int>(i), text, p, paletteJob[i]);
+        auto [first, isFirst] = firstWith.emplace(Key(p.group, p.number), i);
+        if (!isFirst)
+            add(ProblemPlace::Palette, static_cast<int>(i),
+                text + ": the same group and number as palette " + std::to_string(first->second));
+    }
     return true;
 }

@@ -266,6 +266,8 @@ void MainWindow::redo() {
 
 void MainWindow::checkProject() {
     commitTypedEdits();
+    // As Save and Export do: the check sees the Character Sprite folder the tab shows.
+    projectTab_->commitToHeader();
     if (!checkDialog_) {
         checkDialog_ = new CheckDialog(this);
         connect(checkDialog_, &CheckDialog::checkAgainRequested, this,

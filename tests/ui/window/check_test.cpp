@@ -14,6 +14,7 @@
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/ui_test_support.h"
@@ -119,6 +120,22 @@ TEST_F(CheckTest, TypedEditsAreCheckedAndCheckAgainSeesTheProjectAsItIsNow) {
     ASSERT_EQ(list->count(), 1);
     EXPECT_TRUE(list->item(0)->text().startsWith("sprite 2 [0,0]"));
     EXPECT_EQ(Child<QLabel>(form->checkDialog(), "checkStatus")->text(), "1 problem found:");
+}
+
+// Two palettes of one pair are listed; the Project tab's folder is committed first, as Save
+// and Export commit it.
+TEST_F(CheckTest, PalettePairsTwiceAndTheProjectTabsFolder) {
+    form->paletteTab()->addPaletteFromFields();  // the fields show palette 0: [0,0] hero.act
+    Child<QLineEdit>(form->projectTab(), "characterFolderEdit")->setText("chars\nx");
+    const QStringList lines = RunCheck();
+    EXPECT_EQ(lines, (QStringList{
+                         "project: the character sprite folder holds a line break",
+                         "sprite 1 [0,1] walk.png: file not found",
+                         "sprite 2 [0,0] stand.png: the same group and image number as sprite 0",
+                         "palette 1 [0,1] gone.act: file not found",
+                         "palette 2 [0,0] hero.act: the same group and number as palette 0",
+                     }))
+        << lines.join('\n').toStdString();
 }
 
 TEST_F(CheckTest, ACleanProjectSaysSo) {
