@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/path_split.h"
 
@@ -46,20 +47,35 @@ std::vector<std::string> ListMatching(const std::string& pattern) {
         if (WildcardMatch(namePattern, name)) names.emplace_back(name);
     }
     ::closedir(dir);
-    // Sorted once by keys lowered in advance, then by bytes.
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::string key = names[i];
-        for (char& c : key) c = Lower(c);
-        keys.emplace_back(std::move(key), i);
+    SortAsListed(&names);
+    return names;
+}
+
+void SortAsListed(std::vector<std::string>* paths) {
+    // Keys lowered once in advance: the file name's, then its bytes, then the whole path.
+    struct Key {
+        std::string lowered;
+        std::string_view name;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(paths->size());
+    for (std::size_t i = 0; i < paths->size(); ++i) {
+        const std::string& path = (*paths)[i];
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name =
+            std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+        std::string lowered(name);
+        for (char& c : lowered) c = Lower(c);
+        keys.push_back({std::move(lowered), name, i});
     }
-    std::sort(keys.begin(), keys.end(), [&names](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return names[a.second] < names[b.second];
+    std::sort(keys.begin(), keys.end(), [paths](const Key& a, const Key& b) {
+        if (a.lowered != b.lowered) return a.lowered < b.lowered;
+        if (a.name != b.name) return a.name < b.name;
+        return (*paths)[a.index] < (*paths)[b.index];
     });
     std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const auto& k : keys) sorted.push_back(std::move(names[k.second]));
-    return sorted;
+    sorted.reserve(paths->size());
+    for (const Key& k : keys) sorted.push_back(std::move((*paths)[k.index]));
+    *paths = std::move(sorted);
 }

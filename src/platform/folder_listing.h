@@ -11,5 +11,9 @@
 // case, then by bytes. Empty when the folder cannot be read.
 std::vector<std::string> ListMatching(const std::string& pattern);
 
+// Sorts paths as a listing sorts names: by the file name (what follows the last "/")
+// without regard to letter case, then by its bytes, then by the whole path.
+void SortAsListed(std::vector<std::string>* paths);
+
 // true when name matches the wildcard pattern, letters compared without regard to case.
 bool WildcardMatch(const std::string& pattern, const std::string& name);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/file_read.h"
+#include "platform/folder_listing.h"
 
 namespace {
 
@@ -122,13 +123,6 @@ bool OneFolder(const FileDrop::Paths& paths) {
 }
 
 FileDrop::Paths InNameOrder(FileDrop::Paths paths) {
-    auto name = [](const std::string& path) {
-        const std::size_t slash = path.rfind('/');
-        return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-    };
-    std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) {
-        const std::string_view na = name(a), nb = name(b);
-        return na != nb ? na < nb : a < b;
-    });
+    SortAsListed(&paths);
     return paths;
 }

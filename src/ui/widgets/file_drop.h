@@ -48,6 +48,6 @@ bool AllFilesWithExtensions(const FileDrop::Paths& paths,
                             std::initializer_list<const char*> extensions);
 bool OneFolder(const FileDrop::Paths& paths);
 
-// The paths ordered by their file names (the bytes after the last "/"), then by the whole
-// path.
+// The paths in the order the PNG list shows names: by file name without regard to letter
+// case, then by its bytes, then by the whole path.
 FileDrop::Paths InNameOrder(FileDrop::Paths paths);

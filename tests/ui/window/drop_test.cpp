@@ -98,12 +98,13 @@ protected:
 }  // namespace
 
 TEST_F(DropTest, PngFilesOnTheSpriteListAreAddedInNameOrderAsOneStep) {
-    const std::string c = File("c.png"), a = File("a.png"), b = File("b.PNG");
+    const std::string c = File("c.png"), a = File("a.png"), b = File("b.PNG"), z = File("Z.png");
     const std::string odd = File("h\xE9ros.png");  // not UTF-8: kept as its bytes
-    ASSERT_TRUE(Drop(SpriteList(), {c, odd, a, b}));
-    ASSERT_EQ(store.GetSpriteCount(), 4);
-    const Paths expected{a, b, c, odd};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(Drop(SpriteList(), {c, odd, z, a, b}));
+    ASSERT_EQ(store.GetSpriteCount(), 5);
+    // In the PNG list's order: letter case aside ("Z.png" after "h\xE9ros.png").
+    const Paths expected{a, b, c, odd, z};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(WholeName(store, 0, i), expected[static_cast<std::size_t>(i)]);
         SpriteRecord r;
         store.GetSprite(i, &r);
@@ -111,7 +112,7 @@ TEST_F(DropTest, PngFilesOnTheSpriteListAreAddedInNameOrderAsOneStep) {
         // committed into each new sprite after the first.
         EXPECT_EQ(r.image, i) << i;
     }
-    EXPECT_EQ(form->sffTab()->editedSpriteIndex(), 3);
+    EXPECT_EQ(form->sffTab()->editedSpriteIndex(), 4);
     QAction* undo = Child<QAction>(form.get(), "undoAction");
     EXPECT_EQ(undo->text(), "&Undo Add Sprites");
     undo->trigger();
