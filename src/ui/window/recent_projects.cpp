@@ -101,6 +101,22 @@ void RecentProjects::showIn(QMenu* menu) {
     fillMenu();
 }
 
+namespace {
+
+// The last `parts` folder names of the path's folder, joined by "/" ("chars/a" for
+// "/home/u/chars/a/hero.velmp" and 2); the whole folder when it has fewer.
+std::string FolderTail(const std::string& path, int parts) {
+    std::size_t end = path.rfind('/');
+    if (end == std::string::npos) return std::string();
+    std::size_t start = end;
+    for (int k = 0; k < parts && start != std::string::npos && start > 0; ++k)
+        start = path.rfind('/', start - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    return path.substr(start, end - start);
+}
+
+}  // namespace
+
 void RecentProjects::fillMenu() {
     if (!menu_) return;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -112,7 +128,22 @@ void RecentProjects::fillMenu() {
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         const std::string folder =
             slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        // Projects of one file name are told apart by as much of their folders as it takes.
+        std::vector<std::string> sameName;
+        for (const std::string& other : paths_)
+            if (other.size() >= name.size() &&
+                other.compare(other.size() - name.size(), name.size(), name) == 0 &&
+                (other.size() == name.size() || other[other.size() - name.size() - 1] == '/'))
+                sameName.push_back(other);
+        std::string tail;
+        for (int parts = 1; sameName.size() > 1 && parts <= 64; ++parts) {
+            tail = FolderTail(path, parts);
+            int alike = 0;
+            for (const std::string& other : sameName) alike += FolderTail(other, parts) == tail;
+            if (alike == 1) break;
+        }
         QString caption = FromBytes(name);
+        if (!tail.empty()) caption += QStringLiteral(" \u2014 ") + FromBytes(tail);
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         action->setText(caption);
         action->setToolTip(FromBytes(folder));

@@ -49,6 +49,19 @@ protected:
 
 }  // namespace
 
+// Projects of one file name in different folders show as much of their folders as tells
+// them apart; a name of its own shows alone.
+TEST_F(RecentProjectsTest, OneFileNameInTwoFoldersIsToldApart) {
+    Start();
+    for (const char* path : {"/d/x/a/hero.velmp", "/d/chars/b/hero.velmp", "/d/villain.velmp",
+                             "/d/chars/a/hero.velmp"})
+        form->recentProjects().add(path);
+    const QString dash = QStringLiteral(" \u2014 ");
+    EXPECT_EQ(Lines(), (QStringList{"hero.velmp" + dash + "chars/a | /d/chars/a/",
+                                    "villain.velmp | /d/", "hero.velmp" + dash + "b | /d/chars/b/",
+                                    "hero.velmp" + dash + "x/a | /d/x/a/"}));
+}
+
 TEST_F(RecentProjectsTest, NewestFirstCutAtTenAndWrittenInASectionOfItsOwn) {
     // Lines of every kind around the section stay as they are.
     WriteBytes(dir.File("Velmora.ini"), "; hand-written\r\n[Recent]\r\nFile1=" + dir.path() +
