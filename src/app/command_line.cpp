@@ -39,7 +39,7 @@ int CheckProjectFile(const std::string& path) {
         return 1;
     }
     if (read != 1 && read != 2) {
-        std::fprintf(stderr, "velmora: %s: not a readable project file\n", path.c_str());
+        std::fprintf(stderr, "velmora: %s\n", UnreadableProjectReason(path).c_str());
         return 1;
     }
     ApplyOpenAndExportCommits(store);

@@ -1,6 +1,9 @@
 #include "export/project_export.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "export/definition_builder.h"
@@ -102,6 +105,13 @@ void ApplyOpenAndExportCommits(Velmora_Data& store) {
         store.SetPalette(0, &palette, WholeName(store, 1, 0).c_str());
 }
 
+std::string UnreadableProjectReason(const std::string& projectPath) {
+    struct stat st {};
+    if (::stat(projectPath.c_str(), &st) != 0 && errno == ENOENT)
+        return "The project file " + projectPath + " does not exist.";
+    return projectPath + ": not a readable project file";
+}
+
 ProjectExportResult ExportProjectFile(const std::string& projectPath,
                                       const std::string& definitionPath, std::string* message) {
     // The definition file must not take the project's place (the same file by another name
@@ -121,7 +131,7 @@ ProjectExportResult ExportProjectFile(const std::string& projectPath,
     }
     const std::string broken = projectPath + ": not a readable project file";
     if (read != 1 && read != 2) {
-        if (message) *message = broken;
+        if (message) *message = UnreadableProjectReason(projectPath);
         return ProjectExportResult::ProjectBroken;
     }
     OpenedForExport source(stream);

@@ -23,6 +23,10 @@ enum class ProjectExportResult {
     Refused,           // a text with a line break, or a name over 255 bytes: nothing written
 };
 
+// Why a project file cannot be read, for a line of its own: "The project file PATH does not
+// exist." (as the window says it) or "PATH: not a readable project file".
+std::string UnreadableProjectReason(const std::string& projectPath);
+
 // Reads projectPath, applies the commits above and writes the definition file to
 // definitionPath. *message receives the reason of a failure.
 ProjectExportResult ExportProjectFile(const std::string& projectPath,

@@ -128,13 +128,13 @@ TEST(CommandLine, ExportFailuresAndUsage) {
         const char* what;
         std::vector<std::string> args;
         int status;
-        const char* errHas;  // a part of standard error
+        std::string errHas;  // a part of standard error
     };
     const Case cases[] = {
         {"missing project",
          {"--export", dir.File("none.velmp"), dir.File("a.def")},
          1,
-         "not a readable project"},
+         "The project file " + dir.File("none.velmp") + " does not exist."},
         {"damaged project",
          {"--export", dir.File("damaged.velmp"), dir.File("a.def")},
          1,
@@ -233,7 +233,11 @@ TEST(CommandLine, CheckPrintsOneLineAProblemAndExitsWithOneWhenThereIsAny) {
     EXPECT_EQ(hero.err, "");
     const ProgramRun missing = RunVelmora(dir, {"--check", "none.velmp"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("none.velmp: not a readable project file"), std::string::npos);
+    EXPECT_EQ(missing.err, "velmora: The project file none.velmp does not exist.\n");
+    WriteBytes(dir.File("text.velmp"), "not a project");
+    const ProgramRun broken = RunVelmora(dir, {"--check", "text.velmp"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err, "velmora: text.velmp: not a readable project file\n");
     const ProgramRun twoFiles = RunVelmora(dir, {"--check", "hero.velmp", "x.def"});
     EXPECT_EQ(twoFiles.status, 2);
     EXPECT_NE(twoFiles.err.find("--check needs one project file"), std::string::npos);
