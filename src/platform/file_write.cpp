@@ -1,19 +1,26 @@
 #include "platform/file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 #ifdef VELMORA_FAULT_INJECTION
 FileFault g_fault = FileFault::None;
+bool g_noUnnamedFiles = false;
 std::size_t g_faultAfter = 0;
 
 // write(2) with the injected fault applied once `written` passes the threshold.
 ssize_t WriteSome(int fd, const char* p, std::size_t n, std::size_t written) {
+    if (g_fault == FileFault::Stall && written >= g_faultAfter)
+        for (;;) ::pause();  // until the test kills the process
+    if (g_fault == FileFault::Stall && n > g_faultAfter - written) n = g_faultAfter - written;
     if (g_fault == FileFault::ShortWrite || g_fault == FileFault::DiskFull) {
         if (written >= g_faultAfter) {
             if (g_fault == FileFault::ShortWrite) return 0;
@@ -111,6 +118,52 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// ".velmora-<pid>-<attempt>.tmp" in the folder (which ends with "/" or is empty).
+std::string TemporaryName(const std::string& folder, int attempt) {
+    return folder + ".velmora-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) +
+           ".tmp";
+}
+
+// A file without a name in the folder, open for writing; -1 where the file system (or the
+// kernel) has no such files.
+int OpenUnnamed(const char* folder) {
+#ifdef VELMORA_FAULT_INJECTION
+    if (g_noUnnamedFiles) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+#endif
+#ifdef O_TMPFILE
+    // Such a file is named through /proc before the rename.
+    if (::access("/proc/self/fd", X_OK) != 0) return -1;
+    return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)folder;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Where files are written under a name: the temporary files that a killed writer left in
+// the folder (those of processes that no longer run) go before the next one is made.
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, ".velmora-", 9) != 0) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name + 9, &end, 10);
+        if (end == name + 9 || *end != '-' || pid <= 0 || pid == ::getpid()) continue;
+        char* last = nullptr;
+        std::strtol(end + 1, &last, 10);
+        if (last == end + 1 || std::strcmp(last, ".tmp") != 0) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            ::unlink((folder + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 std::string Reason(const char* what, int err) {
     // EINVAL stands for "not a regular file" here: the system's text would say less.
     if (err == EINVAL) return std::string(what);
@@ -121,6 +174,12 @@ std::string Reason(const char* what, int err) {
 
 #ifdef VELMORA_FAULT_INJECTION
 void InjectFileFault(FileFault fault, std::size_t afterBytes) {
+    // No unnamed files holds beside any other fault, until None clears both.
+    if (fault == FileFault::NoUnnamedFiles) {
+        g_noUnnamedFiles = true;
+        return;
+    }
+    if (fault == FileFault::None) g_noUnnamedFiles = false;
     g_fault = fault;
     g_faultAfter = afterBytes;
 }
@@ -171,28 +230,40 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
     const std::size_t slash = file.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    // Unnamed while it is written where the file system allows it, so that a kill leaves
+    // nothing behind; named only for the moment before the rename.
+    int fd = OpenUnnamed(folder.empty() ? "." : folder.c_str());
+    const bool unnamed = fd >= 0;
     std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = folder;
-        tmp += ".velmora-";
-        tmp += std::to_string(::getpid());
-        tmp += '-';
-        tmp += std::to_string(attempt);
-        tmp += ".tmp";
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return fail("cannot create the file", errno);
+    if (!unnamed) {
+        RemoveStaleTemporaryFiles(folder);
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            tmp = TemporaryName(folder, attempt);
+            fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) return fail("cannot create the file", errno);
+        }
+        if (fd < 0) return fail("cannot create the file", EEXIST);
     }
-    if (fd < 0) return fail("cannot create the file", EEXIST);
 
     auto abandon = [&](const char* what, int err, bool closeIt) {
         if (closeIt) ::close(fd);
-        ::unlink(tmp.c_str());
+        if (!tmp.empty()) ::unlink(tmp.c_str());
         return fail(what, err);
     };
     if (targetExists) (void)::fchmod(fd, target.st_mode & 07777);
     if (!WriteAll(fd, ranges, count)) return abandon("cannot write the file", errno, true);
     if (SyncFile(fd) != 0) return abandon("cannot flush the file to disk", errno, true);
+    if (unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 100 && tmp.empty(); ++attempt) {
+            const std::string name = TemporaryName(folder, attempt);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                tmp = name;
+            else if (errno != EEXIST)
+                return abandon("cannot put the file in place", errno, true);
+        }
+        if (tmp.empty()) return abandon("cannot put the file in place", EEXIST, true);
+    }
     if (CloseFile(fd) != 0) return abandon("cannot close the file", errno, false);
     if (::rename(tmp.c_str(), file.c_str()) != 0)
         return abandon("cannot put the file in place", errno, false);

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/file_write.h"
 #include "test_support.h"
@@ -14,6 +17,45 @@ namespace {
 bool Replace(const std::string& path, const std::string& bytes, std::string* error = nullptr) {
     const ByteRange range{bytes.data(), bytes.size()};
     return ReplaceFileSafely(path, &range, 1, error);
+}
+
+// The folder's entries, sorted.
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Saves path in a child process that stops for good after 4,096 bytes (with unnamed
+// temporary files or without) and is killed there, as a user's kill or a crash would.
+void KillWhileSaving(const std::string& path, bool unnamedFiles) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        if (!unnamedFiles) InjectFileFault(FileFault::NoUnnamedFiles);
+        InjectFileFault(FileFault::Stall, 4096);
+        // The fault stops the writer; the parent learns that it is there by the pipe.
+        const std::string bytes(1 << 20, 'n');
+        const ByteRange range{bytes.data(), bytes.size()};
+        (void)::write(ready[1], "!", 1);
+        ReplaceFileSafely(path, &range, 1, nullptr);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    // Until the child's temporary file holds its first 4,096 bytes.
+    ::usleep(200 * 1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
 }
 
 bool IsLink(const std::string& path) {
@@ -136,4 +178,30 @@ TEST(ReplaceFileSafely, AWriteProtectedFileIsRefusedNotReplaced) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+// A kill during a save leaves the old file and nothing else where the file system has unnamed
+// files. Elsewhere it leaves its named temporary file, which the next save in that folder
+// removes; one of a process that still runs stays.
+TEST(ReplaceFileSafely, AKillDuringASaveLeavesNothingBehindForLong) {
+    TempDir dir;
+    const std::string path = dir.File("hero.velmp");
+    ASSERT_TRUE(Replace(path, "old"));
+    KillWhileSaving(path, true);
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"hero.velmp"});
+    EXPECT_EQ(ReadBytes(path), "old");
+
+    KillWhileSaving(path, false);
+    std::vector<std::string> left = Entries(dir.path());
+    ASSERT_EQ(left.size(), 2u) << "a named temporary file";
+    EXPECT_EQ(left[0].rfind(".velmora-", 0), 0u) << left[0];
+    // A file of a process that runs (this one's parent) is not touched.
+    const std::string running = ".velmora-" + std::to_string(::getppid()) + "-0.tmp";
+    WriteBytes(dir.File(running), "busy");
+    InjectFileFault(FileFault::NoUnnamedFiles);
+    const bool saved = Replace(path, "new");
+    InjectFileFault(FileFault::None);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{running, "hero.velmp"}));
+    EXPECT_EQ(ReadBytes(path), "new");
 }
