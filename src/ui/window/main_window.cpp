@@ -270,6 +270,9 @@ void MainWindow::checkProject() {
     projectTab_->commitToHeader();
     if (!checkDialog_) {
         checkDialog_ = new CheckDialog(this);
+        // Beside the window, not over the records its lines select; where the user moves
+        // it, it opens again for the rest of the run.
+        PlaceBeside(checkDialog_, this);
         connect(checkDialog_, &CheckDialog::checkAgainRequested, this,
                 [this] { RunGuarded(prompts_, [this] { checkProject(); }); });
         connect(checkDialog_, &CheckDialog::recordChosen, this, [this](ProblemPlace place, int i) {

@@ -2,11 +2,13 @@
 // double-click on a line going to its record.
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "ui/sprites/sff_tab.h"
 #include "ui/ui_test_support.h"
 #include "ui/widgets/record_list_view.h"
+#include "ui/widgets/screen_placement.h"
 #include "ui/window/check_dialog.h"
 #include "ui/window/main_window.h"
 
@@ -136,6 +139,48 @@ TEST_F(CheckTest, PalettePairsTwiceAndTheProjectTabsFolder) {
                          "palette 2 [0,0] hero.act: the same group and number as palette 0",
                      }))
         << lines.join('\n').toStdString();
+}
+
+// A window placed beside another: right of it where the screen has room, else left of it,
+// else on the side with more room; never over it when either side has room.
+TEST(PlaceBeside, RightLeftOrWhereThereIsMoreRoom) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QRect anchor;
+        int width;
+        int expectedLeft;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(screen.left(), screen.top() + 10, 300, 200), 200,
+         screen.left() + 300},
+        {"room on the left only", QRect(screen.right() - 299, screen.top(), 300, 200), 200,
+         screen.right() - 299 - 200},
+        {"room on neither side: the right has more",
+         QRect(screen.left() + 100, screen.top(), screen.width() - 300, 200), 250,
+         screen.right() + 1 - 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget anchor;
+        anchor.setGeometry(c.anchor);
+        QWidget window;
+        window.resize(c.width, 100);
+        PlaceBeside(&window, &anchor);
+        EXPECT_EQ(window.x(), c.expectedLeft);
+        EXPECT_EQ(window.y(), c.anchor.top());
+    }
+}
+
+// Where the user moves the dialog, it opens again.
+TEST_F(CheckTest, TheDialogOpensAgainWhereTheUserPutIt) {
+    RunCheck();
+    CheckDialog* dialog = form->checkDialog();
+    const QPoint moved = dialog->pos() + QPoint(-40, 30);
+    dialog->move(moved);
+    dialog->close();
+    RunCheck();
+    EXPECT_EQ(dialog->pos(), moved);
 }
 
 TEST_F(CheckTest, ACleanProjectSaysSo) {
