@@ -123,7 +123,8 @@ void ReadFile(FileJob* job, const std::atomic<bool>* stop) {
     }
     if (job->asPalette) {
         PaletteImage image;
-        switch (ReadPaletteFile(name.c_str(), &image)) {
+        std::string pngError;
+        switch (ReadPaletteFile(name.c_str(), &image, &pngError)) {
             case 1:
                 break;
             case 0:
@@ -136,7 +137,7 @@ void ReadFile(FileJob* job, const std::atomic<bool>* stop) {
                 if (ExtensionIs(name, "act"))
                     job->paletteProblem = "not a palette file: an ACT file is 768 bytes long";
                 else if (ExtensionIs(name, "png"))
-                    job->paletteProblem = "not readable as PNG";
+                    job->paletteProblem = "not readable as PNG: " + pngError;
                 else
                     job->paletteProblem = "cannot be read";
                 break;

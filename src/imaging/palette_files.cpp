@@ -80,7 +80,15 @@ struct PngRead {
     std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
+    std::string message;  // libpng's error, kept rather than printed
 };
+
+void KeepPngError(png_structp png, png_const_charp message) {
+    static_cast<PngRead*>(png_get_error_ptr(png))->message = message;
+    png_longjmp(png, 1);
+}
+
+void DropPngWarning(png_structp, png_const_charp) {}
 
 // The libpng part, with nothing to destroy across its setjmp.
 int ReadPlte(PngRead* r, PaletteImage* image) {
@@ -120,26 +128,30 @@ void CopyPaletteImage(const PaletteImage* source, PaletteImage* destination) {
     std::memcpy(destination, source, sizeof(PaletteImage));
 }
 
-int ReadPngPalette(const char* path, PaletteImage* image) {
+int ReadPngPalette(const char* path, PaletteImage* image, std::string* error) {
     PngRead r;
     r.file = OpenRegularFileStream(path);
-    if (!r.file) return -1;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!r.file) {
+        if (error) *error = "cannot be opened";
+        return -1;
+    }
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, KeepPngError, DropPngWarning);
     if (r.png) r.info = png_create_info_struct(r.png);
     const int count = r.png && r.info ? ReadPlte(&r, image) : -1;
     if (r.png) png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
     std::fclose(r.file);
+    if (count < 0 && error) *error = r.message.empty() ? "not enough memory" : r.message;
     return count;
 }
 
-int ReadPaletteFile(const char* path, PaletteImage* image) {
+int ReadPaletteFile(const char* path, PaletteImage* image, std::string* pngError) {
     // The extension is what follows the last "." anywhere in the path, folders included.
     const std::string_view p(path);
     const std::size_t dot = p.rfind('.');
     if (dot == std::string_view::npos) return -1;
     const std::string_view ext = p.substr(dot + 1);
     if (SameLetters(ext, "png")) {
-        const int n = ReadPngPalette(path, image);
+        const int n = ReadPngPalette(path, image, pngError);
         return n < 0 ? -2 : n == 0 ? 0 : 1;
     }
     if (SameLetters(ext, "pcx")) return ReadPcx(path, image);

@@ -279,6 +279,24 @@ TEST(CommandLine, ImportMakesAProjectOfASpriteFileThatChecksClean) {
     EXPECT_NE(alone.err.find("--import needs a sprite file and a folder"), std::string::npos);
 }
 
+// A damaged PNG palette: libpng's own message goes into the line, nothing to standard error.
+TEST(CommandLine, CheckKeepsLibpngsMessagesInItsLines) {
+    TempDir dir;
+    WriteBytes(dir.File("bad.png"),
+               std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(17, '\x01'));
+    Velmora_Data d;
+    PaletteRecord p{};
+    p.lastColor = 255;
+    ASSERT_EQ(d.AddPalette(&p, "bad.png"), 1);
+    ASSERT_EQ(d.WriteProject(dir.File("pal.velmp").c_str()), 1);
+    const ProgramRun run = RunVelmora(dir, {"--check", "pal.velmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("palette 0 [0,0] bad.png: not readable as PNG: ", 0), 0u) << run.out;
+    EXPECT_GT(run.out.size(),
+              std::string("palette 0 [0,0] bad.png: not readable as PNG: \n").size());
+    EXPECT_EQ(run.err, "");
+}
+
 // velmora does the export, the check and the questions without Qt's libraries, and hands
 // everything else to the window program.
 TEST(CommandLine, TheProgramLoadsNoQtAndStartsTheWindowProgramForAWindow) {

@@ -167,7 +167,7 @@ TEST_F(ProjectCheckTest, ReadsEachFileOnceWhateverItsNames) {
                       "sprite 0 [0,0] broken.png: not readable as PNG: IHDR: CRC error",
                       "sprite 1 [0,1] alias.png: not readable as PNG: IHDR: CRC error",
                       "sprite 2 [0,2] hard.png: not readable as PNG: IHDR: CRC error",
-                      "palette 0 [1,1] alias.png: not readable as PNG",
+                      "palette 0 [1,1] alias.png: not readable as PNG: IHDR: CRC error",
                   }));
     }
 }
