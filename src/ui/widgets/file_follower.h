@@ -2,11 +2,14 @@
 // Following one file (or one folder) on the disk: changed() is emitted shortly after it is
 // written, replaced, removed or created again, whichever way another program does it. The
 // folder is watched too, since saving by writing a new file and renaming it over the old
-// one replaces the file that was being watched. Changes that come in a burst (a file
-// written in several pieces) give one signal.
+// one replaces the file that was being watched; while the folder itself is gone (removed,
+// moved away), the nearest folder around it is watched until it is back. Changes that come
+// in a burst (a file written in several pieces) give one signal.
 
+#include <sys/types.h>
 #include <QObject>
 #include <string>
+#include <utility>
 
 class QFileSystemWatcher;
 class QTimer;
@@ -35,4 +38,6 @@ private:
     QTimer* settle_;
     std::string path_;
     bool asFolder_ = false;
+    // The device and inode of the followed file when its watch was set; zero while it is gone.
+    std::pair<dev_t, ino_t> watchedIdentity_{0, 0};
 };

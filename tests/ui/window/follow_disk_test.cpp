@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -173,6 +174,59 @@ TEST_F(FollowDiskTest, ThePngListFollowsItsFolder) {
     ASSERT_TRUE(refreshed.wait(kWait));
     EXPECT_EQ(files->model()->names(), (std::vector<std::string>{"a2.png", "b.png", "z.png"}));
     EXPECT_EQ(files->pathOf(2), folder + "z.png");
+}
+
+// The PNG list's folder removed and made again, and moved away with a new one made in its
+// place: the list follows each time.
+TEST_F(FollowDiskTest, ThePngListFollowsItsFolderAwayAndBack) {
+    const std::string folder = dir.File("chars") + "/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteSolidRgbPng(folder + "a.png", 2, 2, 0, 0, 0);
+    form->sffTab()->fillPngFileList(folder);
+    auto* files = Child<PngFileList>(form->sffTab(), "pngGroup");
+    QSignalSpy refreshed(files, &PngFileList::refreshed);
+    auto namesBecome = [&](const std::vector<std::string>& names) {
+        return QTest::qWaitFor([&] { return files->model()->names() == names; }, kWait);
+    };
+
+    ASSERT_EQ(std::system(("rm -r '" + folder + "'").c_str()), 0);
+    ASSERT_TRUE(namesBecome({}));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteSolidRgbPng(folder + "b.png", 2, 2, 0, 0, 0);
+    EXPECT_TRUE(namesBecome({"b.png"})) << "made again";
+
+    ASSERT_EQ(std::rename(dir.File("chars").c_str(), dir.File("old").c_str()), 0);
+    ASSERT_TRUE(namesBecome({}));
+    WriteSolidRgbPng(dir.File("old/c.png"), 2, 2, 0, 0, 0);  // not the listed folder any more
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteSolidRgbPng(folder + "d.png", 2, 2, 0, 0, 0);
+    EXPECT_TRUE(namesBecome({"d.png"})) << "a new folder of that name";
+}
+
+// A shown file whose name was a symbolic link and is a regular file again: written in place
+// later, it is shown again.
+TEST_F(FollowDiskTest, AFileThatWasALinkIsFollowedByWhatItIsNow) {
+    QSignalSpy reloaded(preview, &SpritePreview::followedFileReloaded);
+    const std::string other = dir.File("other.png");
+    WriteSolidRgbPng(other, 8, 8, 0, 200, 0);
+    ASSERT_EQ(std::remove(sprite.c_str()), 0);
+    ASSERT_EQ(::symlink(other.c_str(), sprite.c_str()), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preview->sprite() && FirstPixel(preview) == "0,200,0"; }, kWait));
+    // The link replaced by a file of its own, then that file written in place.
+    ReplaceByRename(sprite, [](const std::string& p) { WriteSolidRgbPng(p, 8, 8, 0, 0, 90); });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preview->sprite() && FirstPixel(preview) == "0,0,90"; }, kWait));
+    reloaded.clear();
+    WriteSolidRgbPng(sprite, 6, 6, 120, 0, 0);  // in place: the same file, new bytes
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preview->sprite() && FirstPixel(preview) == "120,0,0"; }, kWait));
+    EXPECT_EQ(preview->sprite()->width(), 6);
+    // The other file's changes are not this name's any more.
+    reloaded.clear();
+    WriteSolidRgbPng(other, 8, 8, 1, 2, 3);
+    QTest::qWait(200);
+    EXPECT_EQ(FirstPixel(preview), "120,0,0");
 }
 
 }  // namespace
