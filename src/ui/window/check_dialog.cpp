@@ -1,9 +1,10 @@
 #include "ui/window/check_dialog.h"
 
+#include <QAbstractListModel>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +19,43 @@ constexpr int kPollMilliseconds = 50;
 constexpr QSize kDefaultSize(560, 320);
 }  // namespace
 
+// The problems as lines of the list, each made when the view asks for it: 131,060 lines
+// cost no more to show than the few in sight. The whole file name, folder included, shows
+// over a record's line.
+class ProblemListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void show(std::vector<ProjectProblem> problems, CheckInput input) {
+        beginResetModel();
+        problems_ = std::move(problems);
+        input_ = std::move(input);
+        endResetModel();
+    }
+    void clear() { show({}, CheckInput()); }
+    const std::vector<ProjectProblem>& problems() const { return problems_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(problems_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const ProjectProblem& problem = problems_[static_cast<std::size_t>(index.row())];
+        if (role == Qt::DisplayRole) return FromBytes(problem.line);
+        if (role != Qt::ToolTipRole) return {};
+        const auto i = static_cast<std::size_t>(problem.index);
+        if (problem.place == ProblemPlace::Sprite && i < input_.sprites.size())
+            return FromBytes(input_.sprites[i].name);
+        if (problem.place == ProblemPlace::Palette && i < input_.palettes.size())
+            return FromBytes(input_.palettes[i].name);
+        return {};
+    }
+
+private:
+    std::vector<ProjectProblem> problems_;
+    CheckInput input_;
+};
+
 CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("checkDialog"));
     setWindowTitle(QStringLiteral("Check Project"));
@@ -25,9 +63,12 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     status_->setObjectName(QStringLiteral("checkStatus"));
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("checkProgress"));
-    problemList_ = new QListWidget(this);
+    problemList_ = new QListView(this);
     problemList_->setObjectName(QStringLiteral("checkProblems"));
     problemList_->setUniformItemSizes(true);
+    problemList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    problems_ = new ProblemListModel(this);
+    problemList_->setModel(problems_);
     problemList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("checkCancelButton"));
@@ -60,22 +101,21 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     connect(cancelButton_, &QPushButton::clicked, this, &CheckDialog::cancel);
     connect(againButton_, &QPushButton::clicked, this, &CheckDialog::checkAgainRequested);
     connect(closeButton_, &QPushButton::clicked, this, &CheckDialog::close);
-    auto choose = [this](QListWidgetItem* item) {
-        const int row = problemList_->row(item);
-        if (row < 0 || row >= static_cast<int>(shown_.size())) return;
-        const ProjectProblem& problem = shown_[static_cast<std::size_t>(row)];
+    auto choose = [this](const QModelIndex& index) {
+        const int row = index.row();
+        if (row < 0 || row >= problems_->rowCount()) return;
+        const ProjectProblem& problem = problems_->problems()[static_cast<std::size_t>(row)];
         if (problem.place != ProblemPlace::Project) emit recordChosen(problem.place, problem.index);
     };
-    connect(problemList_, &QListWidget::itemDoubleClicked, this, choose);
-    connect(problemList_, &QListWidget::itemActivated, this, choose);
+    connect(problemList_, &QListView::doubleClicked, this, choose);
+    connect(problemList_, &QListView::activated, this, choose);
 }
 
 CheckDialog::~CheckDialog() { stopAndWait(); }
 
 void CheckDialog::start(CheckInput input) {
     stopAndWait();
-    shown_.clear();
-    problemList_->clear();
+    problems_->clear();
     run_ = std::make_unique<Run>();
     run_->input = std::move(input);
     progressBar_->setRange(0, 0);  // busy until the files are counted
@@ -135,30 +175,16 @@ void CheckDialog::finish() {
         status_->setText(run->progress.cancelled ? QStringLiteral("The check was cancelled.")
                                                  : QStringLiteral("The check could not finish."));
     } else {
-        shown_ = std::move(run->problems);
-        QStringList lines;
-        lines.reserve(static_cast<qsizetype>(shown_.size()));
-        for (const ProjectProblem& problem : shown_) lines << FromBytes(problem.line);
-        problemList_->addItems(lines);
-        // The whole file name, folder included, shows over the line.
-        const std::vector<CheckedRecord>& sprites = run->input.sprites;
-        const std::vector<CheckedRecord>& palettes = run->input.palettes;
-        for (int row = 0; row < problemList_->count(); ++row) {
-            const ProjectProblem& problem = shown_[static_cast<std::size_t>(row)];
-            const auto i = static_cast<std::size_t>(problem.index);
-            if (problem.place == ProblemPlace::Sprite && i < sprites.size())
-                problemList_->item(row)->setToolTip(FromBytes(sprites[i].name));
-            else if (problem.place == ProblemPlace::Palette && i < palettes.size())
-                problemList_->item(row)->setToolTip(FromBytes(palettes[i].name));
-        }
-        if (shown_.empty())
+        const std::size_t count = run->problems.size();
+        problems_->show(std::move(run->problems), std::move(run->input));
+        if (count == 0)
             status_->setText(QStringLiteral("No problems found."));
-        else if (shown_.size() == 1)
+        else if (count == 1)
             status_->setText(QStringLiteral("1 problem found:"));
         else
             status_->setText(QStringLiteral("%1 problems found:")
-                                 .arg(QLocale().toString(static_cast<qlonglong>(shown_.size()))));
-        if (!shown_.empty()) problemList_->setCurrentRow(0);
+                                 .arg(QLocale().toString(static_cast<qlonglong>(count))));
+        if (count > 0) problemList_->setCurrentIndex(problems_->index(0));
     }
     emit checkFinished();
 }

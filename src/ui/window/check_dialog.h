@@ -11,8 +11,9 @@
 
 #include "check/project_check.h"
 
+class ProblemListModel;
 class QLabel;
-class QListWidget;
+class QListView;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -50,7 +51,8 @@ private:
 
     QLabel* status_;
     QProgressBar* progressBar_;
-    QListWidget* problemList_;
+    QListView* problemList_;
+    ProblemListModel* problems_;
     QPushButton* cancelButton_;
     QPushButton* againButton_;
     QPushButton* closeButton_;
@@ -66,5 +68,4 @@ private:
     };
     std::unique_ptr<Run> run_;
     std::thread worker_;
-    std::vector<ProjectProblem> shown_;
 };

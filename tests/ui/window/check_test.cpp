@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -69,13 +69,14 @@ protected:
         }
         EXPECT_FALSE(Child<QProgressBar>(dialog, "checkProgress")->isVisible());
         QStringList lines;
-        auto* list = Child<QListWidget>(dialog, "checkProblems");
-        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        auto* list = Child<QListView>(dialog, "checkProblems");
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            lines << list->model()->index(i, 0).data().toString();
         return lines;
     }
 
     void DoubleClickLine(int row) {
-        DoubleClickRow(Child<QListWidget>(form->checkDialog(), "checkProblems"), row);
+        DoubleClickRow(Child<QListView>(form->checkDialog(), "checkProblems"), row);
     }
 };
 
@@ -88,9 +89,9 @@ TEST_F(CheckTest, ListsTheProblemsAndADoubleClickGoesToTheRecord) {
                          "palette 1 [0,1] gone.act: file not found",
                      }));
     // The whole name over each line.
-    auto* list = Child<QListWidget>(form->checkDialog(), "checkProblems");
-    EXPECT_EQ(list->item(0)->toolTip(), folder + "/walk.png");
-    EXPECT_EQ(list->item(2)->toolTip(), folder + "/gone.act");
+    auto* list = Child<QListView>(form->checkDialog(), "checkProblems");
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString(), folder + "/walk.png");
+    EXPECT_EQ(list->model()->index(2, 0).data(Qt::ToolTipRole).toString(), folder + "/gone.act");
     EXPECT_EQ(Child<QLabel>(form->checkDialog(), "checkStatus")->text(), "3 problems found:");
 
     auto* tabs = Child<QTabWidget>(form.get(), "tabWidget");
@@ -119,9 +120,9 @@ TEST_F(CheckTest, TypedEditsAreCheckedAndCheckAgainSeesTheProjectAsItIsNow) {
     QSignalSpy finished(form->checkDialog(), &CheckDialog::checkFinished);
     QTest::mouseClick(Child<QPushButton>(form->checkDialog(), "checkAgainButton"), Qt::LeftButton);
     ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
-    auto* list = Child<QListWidget>(form->checkDialog(), "checkProblems");
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_TRUE(list->item(0)->text().startsWith("sprite 2 [0,0]"));
+    auto* list = Child<QListView>(form->checkDialog(), "checkProblems");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_TRUE(list->model()->index(0, 0).data().toString().startsWith("sprite 2 [0,0]"));
     EXPECT_EQ(Child<QLabel>(form->checkDialog(), "checkStatus")->text(), "1 problem found:");
 }
 
@@ -188,7 +189,7 @@ TEST_F(CheckTest, ACleanProjectSaysSo) {
     EXPECT_TRUE(RunCheck().isEmpty());
     EXPECT_EQ(Child<QLabel>(form->checkDialog(), "checkStatus")->text(), "No problems found.");
     // Escape closes the finished dialog.
-    QTest::keyClick(Child<QListWidget>(form->checkDialog(), "checkProblems"), Qt::Key_Escape);
+    QTest::keyClick(Child<QListView>(form->checkDialog(), "checkProblems"), Qt::Key_Escape);
     EXPECT_FALSE(form->checkDialog()->isVisible());
 }
 
