@@ -343,7 +343,17 @@ long DecodePeakKiB(const std::function<bool()>& decode) {
 // Each method's decode peak over its bitmap, every file, each decode in a fresh child
 // process (warmed by a small decode of the same method first).
 int PeakMemory() {
-    EnsureFiles();
+    // The sample files are made in a process of their own: made here, the heap they grew
+    // would be the measuring children's (they start as copies of this one) and their
+    // decodes would reuse its pages, showing a peak far below the bitmap.
+    const pid_t maker = ::fork();
+    if (maker < 0) return 1;
+    if (maker == 0) {
+        EnsureFiles();
+        ::_exit(0);
+    }
+    int made = 0;
+    if (::waitpid(maker, &made, 0) != maker || !WIFEXITED(made) || WEXITSTATUS(made) != 0) return 1;
     const char* names[] = {"LoadPngBitmap", "RowCopy", "Simplified", "Spng"};
     std::printf("%-12s %12s", "file", "bitmap KiB");
     for (const char* n : names) std::printf(" %14s", n);
