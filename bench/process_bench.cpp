@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "bench_project.h"
+#include "platform/file_read.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -29,6 +31,13 @@ std::string DefinitionPath(int sprites) {
 // A file of the definition's bytes, the anchors' source.
 std::string ReferencePath(int sprites) { return DefinitionPath(sprites) + ".reference"; }
 std::string CopyPath(int sprites) { return DefinitionPath(sprites) + ".copy"; }
+
+// This program, for the copy anchor.
+std::string SelfPath() {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+}
 
 struct ChildRun {
     double ms = 0;
@@ -98,7 +107,7 @@ void BM_Export(benchmark::State& state) {
 }
 BENCHMARK(BM_Export)->Arg(1000)->Arg(65530)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// What the issue names: reading the project and copying a file of the definition's size.
+// Reading the project and copying a file of the definition's size.
 void BM_CatAndCopy_Anchor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     RunSteps(state, {{"/bin/cat", ProjectPath(n)}, {"/bin/cp", ReferencePath(n), CopyPath(n)}});
@@ -109,7 +118,7 @@ BENCHMARK(BM_CatAndCopy_Anchor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same with the copy's bytes flushed to the disk before it ends, as the export's are.
+// The same with the copy's bytes flushed to the disk by dd, 512 bytes a write.
 void BM_CatAndSyncedCopy_Anchor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     RunSteps(state, {{"/bin/cat", ProjectPath(n)},
@@ -121,6 +130,30 @@ BENCHMARK(BM_CatAndSyncedCopy_Anchor)
     ->Arg(65530)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same with the copy written exactly as the export writes its file: read whole, then a
+// temporary file beside the target (unnamed where the file system allows), fsync, rename
+// over the target, fsync of the folder; in large blocks. The copy runs as a program of its
+// own, this one started with --safe-copy.
+void BM_CatAndSafeCopy_Anchor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    RunSteps(state, {{"/bin/cat", ProjectPath(n)},
+                     {SelfPath(), "--safe-copy", ReferencePath(n), CopyPath(n)}});
+}
+BENCHMARK(BM_CatAndSafeCopy_Anchor)
+    ->Arg(1000)
+    ->Arg(65530)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// --safe-copy SOURCE TARGET.
+int SafeCopy(const char* source, const char* target) {
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFile(source, std::size_t{1} << 30, &bytes, &reason)) return 1;
+    const ByteRange range{bytes.data(), bytes.size()};
+    return ReplaceFileSafely(target, &range, 1, &reason) ? 0 : 1;
+}
 
 // Writes the two projects and their definitions in a child, so that this process never
 // holds a store.
@@ -148,6 +181,7 @@ bool MakeFiles() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--safe-copy") return SafeCopy(argv[2], argv[3]);
     if (!MakeFiles()) {
         std::fprintf(stderr, "process_bench: cannot write the benchmark's projects\n");
         return 1;

@@ -19,10 +19,6 @@ namespace {
 
 constexpr unsigned kMaxThreads = 8;
 
-bool HoldsLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
 // A name as one line of a list or a terminal: every control character written as an escape
 // (\r, \n, \t, \xHH for the other C0 controls and DEL, \u0080-\u009f for the C1 controls in
 // UTF-8), so that no name can break the line, move the cursor or retitle a terminal.

@@ -24,10 +24,6 @@ std::string OutputFileName(std::string_view projectFilePath);
 // A name in the input folder itself is written bare; any other name as stored.
 std::string_view NameAsWritten(std::string_view name, std::string_view inputDir);
 
-inline bool HoldsLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
 // Why record i's name must not be written: too long, or holding a line break.
 std::string NameProblem(int kind, int i, std::string_view name);
 
