@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "imaging/png_decoder.h"
 #include "platform/strict_int.h"
@@ -16,6 +17,10 @@ SpritePreview::SpritePreview(QWidget* parent) : QWidget(parent) {
         [this](uint64_t, std::unique_ptr<PreviewBitmap> bitmap) { takeDecoded(std::move(bitmap)); },
         this);
     follower_ = new FileFollower(this);
+    loadingTimer_ = new QTimer(this);
+    loadingTimer_->setSingleShot(true);
+    loadingTimer_->setInterval(100);
+    connect(loadingTimer_, &QTimer::timeout, this, [this] { setShowsLoading(decoding()); });
     connect(follower_, &FileFollower::changed, this, &SpritePreview::reloadFollowed);
     setObjectName(QStringLiteral("spritePreview"));
     setMouseTracking(true);
@@ -86,6 +91,8 @@ bool SpritePreview::load(const std::string& path, bool forgetOnFailure, bool kee
     if (exists) {
         if (sprite_ && identity == loaded_) {  // already shown, unchanged
             loader_->dropAll();
+            loadingTimer_->stop();
+            setShowsLoading(false);
             return true;
         }
         if (loader_->waiting() && identity == pending_) {  // already on its way
@@ -103,10 +110,13 @@ bool SpritePreview::load(const std::string& path, bool forgetOnFailure, bool kee
                 loaded_ = FileIdentity{};
             }
             loader_->request(path);
+            if (!showsLoading_) loadingTimer_->start();
             return false;
         }
     }
     loader_->dropAll();
+    loadingTimer_->stop();
+    setShowsLoading(false);
     std::unique_ptr<PreviewBitmap> decoded;
     if (exists) {
         ++decodes_;
@@ -149,6 +159,15 @@ void SpritePreview::setSprite(std::unique_ptr<PreviewBitmap> sprite) {
 
 bool SpritePreview::decoding() const { return loader_->waiting(); }
 
+int SpritePreview::loadingDelay() const { return loadingTimer_->interval(); }
+void SpritePreview::setLoadingDelay(int ms) { loadingTimer_->setInterval(ms); }
+
+void SpritePreview::setShowsLoading(bool shows) {
+    if (shows == showsLoading_) return;
+    showsLoading_ = shows;
+    update();
+}
+
 void SpritePreview::takeDecoded(std::unique_ptr<PreviewBitmap> bitmap) {
     const bool ok = bitmap != nullptr;
     if (ok) {
@@ -159,6 +178,8 @@ void SpritePreview::takeDecoded(std::unique_ptr<PreviewBitmap> bitmap) {
         loaded_ = FileIdentity{};
     }
     pending_ = FileIdentity{};
+    loadingTimer_->stop();
+    setShowsLoading(false);
     int32_t ax, ay;
     currentAxis(&ax, &ay);
     draw(ax, ay);
@@ -194,6 +215,15 @@ void SpritePreview::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::white);
     else
         painter.drawImage(QPoint(0, 0), image_);
+    if (showsLoading_) {
+        // A small label in the top-left corner, readable over any picture.
+        const QString text = QStringLiteral("Loading\u2026");
+        const QFontMetrics metrics = fontMetrics();
+        const QRect box(4, 4, metrics.horizontalAdvance(text) + 8, metrics.height() + 4);
+        painter.fillRect(box, QColor(255, 255, 255, 220));
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
 }
 
 void SpritePreview::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QWidget>
+
+class QTimer;
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +52,11 @@ public:
     bool loadImage(const std::string& path, bool forgetOnFailure = false);
     // A decode on the loader's thread whose result has not been shown yet.
     bool decoding() const;
+    // "Loading…" in the preview's corner: shown once a decode on the loader's thread has
+    // taken loadingDelay() ms, until its picture comes.
+    bool showsLoading() const { return showsLoading_; }
+    int loadingDelay() const;
+    void setLoadingDelay(int ms);
     // Files up to this many pixels decode at once (a few milliseconds); larger ones on the
     // loader's thread.
     int64_t inlineDecodePixels() const { return inlineDecodePixels_; }
@@ -103,6 +110,10 @@ private:
     // The followed file changed: loaded again when it is not what it was.
     void reloadFollowed();
 
+    void setShowsLoading(bool shows);
+
+    QTimer* loadingTimer_ = nullptr;
+    bool showsLoading_ = false;
     std::function<void(int32_t*, int32_t*)> axisSource_;
     std::function<bool()> eighthAxis_;
     Origin origin_ = Origin::Centre;

@@ -229,4 +229,25 @@ TEST_F(FollowDiskTest, AFileThatWasALinkIsFollowedByWhatItIsNow) {
     EXPECT_EQ(FirstPixel(preview), "120,0,0");
 }
 
+// A decode on the loader's thread that takes longer than the delay shows "Loading..." in
+// the preview's corner until its picture comes; a file decoded at once never does.
+TEST_F(FollowDiskTest, ALongDecodeSaysLoadingUntilThePictureComes) {
+    preview->setLoadingDelay(0);
+    QSignalSpy decoded(preview, &SpritePreview::imageDecoded);
+    preview->loadImage(sprite, true);  // small: at once
+    QTest::qWait(20);
+    EXPECT_FALSE(preview->showsLoading());
+    const std::string large = dir.File("large.png");
+    WriteSolidRgbPng(large, 2400, 2400, 10, 20, 30);
+    preview->setInlineDecodePixels(0);
+    preview->loadImage(large, true);
+    ASSERT_TRUE(preview->decoding());
+    // A 2400 x 2400 decode takes tens of milliseconds; the delay is one turn of the loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->showsLoading(); }, kWait));
+    ASSERT_TRUE(decoded.count() == 1 || decoded.wait(kWait));
+    EXPECT_FALSE(preview->showsLoading());
+    ASSERT_NE(preview->sprite(), nullptr);
+    EXPECT_EQ(preview->sprite()->width(), 2400);
+}
+
 }  // namespace
