@@ -55,8 +55,13 @@ void FileFollower::follow(const std::string& path, bool asFolder) {
     asFolder_ = asFolder;
     watchedIdentity_ = {0, 0};
     settle_->stop();
-    const QStringList watched = watcher_->files() + watcher_->directories();
-    if (!watched.isEmpty()) watcher_->removePaths(watched);
+    // The watches follow: what the new path needs stays (the folder of a file beside the
+    // last one: a watch set on a folder of thousands of files costs the system time that
+    // grows with them), the rest goes.
+    if (path_.empty()) {
+        const QStringList watched = watcher_->files() + watcher_->directories();
+        if (!watched.isEmpty()) watcher_->removePaths(watched);
+    }
     rewatch();
 }
 
