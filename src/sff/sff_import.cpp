@@ -28,8 +28,8 @@ namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-std::string Numbers(int group, int number) {
-    return std::to_string(group) + "," + std::to_string(number);
+std::string Numbers(int group, int number, char between = ',') {
+    return std::to_string(group) + between + std::to_string(number);
 }
 
 std::string SpriteName(const SffFile& f, std::size_t i) {
@@ -88,8 +88,8 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
                       " colours; an ACT file holds 1 to 256";
             return false;
         }
-        plan->paletteFiles[i] = UniqueName(&taken, "pal-" + Numbers(n.group, n.number), ".act");
-        std::replace(plan->paletteFiles[i].begin(), plan->paletteFiles[i].end(), ',', '-');
+        plan->paletteFiles[i] =
+            UniqueName(&taken, "pal-" + Numbers(n.group, n.number, '-'), ".act");
         plan->paletteColours[i] = n.colourCount;
     }
     std::map<uint8_t, std::size_t> fiveBit, eightBit;
@@ -129,8 +129,7 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
                       " pixels a side";
             return false;
         }
-        plan->spriteFiles[i] = UniqueName(&taken, Numbers(n.group, n.number), ".png");
-        std::replace(plan->spriteFiles[i].begin(), plan->spriteFiles[i].end(), ',', '-');
+        plan->spriteFiles[i] = UniqueName(&taken, Numbers(n.group, n.number, '-'), ".png");
         const bool five = plan->paletteColours[n.paletteIndex] <= 32;
         if (five && n.format == kSffLz5) ++fiveBit[4];
         if (five && n.format == kSffRle5) ++fiveBit[3];
@@ -234,14 +233,19 @@ bool PixelsFitPalette(const std::vector<uint8_t>& pixels, int colours, std::stri
     return false;
 }
 
+// A thread's buffers, kept from sprite to sprite.
+struct SpriteBuffers {
+    std::vector<uint8_t> pixels, png;
+};
+
 // Writes sprite i's PNG file: its pixels in its palette's colours, or for a PNG sprite the
 // PNG it holds, which must be 8-bit indexed and of the sprite's size.
 bool WriteSprite(const SffFile& f, const ImportPlan& plan, std::size_t i, WrittenFiles* written,
-                 std::string* reason) {
+                 SpriteBuffers* buffers, std::string* reason) {
     const SffSpriteNode& n = f.sprites[i];
     const std::string path = plan.folder + plan.spriteFiles[i];
     const int colours = plan.paletteColours[n.paletteIndex];
-    std::vector<uint8_t> png;
+    std::vector<uint8_t>& png = buffers->png;
     if (n.format == kSffPng8) {
         const uint32_t block = n.flags & 1 ? f.secondBlockOffset : f.firstBlockOffset;
         const uint8_t* data = f.bytes.data() + block + n.offset;
@@ -274,7 +278,7 @@ bool WriteSprite(const SffFile& f, const ImportPlan& plan, std::size_t i, Writte
         }
         return PixelsFitPalette(image.pixels, colours, reason);
     }
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t>& pixels = buffers->pixels;
     if (!SffSpritePixels(f, i, &pixels, reason)) return false;
     if (!PixelsFitPalette(pixels, colours, reason)) return false;
     // The palette's colours, and black for any index above them that a pixel uses.
@@ -298,6 +302,7 @@ bool WriteSprites(const SffFile& f, const ImportPlan& plan, unsigned threads,
     std::mutex failMutex;
     std::size_t failedAt = SIZE_MAX;
     auto work = [&]() {
+        SpriteBuffers buffers;
         for (;;) {
             if (stop.load() || control->cancel.load()) return;
             const std::size_t i = next.fetch_add(1);
@@ -309,7 +314,7 @@ bool WriteSprites(const SffFile& f, const ImportPlan& plan, unsigned threads,
             std::string why;
             bool ok = false;
             try {
-                ok = WriteSprite(f, plan, i, written, &why);
+                ok = WriteSprite(f, plan, i, written, &buffers, &why);
             } catch (const std::bad_alloc&) {
                 why = "not enough memory";
             }
