@@ -12,14 +12,18 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cstring>
 
+#include "ui/options/options_tab.h"
+#include "ui/options/project_tab.h"
 #include "ui/palettes/palette_list_model.h"
 #include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
+#include "ui/widgets/radio_group.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
 
@@ -122,6 +126,15 @@ QSize FirstStartSize(MainWindow* form) {
 bool WaitForTheTool(OutputDialog* dialog) {
     QPushButton* close = Child<QPushButton>(dialog, "closeButton");
     return close && QTest::qWaitFor([close] { return close->isEnabled(); }, 10000);
+}
+
+SffTab* MainWindowTest::ListCharacterFolderAddingOnDoubleClick(const std::string& fileInIt) {
+    prompts.files = {QString::fromStdString(fileInIt)};
+    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
+                      Qt::LeftButton);
+    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")->setItemIndex(1);
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(form->sffTab());
+    return form->sffTab();
 }
 
 std::string MainWindowTest::StoreBytes() {

@@ -79,6 +79,8 @@ private:
 
 // A main window built as the program builds it, started in a temporary folder that is
 // also its startupFolder.
+class SffTab;
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -97,6 +99,9 @@ protected:
         QString shown;  // the text area at the end
     };
     ExportRun ExportFromTheMenu();
+    // The Character Sprite folder chosen through its "..." button by a file in it, the PNG
+    // list's double-click set to "Add sprite", and the SFF tab brought to the front.
+    SffTab* ListCharacterFolderAddingOnDoubleClick(const std::string& fileInIt);
     // The store as a project file would hold it now.
     std::string StoreBytes();
     // The lines the sprite and palette lists show.

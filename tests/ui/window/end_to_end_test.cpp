@@ -49,12 +49,7 @@ TEST_F(MainWindowTest, AWholeSessionFromAnEmptySettingsFile) {
     Child<QAction>(form.get(), "newAction")->trigger();
 
     // Sprites from the PNG list, axes by dragging.
-    prompts.files = {QString::fromStdString(chars + "idle.png")};
-    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
-                      Qt::LeftButton);
-    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")->setItemIndex(1);
-    SffTab* sff = form->sffTab();
-    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(sff);
+    SffTab* sff = ListCharacterFolderAddingOnDoubleClick(chars + "idle.png");
     SpritePreview* preview = form->preview();
     auto doubleClick = [&](int row) { DoubleClickRow(Child<QListView>(sff, "pngList"), row); };
     auto drag = [&](int dx, int dy) { DragSpriteBy(sff, preview, dx, dy); };
@@ -148,12 +143,7 @@ TEST_F(MainWindowTest, TheExportBuildsTheSpriteFileWithTheEditorsOwnMaker) {
     WriteBytes(chars + "hero.act", act);
 
     Start();
-    prompts.files = {QString::fromStdString(chars + "idle.png")};
-    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
-                      Qt::LeftButton);
-    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")->setItemIndex(1);
-    SffTab* sff = form->sffTab();
-    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(sff);
+    SffTab* sff = ListCharacterFolderAddingOnDoubleClick(chars + "idle.png");
     DoubleClickRow(Child<QListView>(sff, "pngList"), 0);
     PaletteTab* pal = form->paletteTab();
     Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(pal);

@@ -200,13 +200,7 @@ TEST_F(ExportTest, AProjectMadeThroughTheWindowExportsWhatItShows) {
     for (const char* name : {"idle.png", "walk.png"}) {
         WriteSolidRgbPng(chars + name, 30, 50, 90, 90, 90);
     }
-    prompts.files = {QString::fromStdString(chars + "idle.png")};
-    QTest::mouseClick(Child<QToolButton>(form->projectTab(), "characterFolderButton"),
-                      Qt::LeftButton);
-    Child<RadioGroup>(form->optionsTab(), "pngListDoubleClickGroup")
-        ->setItemIndex(1);  // "Add sprite"
-    SffTab* tab = form->sffTab();
-    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(tab);
+    SffTab* tab = ListCharacterFolderAddingOnDoubleClick(chars + "idle.png");
     SpritePreview* preview = form->preview();
 
     auto doubleClick = [&](int row) { DoubleClickRow(Child<QListView>(tab, "pngList"), row); };
