@@ -1,6 +1,7 @@
 #include "ui/window/project_commands.h"
 
 #include <sys/stat.h>
+#include <QScopedValueRollback>
 #include <QString>
 #include <cerrno>
 #include <memory>
@@ -109,10 +110,13 @@ bool ProjectCommands::importSff() {
     if (folder.isEmpty()) return false;
     SffImportSummary summary;
     std::string reason;
-    importing_ = true;
-    const SffImportResult result = RunSffImport(dialogParent_, ToStdBytes(sff), ToStdBytes(folder),
-                                                &summary, &reason, importProgressDelayMs_);
-    importing_ = false;
+    SffImportResult result = SffImportResult::Failed;
+    {
+        // Back to false however the import ends, an error escaping it included.
+        const QScopedValueRollback<bool> running(importing_, true);
+        result = RunSffImport(dialogParent_, ToStdBytes(sff), ToStdBytes(folder), &summary, &reason,
+                              importProgressDelayMs_);
+    }
     switch (result) {
         case SffImportResult::Cancelled:
             return false;
