@@ -1,6 +1,7 @@
 // The SFF tab in the real window, offscreen, with 65,530 sprites named like real paths:
 // selecting sprites, dragging the preview, filling the list, "&Add Sprite", listing a
-// folder and finding a line, each against an anchor doing the bare work in the same run.
+// folder and finding a line, each against an anchor doing the bare work in the same run;
+// and dropping 9,000 files on the list of an empty project, and undoing it (time targets).
 //
 //   sff_bench [benchmark flags]
 //   sff_bench --peak        peak memory of a 4096 x 4096 sprite in a 1920 x 1080 preview
@@ -11,14 +12,17 @@
 #include <png.h>
 #include <sys/resource.h>
 #include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -636,6 +640,73 @@ int PeakPreview() {
     }
     return 0;
 }
+
+// The 9,000 PNG files of the listing folder dragged from a file manager (ten moves over
+// the list) and dropped on the sprite list of an empty project, up to the list painted
+// (target: at most 1 s); and the undo of that one step (target: at most 0.2 s).
+std::vector<std::string> ManyPngFiles() {
+    MakeManyFiles();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10000; ++i) {
+        if (i % 10 == 0) continue;
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%05d.png", i % 2 ? "sprite" : "Sprite", i);
+        paths.push_back(kListFolder + name);
+    }
+    return paths;
+}
+
+std::unique_ptr<QMimeData> FileUrls(const std::vector<std::string>& paths) {
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+void DropOnSpriteList(Editor& e, const QMimeData& data) {
+    QWidget* target = FindPart<RecordListView>(e.tab, "spriteList")->viewport();
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    for (int k = 0; k < 10; ++k) {
+        QDragMoveEvent move(at + QPoint(k, k), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();  // the add, queued after the drop's answer
+    QCoreApplication::processEvents();  // the list's layout and repaint
+}
+
+void BM_Drop9000PngFiles(benchmark::State& state) {
+    Editor& e = FreshEditor(state);
+    const auto data = FileUrls(ManyPngFiles());
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.document.emptyProject();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        DropOnSpriteList(e, *data);
+        if (e.store.GetSpriteCount() != 9000) state.SkipWithError("the drop was not taken");
+    }
+}
+BENCHMARK(BM_Drop9000PngFiles)->Unit(benchmark::kMillisecond);
+
+void BM_UndoDrop9000PngFiles(benchmark::State& state) {
+    Editor& e = FreshEditor(state);
+    const auto data = FileUrls(ManyPngFiles());
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.document.emptyProject();
+        DropOnSpriteList(e, *data);
+        state.ResumeTiming();
+        e.document.undo();
+        QCoreApplication::processEvents();
+        if (e.store.GetSpriteCount() != 0) state.SkipWithError("the undo left sprites");
+    }
+}
+BENCHMARK(BM_UndoDrop9000PngFiles)->Unit(benchmark::kMillisecond);
 
 // A typed text of 32,767 characters cut to a name's 255 bytes, against encoding it once.
 void BM_CutLongText(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,15 @@ bool GrowRecords(Record*& buffer, uint32_t& slots, uint16_t& capacity, uint32_t&
     return true;
 }
 
+// Grows a record array's capacity in its steps until `more` records fit behind count.
+template <typename Record>
+bool ReserveRecords(Record*& buffer, uint32_t& slots, uint16_t& capacity, uint32_t& bytes,
+                    uint16_t count, std::size_t more) {
+    while (count + uint64_t{more} > capacity)
+        if (!GrowRecords(buffer, slots, capacity, bytes)) return false;
+    return true;
+}
+
 template <typename Record>
 int AddRecord(Velmora_Data& store, Record*& buffer, uint32_t& slots, uint16_t& capacity,
               uint32_t& bytes, uint16_t& count, Record* rec, const char* name) {
@@ -70,11 +80,28 @@ int MoveRecord(Record* buffer, uint16_t count, int f, int t) {
 }
 
 template <typename Record>
-int DeleteRecord(Velmora_Data& store, Record* buffer, uint16_t& count, int i) {
-    if (i < 0 || i >= count) return 0;
-    if (!store.RemoveString(buffer[i].nameOffset)) return 0;
-    for (int k = i + 1; k < count; ++k) buffer[k - 1] = buffer[k];
-    --count;
+int DeleteRecords(Velmora_Data& store, int kind, Record* buffer, uint16_t& count, int first,
+                  int n) {
+    if (first < 0 || n < 1 || first > count - n) return 0;
+    for (int k = first; k < first + n; ++k)
+        if (store.GetNameLength(k, kind) < 0) return 0;
+    bool together = false;
+    if (n > 1) {
+        try {
+            std::vector<int32_t> names(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k)
+                names[static_cast<std::size_t>(k)] = buffer[first + k].nameOffset;
+            together = store.RemoveStrings(std::move(names)) == 1;
+        } catch (const std::bad_alloc&) {
+            // No memory for the pass over all of them: one name at a time below.
+        }
+    }
+    // From the last: each removal moves the offsets of the records still to go.
+    if (!together)
+        for (int k = first + n - 1; k >= first; --k) store.RemoveString(buffer[k].nameOffset);
+    std::memmove(buffer + first, buffer + first + n,
+                 std::size_t(count - first - n) * sizeof(Record));
+    count = static_cast<uint16_t>(count - n);
     return 1;
 }
 
@@ -207,34 +234,48 @@ int Velmora_Data::AddPalette(PaletteRecord* rec, const char* name) {
                      header_.paletteCount, rec, name);
 }
 
-int Velmora_Data::ReserveSprite(std::size_t nameLength) {
-    if (header_.spriteCount >= header_.spriteCapacity &&
-        !GrowRecords(sprites_, spriteSlots_, header_.spriteCapacity, header_.spriteBytes))
+int Velmora_Data::ReserveSprite(std::size_t nameLength) { return ReserveSprites(&nameLength, 1); }
+
+int Velmora_Data::ReservePalette(std::size_t nameLength) { return ReservePalettes(&nameLength, 1); }
+
+int Velmora_Data::ReserveSprites(const std::size_t* nameLengths, std::size_t count) {
+    if (!ReserveRecords(sprites_, spriteSlots_, header_.spriteCapacity, header_.spriteBytes,
+                        header_.spriteCount, count))
         return 0;
-    return ReservePool(nameLength) ? 1 : 0;
+    return ReservePool(nameLengths, count) ? 1 : 0;
 }
 
-int Velmora_Data::ReservePalette(std::size_t nameLength) {
-    if (header_.paletteCount >= header_.paletteCapacity &&
-        !GrowRecords(palettes_, paletteSlots_, header_.paletteCapacity, header_.paletteBytes))
+int Velmora_Data::ReservePalettes(const std::size_t* nameLengths, std::size_t count) {
+    if (!ReserveRecords(palettes_, paletteSlots_, header_.paletteCapacity, header_.paletteBytes,
+                        header_.paletteCount, count))
         return 0;
-    return ReservePool(nameLength) ? 1 : 0;
+    return ReservePool(nameLengths, count) ? 1 : 0;
 }
 
-bool Velmora_Data::ReservePool(std::size_t nameLength) {
-    // The same test and the same growth as AppendString's, made beforehand.
-    const uint64_t start = header_.poolLength;
-    if (start + nameLength + kPoolGrowSlack > INT32_MAX) return false;
-    if (start + nameLength + 1 <= header_.poolCapacity) return true;
-    return GrowPool(static_cast<uint32_t>(start + nameLength + kPoolGrowSlack));
+bool Velmora_Data::ReservePool(const std::size_t* nameLengths, std::size_t count) {
+    // AppendString's test and growth for each name in turn, then one growth to where the
+    // last of them would have taken the pool.
+    uint64_t length = header_.poolLength;
+    uint64_t capacity = header_.poolCapacity;
+    for (std::size_t k = 0; k < count; ++k) {
+        const uint64_t n = nameLengths[k];
+        if (length + n + kPoolGrowSlack > INT32_MAX) return false;
+        if (length + n + 1 > capacity) capacity = length + n + kPoolGrowSlack;
+        length += n + 1;
+    }
+    return capacity == header_.poolCapacity || GrowPool(static_cast<uint32_t>(capacity));
 }
 
-int Velmora_Data::DeleteSprite(int i) {
-    return DeleteRecord(*this, sprites_, header_.spriteCount, i);
+int Velmora_Data::DeleteSprite(int i) { return DeleteSprites(i, 1); }
+
+int Velmora_Data::DeletePalette(int i) { return DeletePalettes(i, 1); }
+
+int Velmora_Data::DeleteSprites(int first, int count) {
+    return DeleteRecords(*this, 0, sprites_, header_.spriteCount, first, count);
 }
 
-int Velmora_Data::DeletePalette(int i) {
-    return DeleteRecord(*this, palettes_, header_.paletteCount, i);
+int Velmora_Data::DeletePalettes(int first, int count) {
+    return DeleteRecords(*this, 1, palettes_, header_.paletteCount, first, count);
 }
 
 int Velmora_Data::MoveSprite(int f, int t) {
@@ -361,6 +402,42 @@ int Velmora_Data::RemoveString(int offset) {
     ShiftOffsetsAfter(o, -static_cast<int64_t>(removed));
     std::memmove(pool_ + o, pool_ + o + removed, header_.poolLength - (o + removed));
     header_.poolLength -= removed;
+    return 1;
+}
+
+int Velmora_Data::RemoveStrings(std::vector<int32_t> offsets) {
+    std::sort(offsets.begin(), offsets.end(),
+              [](int32_t a, int32_t b) { return uint32_t(a) < uint32_t(b); });
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    // removedBefore[k]: the bytes of the names before the k-th removed one.
+    std::vector<uint32_t> ends(offsets.size()), removedBefore(offsets.size() + 1, 0);
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        const long m = NameLengthAt(offsets[k]);
+        if (m < 0) return 0;
+        ends[k] = static_cast<uint32_t>(offsets[k]) + static_cast<uint32_t>(m) + 1;
+        removedBefore[k + 1] = removedBefore[k] + static_cast<uint32_t>(m) + 1;
+    }
+    if (offsets.empty()) return 1;
+    // Every offset after a removed name's start moves back by the bytes removed before
+    // it, as ShiftOffsetsAfter moves them for one name.
+    auto shift = [&](int32_t& offset) {
+        const auto at =
+            std::lower_bound(offsets.begin(), offsets.end(), offset,
+                             [](int32_t a, int32_t b) { return uint32_t(a) < uint32_t(b); });
+        const uint32_t by = removedBefore[static_cast<std::size_t>(at - offsets.begin())];
+        offset = static_cast<int32_t>(int64_t{offset} - by);
+    };
+    for (uint32_t k = 0; k < header_.spriteCount; ++k) shift(sprites_[k].nameOffset);
+    for (uint32_t k = 0; k < header_.paletteCount; ++k) shift(palettes_[k].nameOffset);
+    // The bytes between the removed names close up.
+    uint32_t write = static_cast<uint32_t>(offsets[0]);
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        const uint32_t next =
+            k + 1 < offsets.size() ? static_cast<uint32_t>(offsets[k + 1]) : header_.poolLength;
+        std::memmove(pool_ + write, pool_ + ends[k], next - ends[k]);
+        write += next - ends[k];
+    }
+    header_.poolLength = write;
     return 1;
 }
 

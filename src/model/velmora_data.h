@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/project_layout.h"
 
@@ -60,10 +61,18 @@ public:
     // after a failed add).
     int ReserveSprite(std::size_t nameLength);
     int ReservePalette(std::size_t nameLength);
+    // The same for the next count adds, the k-th with a name of nameLengths[k] bytes: the
+    // capacities end as those adds one by one would leave them.
+    int ReserveSprites(const std::size_t* nameLengths, std::size_t count);
+    int ReservePalettes(const std::size_t* nameLengths, std::size_t count);
 
     // 0 for an index outside the list or a name that cannot be removed.
     int DeleteSprite(int i);
     int DeletePalette(int i);
+    // Deletes count records from first on; 0 (nothing changed) when one of them is outside
+    // the list or has a name that cannot be removed.
+    int DeleteSprites(int first, int count);
+    int DeletePalettes(int first, int count);
 
     // Moves record f to index t. 0 when f equals t or either is outside the list.
     int MoveSprite(int f, int t);
@@ -96,6 +105,11 @@ public:
     int AppendString(const char* name);
     // 0 when offset is not the start of a name in the pool.
     int RemoveString(int offset);
+    // Removes the names starting at these offsets in one pass (one name named twice goes
+    // once), the offsets behind them moved as RemoveString moves them; 0 (nothing changed)
+    // when one is not the start of a name in the pool. Throws std::bad_alloc without
+    // memory for its own lists (RemoveString needs none).
+    int RemoveStrings(std::vector<int32_t> offsets);
     // 0 when offset is not the start of a name in the pool or the pool cannot grow.
     int ReplaceString(int offset, const char* name);
 
@@ -114,8 +128,9 @@ public:
 private:
     void ReleaseBuffers();
     bool GrowPool(uint32_t newCapacity);
-    // Room for a name of nameLength bytes at the pool's end, grown as AppendString grows it.
-    bool ReservePool(std::size_t nameLength);
+    // Room for names of these lengths appended one after another at the pool's end, grown
+    // to what AppendString would have grown it to by the last of them.
+    bool ReservePool(const std::size_t* nameLengths, std::size_t count);
     // Length of the name starting at offset, or -1 when offset is not the start of a
     // terminated name in the used part of the pool.
     long NameLengthAt(int offset) const;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,78 @@ TEST(VelmoraData, DeleteOutsideTheListChangesNothing) {
     EXPECT_EQ(d.GetSpriteCount(), 1);
 }
 
+// Sprites and palettes added in turn, with names of every length renamed now and then, so
+// that the names lie in the pool in no order of the records.
+void BuildMixed(Velmora_Data& d, unsigned seed) {
+    std::mt19937 rng(seed);
+    auto name = [&rng] { return std::string(rng() % 12, static_cast<char>('a' + rng() % 26)); };
+    for (int k = 0; k < 80; ++k) {
+        const auto what = rng() % 5;
+        if (what <= 1) {
+            SpriteRecord r = Sprite(static_cast<int16_t>(k));
+            ASSERT_EQ(d.AddSprite(&r, name().c_str()), 1);
+        } else if (what == 2) {
+            PaletteRecord p = Palette(static_cast<int16_t>(k));
+            ASSERT_EQ(d.AddPalette(&p, name().c_str()), 1);
+        } else if (what == 3 && d.GetSpriteCount() > 0) {
+            const int i = static_cast<int>(rng() % static_cast<unsigned>(d.GetSpriteCount()));
+            SpriteRecord r;
+            d.GetSprite(i, &r);
+            ASSERT_EQ(d.SetSprite(i, &r, name().c_str()), 1);
+        } else if (d.GetPaletteCount() > 0) {
+            const int i = static_cast<int>(rng() % static_cast<unsigned>(d.GetPaletteCount()));
+            PaletteRecord p;
+            d.GetPalette(i, &p);
+            ASSERT_EQ(d.SetPalette(i, &p, name().c_str()), 1);
+        }
+    }
+}
+
+// Everything a store holds: the header, each record's bytes and the pool its names make.
+std::string Everything(const Velmora_Data& d) {
+    const ProjectHeader h = HeaderOf(d);
+    std::string out(reinterpret_cast<const char*>(&h), sizeof h);
+    for (int i = 0; i < d.GetSpriteCount(); ++i) {
+        SpriteRecord r;
+        d.GetSprite(i, &r);
+        out.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    for (int i = 0; i < d.GetPaletteCount(); ++i) {
+        PaletteRecord p;
+        d.GetPalette(i, &p);
+        out.append(reinterpret_cast<const char*>(&p), sizeof p);
+    }
+    return out + Pool(d);
+}
+
+TEST(VelmoraData, DeletingARangeEqualsDeletingItsRecordsOneByOne) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        Velmora_Data together, single;
+        BuildMixed(together, seed);
+        BuildMixed(single, seed);
+        std::mt19937 rng(seed);
+        const int kind = static_cast<int>(seed % 2);
+        const int count = kind == 0 ? together.GetSpriteCount() : together.GetPaletteCount();
+        if (count == 0) continue;
+        const int first = static_cast<int>(rng() % static_cast<unsigned>(count));
+        const int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(count - first));
+        ASSERT_EQ(kind == 0 ? together.DeleteSprites(first, n) : together.DeletePalettes(first, n),
+                  1);
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ(kind == 0 ? single.DeleteSprite(first) : single.DeletePalette(first), 1);
+        EXPECT_EQ(Everything(together), Everything(single));
+    }
+    // A range that reaches outside the list changes nothing.
+    Velmora_Data d;
+    BuildMixed(d, 7);
+    const std::string before = Everything(d);
+    const int sprites = d.GetSpriteCount();
+    for (auto [first, n] : {std::pair{-1, 2}, {0, 0}, {sprites - 1, 2}, {sprites, 1}, {0, -3}})
+        EXPECT_EQ(d.DeleteSprites(first, n), 0) << first << "," << n;
+    EXPECT_EQ(Everything(d), before);
+}
+
 TEST(VelmoraData, MoveSpriteReordersAsATakeAndInsert) {
     struct Case {
         int from, to, result;
@@ -455,6 +528,27 @@ TEST(VelmoraData, ReserveGrowsAsTheAddWouldAndTheAddThenNeedsNoMemory) {
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "capacities and sizes as an add alone";
     EXPECT_EQ(Pool(reserved), Pool(plain));
 
+    // For several adds: the capacities end where the adds one by one would take them.
+    Velmora_Data many, oneByOne;
+    AddSprites(many, {"a", "b", "c", "d", "e", "f", "g", "h"});
+    AddSprites(oneByOne, {"a", "b", "c", "d", "e", "f", "g", "h"});
+    const std::vector<std::string> names{"i", std::string(700, 'j'), "k", std::string(900, 'l'),
+                                         "m"};
+    std::vector<std::size_t> lengths;
+    for (const std::string& n : names) lengths.push_back(n.size());
+    ASSERT_EQ(many.ReserveSprites(lengths.data(), lengths.size()), 1);
+    InjectPageAllocFailure(0);
+    for (const std::string& n : names) {
+        SpriteRecord s = Sprite(1);
+        EXPECT_EQ(many.AddSprite(&s, n.c_str()), 1) << "no allocation left to fail";
+    }
+    InjectPageAllocFailure(-1);
+    for (const std::string& n : names) {
+        SpriteRecord s = Sprite(1);
+        ASSERT_EQ(oneByOne.AddSprite(&s, n.c_str()), 1);
+    }
+    EXPECT_EQ(Everything(many), Everything(oneByOne));
+
     Velmora_Data palettes;
     ASSERT_EQ(palettes.ReservePalette(0), 1);
     EXPECT_EQ(HeaderOf(palettes).paletteCapacity, 10) << "room already: nothing grows";
@@ -464,6 +558,11 @@ TEST(VelmoraData, ReserveGrowsAsTheAddWouldAndTheAddThenNeedsNoMemory) {
     SpriteRecord e = Sprite(0);
     for (int i = 0; i < 65530; ++i) ASSERT_EQ(full.AddSprite(&e, ""), 1);
     EXPECT_EQ(full.ReserveSprite(0), 0);
+    Velmora_Data nearlyFull;
+    for (int i = 0; i < 65529; ++i) ASSERT_EQ(nearlyFull.AddSprite(&e, ""), 1);
+    const std::size_t two[] = {0, 0};
+    EXPECT_EQ(nearlyFull.ReserveSprites(two, 1), 1);
+    EXPECT_EQ(nearlyFull.ReserveSprites(two, 2), 0) << "the second would pass the limit";
     Velmora_Data starved;
     InjectPageAllocFailure(0);
     EXPECT_EQ(starved.ReserveSprite(5000), 0) << "no memory for the pool";

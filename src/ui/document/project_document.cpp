@@ -10,6 +10,7 @@
 namespace {
 
 const char* const kAddSprite = "Add Sprite";
+const char* const kAddSprites = "Add Sprites";
 const char* const kDuplicateSprite = "Duplicate Sprite";
 const char* const kDeleteSprite = "Delete Sprite";
 const char* const kMoveSpriteUp = "Move Sprite Up";
@@ -74,28 +75,35 @@ std::string ProjectDocument::recordName(RecordKind kind, int row) const {
 // --- Store changes between their signals.
 
 template <typename Record>
-bool ProjectDocument::insertRecord(int row, const Record& record, const std::string& name) {
+bool ProjectDocument::insertRecords(int row, const Record* records, const std::string* names,
+                                    int count) {
     using Traits = RecordTraits<Record>;
-    const int count = Traits::Count(store_);
-    if (row < 0 || row > count) return false;
-    // Whatever can fail happens before the lists hear of a new row.
-    if (!Traits::Reserve(store_, name.size())) return false;
-    emit recordAboutToBeInserted(Traits::kKind, row);
-    Record copy = record;
-    Traits::Add(store_, &copy, name.c_str());
-    if (row < count) Traits::Move(store_, count, row);
-    emit recordInserted(Traits::kKind, row);
+    const int before = Traits::Count(store_);
+    if (row < 0 || row > before || count < 1) return false;
+    // Whatever can fail happens before the lists hear of new rows.
+    std::vector<std::size_t> lengths(static_cast<std::size_t>(count));
+    for (std::size_t k = 0; k < lengths.size(); ++k) lengths[k] = names[k].size();
+    if (!Traits::Reserve(store_, lengths.data(), lengths.size())) return false;
+    emit recordsAboutToBeInserted(Traits::kKind, row, row + count - 1);
+    for (int k = 0; k < count; ++k) {
+        Record copy = records[k];
+        Traits::Add(store_, &copy, names[k].c_str());
+        if (row < before) Traits::Move(store_, before + k, row + k);
+    }
+    emit recordsInserted(Traits::kKind, row, row + count - 1);
     return true;
 }
 
 template <typename Record>
-bool ProjectDocument::removeRecord(int row) {
+bool ProjectDocument::removeRecords(int row, int count) {
     using Traits = RecordTraits<Record>;
+    if (count < 1) return false;
     // A record whose name is whole can always be removed.
-    if (store_.GetNameLength(row, Traits::kNameKind) < 0) return false;
-    emit recordAboutToBeRemoved(Traits::kKind, row);
-    Traits::Delete(store_, row);
-    emit recordRemoved(Traits::kKind, row);
+    for (int k = row; k < row + count; ++k)
+        if (store_.GetNameLength(k, Traits::kNameKind) < 0) return false;
+    emit recordsAboutToBeRemoved(Traits::kKind, row, row + count - 1);
+    Traits::Delete(store_, row, count);
+    emit recordsRemoved(Traits::kKind, row, row + count - 1);
     return true;
 }
 
@@ -119,10 +127,10 @@ void ProjectDocument::setRecord(int row, const Record& fields, const std::string
 }
 
 // The changes call these from their own file.
-template bool ProjectDocument::insertRecord(int, const SpriteRecord&, const std::string&);
-template bool ProjectDocument::insertRecord(int, const PaletteRecord&, const std::string&);
-template bool ProjectDocument::removeRecord<SpriteRecord>(int);
-template bool ProjectDocument::removeRecord<PaletteRecord>(int);
+template bool ProjectDocument::insertRecords(int, const SpriteRecord*, const std::string*, int);
+template bool ProjectDocument::insertRecords(int, const PaletteRecord*, const std::string*, int);
+template bool ProjectDocument::removeRecords<SpriteRecord>(int, int);
+template bool ProjectDocument::removeRecords<PaletteRecord>(int, int);
 template bool ProjectDocument::moveRecord<SpriteRecord>(int, int);
 template bool ProjectDocument::moveRecord<PaletteRecord>(int, int);
 template void ProjectDocument::setRecord(int, const SpriteRecord&, const std::string&);
@@ -134,7 +142,8 @@ template <typename Record>
 bool ProjectDocument::addRecord(const Record& record, const std::string& name,
                                 const QString& text) {
     const int row = RecordTraits<Record>::Count(store_);
-    auto change = std::make_unique<InsertRecord<Record>>(*this, row, record, name);
+    auto change = std::make_unique<InsertRecords<Record>>(*this, row, std::vector<Record>{record},
+                                                          std::vector<std::string>{name});
     if (!change->apply()) return false;
     recordChange(std::move(change), text, RecordTraits<Record>::kKind, row, row);
     return true;
@@ -170,10 +179,22 @@ bool ProjectDocument::addSprite(const SpriteRecord& record, const std::string& n
 bool ProjectDocument::duplicateSprite(int row) {
     SpriteRecord copy;
     if (store_.GetSprite(row, &copy) != 1) return false;
-    auto change = std::make_unique<InsertRecord<SpriteRecord>>(*this, row + 1, copy,
-                                                               recordName(RecordKind::Sprite, row));
+    auto change = std::make_unique<InsertRecords<SpriteRecord>>(
+        *this, row + 1, std::vector<SpriteRecord>{copy},
+        std::vector<std::string>{recordName(RecordKind::Sprite, row)});
     if (!change->apply()) return false;
     recordChange(std::move(change), tr(kDuplicateSprite), RecordKind::Sprite, row, row + 1);
+    return true;
+}
+
+bool ProjectDocument::addSprites(const std::vector<SpriteRecord>& records,
+                                 const std::vector<std::string>& names) {
+    if (records.empty() || records.size() != names.size()) return false;
+    const int row = store_.GetSpriteCount();
+    const int last = row + static_cast<int>(records.size()) - 1;
+    auto change = std::make_unique<InsertRecords<SpriteRecord>>(*this, row, records, names);
+    if (!change->apply()) return false;
+    recordChange(std::move(change), tr(kAddSprites), RecordKind::Sprite, row, last);
     return true;
 }
 

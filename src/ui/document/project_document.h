@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/velmora_data.h"
 
@@ -58,6 +59,10 @@ public:
     // Appends the record with its name; false when the store refuses it (the list is full
     // or there is no memory).
     bool addSprite(const SpriteRecord& record, const std::string& name);
+    // Appends the records, each with its name, in one change: all of them, or none (false)
+    // when the store cannot take them all.
+    bool addSprites(const std::vector<SpriteRecord>& records,
+                    const std::vector<std::string>& names);
     // Inserts a copy of sprite row, name and all, right behind it.
     bool duplicateSprite(int row);
     bool deleteSprite(int row);
@@ -96,10 +101,11 @@ public:
     };
 
 signals:
-    void recordAboutToBeInserted(RecordKind kind, int row);
-    void recordInserted(RecordKind kind, int row);
-    void recordAboutToBeRemoved(RecordKind kind, int row);
-    void recordRemoved(RecordKind kind, int row);
+    // Rows first to last (both included) of kind come or go.
+    void recordsAboutToBeInserted(RecordKind kind, int first, int last);
+    void recordsInserted(RecordKind kind, int first, int last);
+    void recordsAboutToBeRemoved(RecordKind kind, int first, int last);
+    void recordsRemoved(RecordKind kind, int first, int last);
     void recordAboutToBeMoved(RecordKind kind, int from, int to);
     void recordMoved(RecordKind kind, int from, int to);
     // Numbers or name of the record changed.
@@ -113,12 +119,13 @@ private:
     friend class RecordChange;
 
     // The store changes themselves, each between its two signals; used by the changes
-    // that the history keeps. insertRecord is refused (false, nothing changed) when the
-    // store cannot take the record; the others when the row is not there.
+    // that the history keeps. insertRecords puts count records with their names in at row,
+    // refused (false, nothing changed) when the store cannot take them all; the others are
+    // refused when a row is not there.
     template <typename Record>
-    bool insertRecord(int row, const Record& record, const std::string& name);
+    bool insertRecords(int row, const Record* records, const std::string* names, int count);
     template <typename Record>
-    bool removeRecord(int row);
+    bool removeRecords(int row, int count);
     template <typename Record>
     bool moveRecord(int from, int to);
     template <typename Record>

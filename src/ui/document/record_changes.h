@@ -25,12 +25,18 @@ public:
 
 protected:
     template <typename Record>
-    bool insert(int row, const Record& record, const std::string& name) {
-        return document_.insertRecord(row, record, name);
+    bool insert(int row, const std::vector<Record>& records,
+                const std::vector<std::string>& names) {
+        return document_.insertRecords(row, records.data(), names.data(),
+                                       static_cast<int>(records.size()));
     }
     template <typename Record>
-    bool remove(int row) {
-        return document_.removeRecord<Record>(row);
+    bool insert(int row, const Record& record, const std::string& name) {
+        return document_.insertRecords(row, &record, &name, 1);
+    }
+    template <typename Record>
+    bool remove(int row, int count = 1) {
+        return document_.removeRecords<Record>(row, count);
     }
     template <typename Record>
     bool move(int from, int to) {
@@ -45,19 +51,23 @@ protected:
     ProjectDocument& document_;
 };
 
-// A record with its name put in at row.
+// Records with their names put in at row, one after another.
 template <typename Record>
-class InsertRecord : public RecordChange {
+class InsertRecords : public RecordChange {
 public:
-    InsertRecord(ProjectDocument& document, int row, const Record& record, std::string name)
-        : RecordChange(document), row_(row), record_(record), name_(std::move(name)) {}
-    bool apply() override { return insert(row_, record_, name_); }
-    void revert() override { remove<Record>(row_); }
+    InsertRecords(ProjectDocument& document, int row, std::vector<Record> records,
+                  std::vector<std::string> names)
+        : RecordChange(document),
+          row_(row),
+          records_(std::move(records)),
+          names_(std::move(names)) {}
+    bool apply() override { return insert(row_, records_, names_); }
+    void revert() override { remove<Record>(row_, static_cast<int>(records_.size())); }
 
 private:
     int row_;
-    Record record_;
-    std::string name_;
+    std::vector<Record> records_;
+    std::vector<std::string> names_;
 };
 
 // The record at row taken out; taking it back puts it in at its place with its name and

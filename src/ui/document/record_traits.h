@@ -17,9 +17,11 @@ struct RecordTraits<SpriteRecord> {
     static constexpr int kNameKind = 0;
     static int Count(const Velmora_Data& s) { return s.GetSpriteCount(); }
     static int Get(const Velmora_Data& s, int i, SpriteRecord* r) { return s.GetSprite(i, r); }
-    static int Reserve(Velmora_Data& s, std::size_t n) { return s.ReserveSprite(n); }
+    static int Reserve(Velmora_Data& s, const std::size_t* lengths, std::size_t count) {
+        return s.ReserveSprites(lengths, count);
+    }
     static int Add(Velmora_Data& s, SpriteRecord* r, const char* n) { return s.AddSprite(r, n); }
-    static int Delete(Velmora_Data& s, int i) { return s.DeleteSprite(i); }
+    static int Delete(Velmora_Data& s, int i, int n) { return s.DeleteSprites(i, n); }
     static int Move(Velmora_Data& s, int f, int t) { return s.MoveSprite(f, t); }
     static int Set(Velmora_Data& s, int i, const SpriteRecord* r, const char* n) {
         return s.SetSprite(i, r, n);
@@ -38,9 +40,11 @@ struct RecordTraits<PaletteRecord> {
     static constexpr int kNameKind = 1;
     static int Count(const Velmora_Data& s) { return s.GetPaletteCount(); }
     static int Get(const Velmora_Data& s, int i, PaletteRecord* r) { return s.GetPalette(i, r); }
-    static int Reserve(Velmora_Data& s, std::size_t n) { return s.ReservePalette(n); }
+    static int Reserve(Velmora_Data& s, const std::size_t* lengths, std::size_t count) {
+        return s.ReservePalettes(lengths, count);
+    }
     static int Add(Velmora_Data& s, PaletteRecord* r, const char* n) { return s.AddPalette(r, n); }
-    static int Delete(Velmora_Data& s, int i) { return s.DeletePalette(i); }
+    static int Delete(Velmora_Data& s, int i, int n) { return s.DeletePalettes(i, n); }
     static int Move(Velmora_Data& s, int f, int t) { return s.MovePalette(f, t); }
     static int Set(Velmora_Data& s, int i, const PaletteRecord* r, const char* n) {
         return s.SetPalette(i, r, n);

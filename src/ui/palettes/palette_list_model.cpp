@@ -20,10 +20,10 @@ bool PaletteListModel::lineParts(int row, LineParts* parts) const {
     return true;
 }
 
-void PaletteListModel::rowInserted(int row) {
+void PaletteListModel::insertedRows(int first, int count) {
     // A line the tab (or the history) puts in is in the tab's form.
-    written_.inserted(row);
-    written_.set(row, Written{});
+    written_.inserted(first, count);
+    for (int row = first; row < first + count; ++row) written_.set(row, Written{});
 }
 
 std::optional<std::string> PaletteListModel::textIfOther(int row,

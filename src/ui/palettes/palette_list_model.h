@@ -23,8 +23,8 @@ public:
 protected:
     bool lineParts(int row, LineParts* parts) const override;
     void rowsReset() override { written_.clear(); }
-    void rowInserted(int row) override;
-    void rowRemoved(int row) override { written_.removed(row); }
+    void insertedRows(int first, int count) override;
+    void removedRows(int first, int count) override { written_.removed(first, count); }
     void rowMoved(int from, int to) override { written_.moved(from, to); }
     void rowChanged(int row) override { written_.set(row, Written{}); }
 

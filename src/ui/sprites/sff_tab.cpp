@@ -708,16 +708,64 @@ void SffTab::pngFileChosen(int row) {
 }
 
 bool SffTab::addSpritesTakingFiles(const std::vector<std::string>& paths, bool warnMissingFile) {
-    // All of it is one step: each add and the commit of its file into the new sprite.
+    if (paths.empty()) return true;
+    // All of it is one step: the commit of the selected sprite and the new sprites.
     ProjectDocument::Step step(document_, paths.size() == 1 ? tr("Add Sprite") : tr("Add Sprites"),
                                RecordKind::Sprite, [this] { return sprites_->editedIndex(); });
-    for (const std::string& path : paths) {
-        // Each new sprite takes its file. The double-click warns first, as Add Sprite does,
-        // when the File field's text names no file; nothing more when the store refuses it.
-        if (!addSprite(warnMissingFile)) return false;
-        SetFieldBytes(fileEdit_, path);
-        commitSpriteFields(spriteList_->selectedRow());
+    const int first = store().GetSpriteCount();
+    const int count = static_cast<int>(paths.size());
+    const int last = first + count - 1;
+    // Each file makes the sprite that Add Sprite would make from the fields, the File field
+    // holding that file, committed at once: every sprite after the project's first takes
+    // the Image number after the one before it.
+    const bool advances = last >= 1;
+    int32_t image = 0;
+    if (advances && !ParseStrictInt(imageEdit_->text().toStdString(), &image)) {
+        // Add Sprite's error box comes where the first advance meets the text, after what
+        // was added before it.
+        for (const std::string& path : paths) {
+            if (!addSprite(warnMissingFile)) return false;
+            SetFieldBytes(fileEdit_, path);
+            commitSpriteFields(spriteList_->selectedRow());
+        }
+        return true;
     }
+    const int selected = spriteList_->selectedRow();
+    if (selected >= 0) commitSpriteFields(selected);
+    if (warnMissingFile && !IsRegularFile(FieldNameBytes(fileEdit_, kMaxNameLength).c_str()))
+        prompts_.Information(QStringLiteral("PNG File is not exist."));
+
+    SpriteRecord fields;
+    std::memset(&fields, 0, sizeof fields);
+    fieldsToRecord(&fields, false);
+    std::vector<SpriteRecord> records(paths.size(), fields);
+    int32_t lastImage = image;
+    if (advances) {
+        for (int k = 0; k < count; ++k) {
+            lastImage = Wrap32(int64_t{image} + (first == 0 ? k : k + 1));
+            records[static_cast<std::size_t>(k)].image = static_cast<int16_t>(lastImage);
+        }
+    }
+    if (!document_.addSprites(records, paths)) {
+        prompts_.Information(QStringLiteral("Error Occured on Adding"));
+        return false;
+    }
+    spriteList_->selectRow(last);
+    fileEdit_->setFocus(Qt::OtherFocusReason);
+    if (spriteScrollBar_->isEnabled()) {
+        spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() + count);
+    } else {
+        spriteScrollBar_->setEnabled(true);
+        spriteScrollBar_->setRange(0, count - 1);
+    }
+    // The last sprite is the edited one: shown when the scroll bar moves to it, else its
+    // fields are those it was made from.
+    const int before = spriteScrollBar_->value();
+    spriteScrollBar_->setValue(spriteScrollBar_->maximum());
+    if (spriteScrollBar_->value() == before) sprites_->setEditedIndex(last);
+    SetFieldBytes(fileEdit_, paths.back());
+    if (advances) setFieldValue(imageEdit_, lastImage);
+    commitSpriteFields(last);
     return true;
 }
 

@@ -66,9 +66,9 @@ public:
     // A double-click on line row of the PNG list.
     void pngFileChosen(int row);
     // Adds one sprite for each file, in the given order, as the PNG list's adding
-    // double-click adds one; all of it one step. false when the store refused one (the
-    // sprites added before it stay). warnMissingFile: "PNG File is not exist." first when
-    // the File field names no file, as Add Sprite says it (the double-click; drops do not).
+    // double-click adds one; all of it one step. false when the store refused them (none is
+    // added then). warnMissingFile: "PNG File is not exist." first when the File field
+    // names no file, as Add Sprite says it (the double-click; drops do not).
     bool addSpritesTakingFiles(const std::vector<std::string>& paths, bool warnMissingFile = false);
     // Whether a double-click in the PNG list adds a sprite (the Options tab's choice).
     void setAddsOnDoubleClick(std::function<bool()> adds) { addsOnDoubleClick_ = std::move(adds); }

@@ -25,8 +25,8 @@ public:
 protected:
     bool lineParts(int row, LineParts* parts) const override;
     void rowsReset() override { written_.clear(); }
-    void rowInserted(int row) override { written_.inserted(row); }
-    void rowRemoved(int row) override { written_.removed(row); }
+    void insertedRows(int first, int count) override { written_.inserted(first, count); }
+    void removedRows(int first, int count) override { written_.removed(first, count); }
     void rowMoved(int from, int to) override { written_.moved(from, to); }
     // The line shows what the store holds.
     void rowChanged(int row) override { written_.erase(row); }

@@ -77,7 +77,13 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (!taker(LocalFiles(drag->mimeData()))) {
+            // The files of a drag stay what they were while it moves over the part: the
+            // answer at its entry holds (each answer looks at every file on the disk).
+            if (type == QEvent::DragEnter || drag->mimeData() != answered_) {
+                answered_ = drag->mimeData();
+                taker_ = taker(LocalFiles(drag->mimeData()));
+            }
+            if (!taker_) {
                 drag->ignore();
                 return true;
             }
@@ -85,10 +91,14 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
             drag->accept();
             return true;
         }
+        case QEvent::DragLeave:
+            answered_ = nullptr;
+            return QObject::eventFilter(watched, event);
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const Paths paths = LocalFiles(drop->mimeData());
-            FileDrop* to = taker(paths);
+            FileDrop* to = drop->mimeData() == answered_ ? taker_.data() : taker(paths);
+            answered_ = nullptr;
             if (!to) {
                 drop->ignore();
                 return true;

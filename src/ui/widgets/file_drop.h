@@ -5,6 +5,7 @@
 // the window); when none says yes, the drop cursor refuses it.
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ private:
     Accepts accepts_;
     Dropped dropped_;
     bool textToTarget_;  // a drag of text without URLs is the target's own
+    // The drag over the target answered last, and the part that takes it (none: refused).
+    const QMimeData* answered_ = nullptr;
+    QPointer<FileDrop> taker_;
 };
 
 // Tests for the usual cases: every path a regular file whose name ends with one of the

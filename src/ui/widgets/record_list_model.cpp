@@ -10,20 +10,22 @@
 RecordListModel::RecordListModel(const ProjectDocument& document, RecordKind kind, QObject* parent)
     : QAbstractListModel(parent), document_(document), kind_(kind) {
     const ProjectDocument* d = &document;
-    connect(d, &ProjectDocument::recordAboutToBeInserted, this, [this](RecordKind k, int row) {
-        if (k == kind_) beginInsertRows(QModelIndex(), row, row);
-    });
-    connect(d, &ProjectDocument::recordInserted, this, [this](RecordKind k, int row) {
+    connect(d, &ProjectDocument::recordsAboutToBeInserted, this,
+            [this](RecordKind k, int first, int last) {
+                if (k == kind_) beginInsertRows(QModelIndex(), first, last);
+            });
+    connect(d, &ProjectDocument::recordsInserted, this, [this](RecordKind k, int first, int last) {
         if (k != kind_) return;
-        rowInserted(row);
+        insertedRows(first, last - first + 1);
         endInsertRows();
     });
-    connect(d, &ProjectDocument::recordAboutToBeRemoved, this, [this](RecordKind k, int row) {
-        if (k == kind_) beginRemoveRows(QModelIndex(), row, row);
-    });
-    connect(d, &ProjectDocument::recordRemoved, this, [this](RecordKind k, int row) {
+    connect(d, &ProjectDocument::recordsAboutToBeRemoved, this,
+            [this](RecordKind k, int first, int last) {
+                if (k == kind_) beginRemoveRows(QModelIndex(), first, last);
+            });
+    connect(d, &ProjectDocument::recordsRemoved, this, [this](RecordKind k, int first, int last) {
         if (k != kind_) return;
-        rowRemoved(row);
+        removedRows(first, last - first + 1);
         endRemoveRows();
     });
     connect(

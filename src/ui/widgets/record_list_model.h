@@ -47,8 +47,8 @@ protected:
 
     // What a subclass keeps for some rows beyond the store follows the rows.
     virtual void rowsReset() = 0;
-    virtual void rowInserted(int row) = 0;
-    virtual void rowRemoved(int row) = 0;
+    virtual void insertedRows(int first, int count) = 0;
+    virtual void removedRows(int first, int count) = 0;
     virtual void rowMoved(int from, int to) = 0;
     // The record's numbers or name changed in the store.
     virtual void rowChanged(int row) = 0;

@@ -15,14 +15,14 @@ public:
     void erase(int row) { rows_.erase(row); }
     void clear() { rows_.clear(); }
 
-    // A row was inserted at row: those from there on move one down.
-    void inserted(int row) {
-        remap([row](int r) { return r >= row ? r + 1 : r; });
+    // Count rows were inserted at first: those from there on move count down.
+    void inserted(int first, int count) {
+        remap([first, count](int r) { return r >= first ? r + count : r; });
     }
-    // Row was removed: its value goes, those after it move one up.
-    void removed(int row) {
-        rows_.erase(row);
-        remap([row](int r) { return r > row ? r - 1 : r; });
+    // Count rows from first were removed: their values go, those after them move up.
+    void removed(int first, int count) {
+        rows_.erase(rows_.lower_bound(first), rows_.lower_bound(first + count));
+        remap([first, count](int r) { return r >= first + count ? r - count : r; });
     }
     // Row from now stands at to; those between move one towards from.
     void moved(int from, int to) {

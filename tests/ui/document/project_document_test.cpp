@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -107,6 +108,12 @@ TEST(ProjectDocument, ListModelsPassQtsModelTesterThroughEveryChange) {
          [&] { return document.deleteSprite(2); },
          {"[1,0] a.png", "[7,8] long name.png"},
          {"[2, 1] two.pcx"}},
+        {"add two sprites at once",
+         [&] {
+             return document.addSprites({Sprite(4), Sprite(5, 6)}, {"d.png", "/e/e.png"});
+         },
+         {"[1,0] a.png", "[7,8] long name.png", "[4,0] d.png", "[5,6] e.png"},
+         {"[2, 1] two.pcx"}},
     };
     std::vector<std::pair<QStringList, QStringList>> states{{{}, {}}};
     for (const Step& s : steps) {
@@ -136,6 +143,38 @@ TEST(ProjectDocument, ListModelsPassQtsModelTesterThroughEveryChange) {
     ASSERT_EQ(opened->AddSprite(&r, "d.png"), 1);
     document.adoptProject(std::move(opened), "/p/x.velmp");
     EXPECT_EQ(Lines(sprites), QStringList{"[4,0] d.png"});
+}
+
+TEST(ProjectDocument, RecordsAddedAtOnceComeAndGoAsOneRangeAndAllOrNone) {
+    ProjectDocument document;
+    SpriteListModel sprites(document);
+    ASSERT_TRUE(document.addSprite(Sprite(1), "a.png"));
+    QSignalSpy inserted(&sprites, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&sprites, &QAbstractItemModel::rowsRemoved);
+    ASSERT_TRUE(document.addSprites({Sprite(2), Sprite(3), Sprite(4)}, {"b", "c", "d"}));
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 3);
+    EXPECT_EQ(document.history()->count(), 2) << "one step";
+    document.undo();
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+    EXPECT_EQ(removed[0][2].toInt(), 3);
+    EXPECT_EQ(Lines(sprites), QStringList{"[1,0] a.png"});
+    document.redo();
+    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_EQ(Lines(sprites), (QStringList{"[1,0] a.png", "[2,0] b", "[3,0] c", "[4,0] d"}));
+
+    // Two sprites where there is room for one: neither goes in.
+    auto nearlyFull = std::make_unique<Velmora_Data>();
+    SpriteRecord r = Sprite(0);
+    for (int i = 0; i < 65529; ++i) ASSERT_EQ(nearlyFull->AddSprite(&r, ""), 1);
+    document.adoptProject(std::move(nearlyFull), "");
+    inserted.clear();
+    EXPECT_FALSE(document.addSprites({Sprite(1), Sprite(2)}, {"x", "y"}));
+    EXPECT_EQ(document.store().GetSpriteCount(), 65529);
+    EXPECT_TRUE(inserted.isEmpty());
+    EXPECT_EQ(document.history()->count(), 0);
 }
 
 TEST(ProjectDocument, ChangesThatChangeNothingAreNoSteps) {

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QUrl>
 #include <filesystem>
 
@@ -118,6 +119,26 @@ TEST_F(DropTest, PngFilesOnTheSpriteListAreAddedInNameOrderAsOneStep) {
     undo->trigger();
     EXPECT_EQ(store.GetSpriteCount(), 0) << "the whole drop is one step";
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(DropTest, ManyFilesReachTheListAsOneInsertionWithTheLastSpriteShown) {
+    std::filesystem::create_directories(dir.File("many"));
+    Paths paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back(File("many/s" + std::to_string(1000 + i) + ".png"));
+    auto* list = Child<RecordListView>(form->sffTab(), "spriteList");
+    QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list->model(), &QAbstractItemModel::rowsRemoved);
+    ASSERT_TRUE(Drop(SpriteList(), paths));
+    ASSERT_EQ(store.GetSpriteCount(), 300);
+    EXPECT_EQ(inserted.size(), 1) << "not a row at a time";
+    EXPECT_EQ(WholeName(store, 0, 299), paths.back());
+    EXPECT_EQ(list->selectedRow(), 299);
+    EXPECT_EQ(form->sffTab()->editedSpriteIndex(), 299);
+    EXPECT_EQ(Child<QLineEdit>(form->sffTab(), "fileEdit")->text().toStdString(), paths.back());
+    Child<QAction>(form.get(), "undoAction")->trigger();
+    EXPECT_EQ(store.GetSpriteCount(), 0);
+    EXPECT_EQ(removed.size(), 1);
 }
 
 TEST_F(DropTest, PaletteFilesOnThePaletteListAreAddedInNameOrder) {
