@@ -5,9 +5,11 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "model/project_stream.h"
@@ -257,6 +259,7 @@ ProjectStream::~ProjectStream() {
 }
 
 int ProjectStream::Open(const char* path) {
+    spriteRecords_.Unmap();
     if (fd_ >= 0) ::close(fd_);
     damaged_ = false;
     off_t fileSize = 0;
@@ -275,6 +278,8 @@ int ProjectStream::Open(const char* path) {
     windowReads_ = 0;
     taken_.assign((std::size_t{image.poolLength} + 63) / 64, 0);
     sprites_ = std::make_unique<RecordSlices<SpriteRecord>>(SpritesAt(), image.spriteCount);
+    mappedFirst_ = mappedCount_ = 0;
+    mapRefused_ = false;
     palettes_ =
         std::make_unique<RecordSlices<PaletteRecord>>(PalettesAt(image), image.paletteCount);
     header_ = image;
@@ -316,6 +321,26 @@ bool ProjectStream::TakeNameStart(int32_t offset) {
     return true;
 }
 
+// A sprite's fields are its first bytes, and the reserved bytes behind them nine tenths of
+// the file: from mapped records only the fields are taken. The map is a window of records
+// that moves with the pass, so that the pages held stay few however large the project.
+constexpr uint32_t kMappedSprites = 6400;  // 4,096,000 bytes
+
+bool ProjectStream::MappedSpriteFields(uint32_t at, uint32_t n, SpriteRecord* into) {
+    const std::size_t size = sizeof(SpriteRecord);
+    if (!mapRefused_ && (at < mappedFirst_ || at + n > mappedFirst_ + mappedCount_)) {
+        mappedCount_ = std::max(n, std::min(kMappedSprites, sprites_->total - at));
+        mappedFirst_ = at;
+        mapRefused_ = !spriteRecords_.Map(fd_, SpritesAt() + static_cast<off_t>(at * size),
+                                          mappedCount_ * size);
+        if (mapRefused_) mappedCount_ = 0;
+    }
+    if (mapRefused_)
+        return ReadAt(fd_, into, n * size, SpritesAt() + static_cast<off_t>(at * size));
+    return spriteRecords_.Gather((at - mappedFirst_) * size, size, offsetof(SpriteRecord, reserved),
+                                 n, into, size);
+}
+
 // Record i through its slice buffer, reading the slice that starts at i when i is not held.
 // A slice read in order after the last one has its name offsets taken.
 template <typename Record>
@@ -325,8 +350,14 @@ const Record* ProjectStream::Fetch(RecordSlices<Record>& s, int i) {
     if (at < s.first || at >= s.first + s.count) {
         s.count = 0;
         const uint32_t n = std::min(static_cast<uint32_t>(s.held.size()), s.total - at);
-        if (!ReadAt(fd_, s.held.data(), std::size_t{n} * sizeof(Record),
-                    s.at + static_cast<off_t>(std::size_t{at} * sizeof(Record)))) {
+        bool read = false;
+        if constexpr (std::is_same_v<Record, SpriteRecord>) {
+            read = MappedSpriteFields(at, n, s.held.data());
+        } else {
+            read = ReadAt(fd_, s.held.data(), std::size_t{n} * sizeof(Record),
+                          s.at + static_cast<off_t>(std::size_t{at} * sizeof(Record)));
+        }
+        if (!read) {
             damaged_ = true;
             return nullptr;
         }

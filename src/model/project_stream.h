@@ -1,7 +1,9 @@
 #pragma once
 // A project file read for one pass over its records, without a store: the header is held,
-// the records come through two small buffers a slice at a time and the names through a
-// window on the pool, so the memory stays about the same however large the project. It
+// the records come through two small buffers a slice at a time (the sprites' fields taken
+// from a mapped window of their records, where the system maps the file) and the names
+// through a window on the pool, so the memory stays about the same however large the
+// project. It
 // accepts exactly the files ReadProject accepts; a record's name offset is checked when the
 // pass first reaches it.
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "model/project_layout.h"
+#include "platform/mapped_range.h"
 
 template <typename Record>
 struct RecordSlices;
@@ -64,5 +67,12 @@ private:
     std::vector<uint64_t> taken_;
     bool damaged_ = false;
     std::unique_ptr<RecordSlices<SpriteRecord>> sprites_;
+    // Sprite records [mappedFirst_, mappedFirst_ + mappedCount_) mapped, while the system
+    // maps them (else they are read).
+    bool MappedSpriteFields(uint32_t at, uint32_t n, SpriteRecord* into);
+    MappedRange spriteRecords_;
+    uint32_t mappedFirst_ = 0;
+    uint32_t mappedCount_ = 0;
+    bool mapRefused_ = false;
     std::unique_ptr<RecordSlices<PaletteRecord>> palettes_;
 };
