@@ -6,12 +6,10 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/address_sanitizer.h"
+
+#ifdef VELMORA_ADDRESS_SANITIZER
 #define VELMORA_PLAIN_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMORA_PLAIN_HEAP 1
-#endif
 #endif
 
 #ifndef VELMORA_PLAIN_HEAP

@@ -7,6 +7,7 @@
 #include "export/definition_text.h"
 #include "export/project_export.h"
 #include "model/velmora_data.h"
+#include "platform/address_sanitizer.h"
 #include "test_support.h"
 
 namespace {
@@ -249,7 +250,7 @@ TEST(ProjectExport, StreamedExportMatchesTheStoresByteForByteAndRefusesTheSameFi
 // The export's memory does not grow with the record section: 40,000 sprites take about
 // what 2,000 take, plus their names and the definition text.
 TEST(ProjectExport, MemoryStaysFlatAsTheProjectGrows) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef VELMORA_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizer's own memory hides the figure";
 #endif
     TempDir dir;
