@@ -15,9 +15,9 @@
 
 #include "platform/child_process.h"
 #include "silent_prompts.h"
+#include "ui/prompts/prompts.h"
 #include "ui/widgets/object_names.h"
 #include "ui/window/output_dialog.h"
-#include "ui/window/prompts.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "model/velmora_data.h"
 #include "silent_prompts.h"
 #include "ui/document/project_document.h"
+#include "ui/prompts/prompts.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
@@ -48,7 +49,6 @@
 #include "ui/widgets/text_codec.h"
 #include "ui/window/main_window.h"
 #include "ui/window/project_commands.h"
-#include "ui/window/prompts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Prompts that answer nothing, for the benchmarks (they never ask), with a file that every
 // file dialog answers.
 
-#include "ui/window/prompts.h"
+#include "ui/prompts/prompts.h"
 
 class SilentPrompts : public Prompts {
 public:

@@ -202,23 +202,3 @@ bool ProfileFile::WriteStrings(const std::vector<ProfileEntry>& entries, std::st
     state_ = State::Read;
     return true;
 }
-
-int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
-                   int defaultValue) {
-    return ProfileFile(path).ReadInt(section, key, defaultValue);
-}
-
-std::string ProfileReadString(const std::string& path, std::string_view section,
-                              std::string_view key, const std::string& defaultValue) {
-    return ProfileFile(path).ReadString(section, key, defaultValue);
-}
-
-bool ProfileWriteString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value) {
-    return ProfileWriteStrings(path,
-                               {{std::string(section), std::string(key), std::string(value)}});
-}
-
-bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry>& entries) {
-    return ProfileFile(path).WriteStrings(entries);
-}

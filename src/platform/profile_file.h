@@ -48,22 +48,3 @@ private:
     std::vector<std::string> lines_;
     bool byteOrderMark_ = false;  // the file starts with one, and keeps it when written
 };
-
-// One key read from or written to path (the file read each time; ProfileFile reads once).
-// The key's value read as an integer: optional sign, then the leading digits ("12px"
-// reads 12, "abc" reads 0). defaultValue when the file, section or key is missing.
-int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
-                   int defaultValue);
-
-// The key's value with surrounding blanks removed; defaultValue when missing.
-std::string ProfileReadString(const std::string& path, std::string_view section,
-                              std::string_view key, const std::string& defaultValue);
-
-// Replaces the key's value where it stands, or adds the key at the end of its section, or
-// the section at the end of the file. false when the file cannot be written (the old file
-// then stays as it was).
-bool ProfileWriteString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value);
-
-// The same for several keys in order, the file written once.
-bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry>& entries);

@@ -6,6 +6,31 @@
 #include "platform/profile_file.h"
 #include "test_support.h"
 
+namespace {
+
+// One key read from or written to path, the file read each time.
+int ProfileReadInt(const std::string& path, std::string_view section, std::string_view key,
+                   int defaultValue) {
+    return ProfileFile(path).ReadInt(section, key, defaultValue);
+}
+
+std::string ProfileReadString(const std::string& path, std::string_view section,
+                              std::string_view key, const std::string& defaultValue) {
+    return ProfileFile(path).ReadString(section, key, defaultValue);
+}
+
+bool ProfileWriteStrings(const std::string& path, const std::vector<ProfileEntry>& entries) {
+    return ProfileFile(path).WriteStrings(entries);
+}
+
+bool ProfileWriteString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    return ProfileWriteStrings(path,
+                               {{std::string(section), std::string(key), std::string(value)}});
+}
+
+}  // namespace
+
 TEST(ProfileFile, ReadsWithDefaultsCaseAndFirstOccurrence) {
     TempDir dir;
     const std::string path = dir.File("Velmora.ini");

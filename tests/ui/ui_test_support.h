@@ -17,10 +17,10 @@
 #include "model/velmora_data.h"
 #include "test_support.h"
 #include "ui/document/project_document.h"
+#include "ui/prompts/prompts.h"
 #include "ui/qt_printers.h"
 #include "ui/window/main_window.h"
 #include "ui/window/output_dialog.h"
-#include "ui/window/prompts.h"
 
 // The part of a window named name by its setObjectName; the test fails when there is none.
 template <typename T>

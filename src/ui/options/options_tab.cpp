@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "platform/path_split.h"
+#include "ui/prompts/file_dialog.h"
 #include "ui/widgets/browse_row.h"
 #include "ui/widgets/field_bytes.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
 #include "ui/widgets/radio_group.h"
 #include "ui/widgets/text_codec.h"
-#include "ui/window/file_dialog.h"
 
 namespace {
 

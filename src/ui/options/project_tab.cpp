@@ -14,12 +14,12 @@
 #include "model/velmora_data.h"
 #include "platform/path_split.h"
 #include "ui/document/project_document.h"
+#include "ui/prompts/file_dialog.h"
 #include "ui/widgets/browse_row.h"
 #include "ui/widgets/field_bytes.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/object_names.h"
 #include "ui/widgets/text_codec.h"
-#include "ui/window/file_dialog.h"
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include "preview/palette_grid.h"
 #include "ui/document/project_document.h"
 #include "ui/palettes/palette_list_model.h"
+#include "ui/prompts/file_dialog.h"
+#include "ui/prompts/prompts.h"
 #include "ui/widgets/field_bytes.h"
 #include "ui/widgets/file_drop.h"
 #include "ui/widgets/file_follower.h"
@@ -34,8 +36,6 @@
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/widgets/text_codec.h"
-#include "ui/window/file_dialog.h"
-#include "ui/window/prompts.h"
 
 namespace {
 
@@ -323,8 +323,6 @@ void PaletteTab::showPalette(int i) {
     palettes_->setEditedIndex(i);
     rememberShownFields();
 }
-
-void PaletteTab::selectPalette(int p) { palettes_->select(p); }
 
 bool PaletteTab::addPaletteFromFields() { return addPalette(false); }
 

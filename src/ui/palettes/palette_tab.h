@@ -42,7 +42,6 @@ public:
 
     void showPalette(int i);
     void commitPaletteFields(int i);
-    void selectPalette(int p);
     // "&Add palette". false when the store refused it (nothing changed then).
     bool addPaletteFromFields();
     // Adds one palette for each file, in the given order: each added from the fields, then

@@ -18,8 +18,8 @@
 class PreviewLoader : public QObject {
     Q_OBJECT
 public:
-    // Receives, on the loader's thread, the newest request's number and its bitmap
-    // (nullptr when the file did not decode).
+    // Receives, on the thread the loader belongs to (the window's), the newest request's
+    // number and its bitmap (nullptr when the file did not decode).
     using Delivery = std::function<void(uint64_t request, std::unique_ptr<PreviewBitmap>)>;
 
     explicit PreviewLoader(Delivery delivery, QObject* parent = nullptr);
@@ -36,8 +36,9 @@ public:
     bool waiting() const { return waiting_; }
 
 private:
+    // The decoding thread's loop.
     void work();
-    // On the loader's thread: hands the newest result over.
+    // Queued by the decoding thread to the window's: hands the newest result over.
     void deliver();
 
     Delivery delivery_;
@@ -53,7 +54,7 @@ private:
     bool quit_ = false;
     // Set when the decode in progress is no longer wanted; read after every row.
     std::atomic<bool> stale_{false};
-    // Only on the loader's thread.
+    // Only on the window's thread.
     uint64_t issued_ = 0;
     bool waiting_ = false;
 };

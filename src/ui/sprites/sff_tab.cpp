@@ -28,6 +28,8 @@
 #include "platform/file_read.h"
 #include "platform/strict_int.h"
 #include "ui/document/project_document.h"
+#include "ui/prompts/file_dialog.h"
+#include "ui/prompts/prompts.h"
 #include "ui/sprites/png_file_list.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
@@ -41,8 +43,6 @@
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/widgets/text_codec.h"
-#include "ui/window/file_dialog.h"
-#include "ui/window/prompts.h"
 
 namespace {
 
@@ -566,8 +566,6 @@ void SffTab::showSprite(int i) {
     sprites_->setEditedIndex(i);
     rememberShownFields();
 }
-
-void SffTab::selectSprite(int p) { sprites_->select(p); }
 
 void SffTab::commitEditedSprite() { sprites_->commitEdited(); }
 

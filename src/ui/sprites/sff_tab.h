@@ -54,8 +54,6 @@ public:
     // "&Add Sprite": commits the selected sprite, then appends a copy of the fields.
     // false when the store refused the sprite (nothing changed then).
     bool addSpriteFromFields();
-    // Commits the edited sprite and shows sprite p (the scroll bar's position).
-    void selectSprite(int p);
 
     enum class ListButton { Delete, Duplicate, MoveFirst, MoveUp, MoveDown, MoveLast };
     void runListButton(ListButton button);

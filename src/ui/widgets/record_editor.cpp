@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "ui/document/project_document.h"
+#include "ui/prompts/file_dialog.h"
 #include "ui/widgets/find_bar.h"
 #include "ui/widgets/line_match.h"
 #include "ui/widgets/record_editor_parts.h"
 #include "ui/widgets/record_list_model.h"
 #include "ui/widgets/record_list_view.h"
-#include "ui/window/file_dialog.h"
 
 RecordEditor::RecordEditor(ProjectDocument& document, RecordKind kind, RecordListView* list,
                            QScrollBar* bar, Prompts& prompts, Steps steps, MissingRow missingRow,

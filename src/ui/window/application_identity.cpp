@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ui/window/prompts.h"
+#include "ui/prompts/prompts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/window/file_dialog.h"
+#include "ui/prompts/file_dialog.h"
 
 class AirTab;
 class CheckDialog;

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/prompts/prompts.h"
 #include "ui/widgets/layout_constants.h"
 #include "ui/widgets/screen_placement.h"
-#include "ui/window/prompts.h"
 #include "ui/window/tool_runner.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
+#include "ui/prompts/file_dialog.h"
+#include "ui/prompts/prompts.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/widgets/text_codec.h"
-#include "ui/window/file_dialog.h"
 #include "ui/window/import_progress.h"
 #include "ui/window/output_dialog.h"
-#include "ui/window/prompts.h"
 #include "ui/window/recent_projects.h"
 
 ProjectCommands::ProjectCommands(ProjectDocument& document, Prompts& prompts, FileDialogs& dialogs,

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "ui/window/prompts.h"
+#include "ui/prompts/prompts.h"
 
 class QWidget;
 

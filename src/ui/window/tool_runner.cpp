@@ -25,12 +25,6 @@ ToolRunner::Start ToolRunner::start(const std::string& program, const std::strin
     return Start::Running;
 }
 
-bool ToolRunner::startPassingThrough(const std::string& program, const std::string& definition) {
-    stop();
-    carried_.clear();
-    return process_.StartPassingThrough(program, definition);
-}
-
 void ToolRunner::stop() {
     if (!running_) return;
     // The tool may have ended meanwhile; stopping an ended group does nothing.

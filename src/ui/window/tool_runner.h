@@ -1,10 +1,9 @@
 #pragma once
-// Runs the outside tool on a definition file, for the output dialog and for `--run`. For the
-// dialog the tool's standard output and error come through one pipe, looked at every 50 ms:
-// each look takes, at most 1023 bytes a read, every piece waiting (up to kTickBytes, so the
-// window keeps answering), so that a tool that prints much is not held back by a full
-// pipe; a character cut off at the end of a read waits for the rest of its bytes. For the
-// command line they are the program's own.
+// Runs the outside tool on a definition file for the output dialog. The tool's standard
+// output and error come through one pipe, looked at every 50 ms: each look takes, at most
+// 1023 bytes a read, every piece waiting (up to kTickBytes, so the window keeps answering),
+// so that a tool that prints much is not held back by a full pipe; a character cut off at
+// the end of a read waits for the rest of its bytes.
 
 #include <QByteArray>
 #include <QObject>
@@ -28,10 +27,6 @@ public:
     // Running: output() and finished() follow. CannotRun: the program could not be started;
     // NoPipe: the pipe could not be made. Nothing runs then.
     Start start(const std::string& program, const std::string& definition);
-    // The tool with this process's own standard output and error, for the command line:
-    // nothing is read and no signal is sent; waitForExit() tells when it has ended. false
-    // when the program cannot be started.
-    bool startPassingThrough(const std::string& program, const std::string& definition);
     // Between a start and the end of the output (or a stop).
     bool isRunning() const { return running_; }
     // Ends the tool and everything it started; the run is over, finished() is not sent.

@@ -111,16 +111,9 @@ TEST_F(ToolRunnerTest, ToolsThatCannotRun) {
     EXPECT_EQ(runner.start(StandinToolPath(), script), ToolRunner::Start::NoPipe);
     EXPECT_FALSE(runner.isRunning());
     EXPECT_EQ(runner.waitForExit(), -1) << "nothing ran";
-    EXPECT_FALSE(runner.startPassingThrough(dir.File("no-such-tool"), script));
     QTest::qWait(120);
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(pieces.empty());
-}
-
-TEST_F(ToolRunnerTest, PassingThroughWaitsForTheStatus) {
-    ASSERT_TRUE(runner.startPassingThrough(StandinToolPath(), Script("sleep 100\nexit 7\n")));
-    EXPECT_EQ(runner.waitForExit(), 7);
-    EXPECT_FALSE(runner.isRunning());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/window/file_dialog.h"
+#include "ui/prompts/file_dialog.h"
 
 #include <QDir>
 

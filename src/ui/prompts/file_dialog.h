@@ -5,7 +5,7 @@
 #include <QString>
 #include <exception>
 
-#include "ui/window/prompts.h"
+#include "ui/prompts/prompts.h"
 
 class FileDialog {
 public:
