@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'e', 'l', 'm', 'o', 'r', 'a', '\0'};
 constexpr int8_t kFormatVersion = 1;
 
 // A page buffer that is released unless the store takes it over.
@@ -155,7 +154,7 @@ bool ReadAndCheckRecords(int fd, Record* records, uint32_t count, off_t at, Name
 // cannot read).
 int ReadCheckedHeader(int fd, off_t fileSize, ProjectHeader* image) {
     if (!ReadAt(fd, image, sizeof *image, 0)) return -1;
-    if (std::memcmp(image->magic, kMagic, sizeof kMagic) != 0) return -1;
+    if (std::memcmp(image->magic, kProjectMagic, sizeof kProjectMagic) != 0) return -1;
     int outcome = 1;
     if (image->formatVersion > kFormatVersion) {
         if (image->minReaderVersion > kFormatVersion) return -2;

@@ -16,6 +16,8 @@ constexpr std::size_t kPaletteRecordSize = 12;
 constexpr std::size_t kHeaderPathSize = 256;
 constexpr std::size_t kHeaderPathSlots = 6;
 constexpr std::size_t kMaxNameLength = 255;  // names travel through 256-byte areas
+// The first eight bytes of every project file.
+constexpr char kProjectMagic[8] = {'V', 'e', 'l', 'm', 'o', 'r', 'a', '\0'};
 
 struct ProjectHeader {
     char magic[8];

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'e', 'l', 'm', 'o', 'r', 'a', '\0'};
-
 // Makes room for at least `need` elements. The buffer itself grows geometrically so that
 // a long run of adds stays linear; the capacities recorded in the header follow their own
 // fixed steps. false (buffer unchanged) without memory.
@@ -154,7 +152,7 @@ void Velmora_Data::Reset() {
         PageFree(palettes, kRecordGrowStep * sizeof(PaletteRecord));
         PageFree(pool, kPoolGrowSlack);
     }
-    std::memcpy(header_.magic, kMagic, sizeof kMagic);
+    std::memcpy(header_.magic, kProjectMagic, sizeof kProjectMagic);
     header_.formatVersion = 1;
     header_.formatRevision = 0;
     header_.minReaderVersion = 1;
