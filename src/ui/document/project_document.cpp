@@ -63,6 +63,7 @@ void ProjectDocument::emptyProject() {
 int ProjectDocument::writeProject(const std::string& path, std::string* reason) {
     if (store_.WriteProject(path.c_str(), reason) != 1) return 0;
     filePath_ = path;
+    emit saved(path);
     return 1;
 }
 

@@ -114,6 +114,8 @@ signals:
     void projectReplaced(ProjectDocument::Replacement how);
     // After Undo or Redo: the record of kind to select and show, -1 for none.
     void stepApplied(RecordKind kind, int row);
+    // Every byte of the project reached path, which is the project's file now.
+    void saved(const std::string& path);
 
 private:
     friend class RecordChange;

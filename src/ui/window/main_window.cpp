@@ -46,6 +46,7 @@ MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* par
     setWindowTitle(QStringLiteral("Harvend Velmora"));
     createGui();
     recentProjects_ = new RecentProjects(this);
+    recentProjects_->follow(document_);
     commands_ =
         std::make_unique<ProjectCommands>(document_, prompts_, dialogs_, *recentProjects_,
                                           *projectTab_, *sffTab_, *paletteTab_, *optionsTab_);

@@ -55,7 +55,6 @@ int ProjectCommands::saveCurrentProject(bool askForName) {
                                  .arg(FromBytes(target), FromBytes(reason)));
         return 0;
     }
-    recent_.add(target);
     return 1;
 }
 
@@ -155,7 +154,6 @@ bool ProjectCommands::loadProjectFile(const std::string& path) {
     // Every tab follows: the Project tab shows the header, the lists and fields show the
     // first records, the PNG list shows the project's folder.
     document_.adoptProject(std::move(read), path);
-    recent_.add(path);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "ui/document/project_document.h"
 #include "ui/widgets/text_codec.h"
 
 namespace {
@@ -76,6 +77,16 @@ void RecentProjects::change(Change c, const std::string& path) {
 }
 
 void RecentProjects::add(const std::string& path) { change(Change::Add, path); }
+
+void RecentProjects::follow(const ProjectDocument& document) {
+    const ProjectDocument* d = &document;
+    connect(d, &ProjectDocument::projectReplaced, this,
+            [this, d](ProjectDocument::Replacement how) {
+                if (how == ProjectDocument::Replacement::Opened && !d->filePath().empty())
+                    add(d->filePath());
+            });
+    connect(d, &ProjectDocument::saved, this, [this](const std::string& path) { add(path); });
+}
 
 void RecentProjects::remove(const std::string& path) { change(Change::Remove, path); }
 

@@ -11,6 +11,7 @@
 
 #include "platform/profile_file.h"
 
+class ProjectDocument;
 class QAction;
 class QMenu;
 
@@ -29,6 +30,8 @@ public:
 
     // A project opened or saved comes first; the list keeps kMost.
     void add(const std::string& path);
+    // Adds every project the document opens or saves.
+    void follow(const ProjectDocument& document);
     // A project that no longer exists leaves the list.
     void remove(const std::string& path);
     // "&Clear Menu".

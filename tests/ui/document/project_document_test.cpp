@@ -235,6 +235,7 @@ TEST(ProjectDocument, StepsGatherChangesAndNameTheRecordsShownBeforeAndAfter) {
 TEST(ProjectDocument, OpeningAndEmptyingClearTheHistoryAndSavingKeepsIt) {
     TempDir dir;
     ProjectDocument document;
+    QSignalSpy saved(&document, &ProjectDocument::saved);
     ASSERT_TRUE(document.addSprite(Sprite(1), "a.png"));
     std::string reason;
     ASSERT_EQ(document.writeProject(dir.File("a.velmp"), &reason), 1);
@@ -242,6 +243,8 @@ TEST(ProjectDocument, OpeningAndEmptyingClearTheHistoryAndSavingKeepsIt) {
     EXPECT_TRUE(document.history()->canUndo()) << "saving is no step and clears nothing";
     EXPECT_EQ(document.writeProject(dir.File("no/such/folder/b.velmp"), &reason), 0);
     EXPECT_EQ(document.filePath(), dir.File("a.velmp"));
+    ASSERT_EQ(saved.size(), 1) << "a failed save says nothing";
+    EXPECT_EQ(saved[0][0].value<std::string>(), dir.File("a.velmp"));
 
     int result = 0;
     EXPECT_EQ(ProjectDocument::readProjectFile(dir.File("missing.velmp"), &result), nullptr);
