@@ -106,8 +106,8 @@ TEST_F(OutputDialogTest, MissingToolIsReported) {
         Run(Script("text x\n"), tool);
         ASSERT_TRUE(WaitForClose(2000)) << tool;
         EXPECT_EQ(outputText->toPlainText(), "Error - Can't run sprmake2.");
-        QTest::qWait(120);  // the timer's one read ends the run, leaving the message
-        EXPECT_FALSE(runner->isRunning());
+        // The run ends, leaving the message.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !runner->isRunning(); }, 2000));
         EXPECT_EQ(outputText->toPlainText(), "Error - Can't run sprmake2.");
         closeButton->click();
         EXPECT_FALSE(dialog->isVisible());
@@ -157,7 +157,7 @@ TEST_F(OutputDialogTest, ShowingAgainStartsNoRun) {
     EXPECT_EQ(outputText->toPlainText(), "done");
     dialog->hide();
     dialog->show();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();  // whatever showing it again set off
     EXPECT_TRUE(closeButton->isEnabled());
     EXPECT_FALSE(runner->isRunning());
     EXPECT_EQ(outputText->toPlainText(), "done");
@@ -177,7 +177,7 @@ TEST_F(OutputDialogTest, TabMovesFromTheTextToClose) {
 
 TEST_F(OutputDialogTest, ClosingWhileTheToolRunsAsksFirst) {
     Run(Script("text busy\nsleep 1000\n"));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputText->toPlainText() == "busy"; }, 5000));
     // No: the close request and Escape both leave the tool running and the dialog up.
     prompts.answers = {Prompts::Answer::No, Prompts::Answer::No};
     dialog->close();

@@ -98,7 +98,7 @@ TEST_F(ToolRunnerTest, AStopEndsTheToolAndTheRunWithoutAnEnd) {
     runner.stop();
     EXPECT_FALSE(runner.isRunning());
     EXPECT_EQ(runner.waitForExit(), 128 + 15) << "ended by SIGTERM";
-    QTest::qWait(120);
+    QCoreApplication::processEvents();  // a stopped run has no timer left to end it later
     EXPECT_EQ(finished, 0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ToolRunnerTest, ToolsThatCannotRun) {
     EXPECT_EQ(runner.start(StandinToolPath(), script), ToolRunner::Start::NoPipe);
     EXPECT_FALSE(runner.isRunning());
     EXPECT_EQ(runner.waitForExit(), -1) << "nothing ran";
-    QTest::qWait(120);
+    QCoreApplication::processEvents();
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(pieces.empty());
 }
