@@ -123,9 +123,12 @@ TEST_F(FollowDiskTest, ALargeFileIsReloadedOnTheLoaderThreadKeepingThePictureMea
     Child<QLineEdit>(form->sffTab(), "fileEdit")
         ->setText(QString::fromStdString(dir.File("other.png")));
     WriteSolidRgbPng(sprite, 30, 30, 1, 1, 1);
-    QTest::qWait(200);
-    EXPECT_EQ(preview->sprite()->width(), 4);
-    EXPECT_EQ(preview->decodeCount(), decodes + 1) << "only the typed name's file";
+    // A change of the followed file after it: once that one shows, the first one has come
+    // and gone unheeded (the folder's changes arrive in order).
+    WriteSolidRgbPng(dir.File("other.png"), 5, 5, 0, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preview->sprite() && preview->sprite()->width() == 5; }, kWait));
+    EXPECT_EQ(preview->decodeCount(), decodes + 2) << "only the typed name's file";
 }
 
 TEST_F(FollowDiskTest, TheColourGridShowsThePaletteFileAsItIsSaved) {
@@ -165,9 +168,12 @@ TEST_F(FollowDiskTest, ThePngListFollowsItsFolder) {
     WriteSolidRgbPng(folder + "a2.png", 2, 2, 0, 0, 0);     // added
     ASSERT_EQ(std::remove((folder + "c.png").c_str()), 0);  // removed
     WriteBytes(folder + "notes.txt", "not listed");
-    ASSERT_TRUE(refreshed.wait(kWait));
-    QTest::qWait(100);  // any later change of the burst shown too
-    EXPECT_EQ(files->model()->names(), (std::vector<std::string>{"a.png", "a2.png", "b.png"}));
+    // The burst may come in one refresh or in several.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return files->model()->names() == std::vector<std::string>{"a.png", "a2.png", "b.png"};
+        },
+        kWait));
     EXPECT_EQ(list->currentIndex().row(), 2) << "b.png stays the current line";
 
     ASSERT_EQ(std::rename((folder + "a.png").c_str(), (folder + "z.png").c_str()), 0);
@@ -225,8 +231,12 @@ TEST_F(FollowDiskTest, AFileThatWasALinkIsFollowedByWhatItIsNow) {
     // The other file's changes are not this name's any more.
     reloaded.clear();
     WriteSolidRgbPng(other, 8, 8, 1, 2, 3);
-    QTest::qWait(200);
-    EXPECT_EQ(FirstPixel(preview), "120,0,0");
+    // Then the shown file once more: when that shows, the other's change has passed by.
+    WriteSolidRgbPng(sprite, 7, 7, 0, 0, 77);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preview->sprite() && FirstPixel(preview) == "0,0,77"; }, kWait));
+    EXPECT_EQ(preview->sprite()->width(), 7);
+    EXPECT_EQ(reloaded.count(), 1) << "the other file's change was not followed";
 }
 
 // A decode on the loader's thread that takes longer than the delay shows "Loading..." in
@@ -234,8 +244,8 @@ TEST_F(FollowDiskTest, AFileThatWasALinkIsFollowedByWhatItIsNow) {
 TEST_F(FollowDiskTest, ALongDecodeSaysLoadingUntilThePictureComes) {
     preview->setLoadingDelay(0);
     QSignalSpy decoded(preview, &SpritePreview::imageDecoded);
-    preview->loadImage(sprite, true);  // small: at once
-    QTest::qWait(20);
+    preview->loadImage(sprite, true);   // small: at once
+    QCoreApplication::processEvents();  // a delay of 0 would have run out by now
     EXPECT_FALSE(preview->showsLoading());
     const std::string large = dir.File("large.png");
     WriteSolidRgbPng(large, 2400, 2400, 10, 20, 30);
