@@ -74,6 +74,24 @@ bool ReadAt(int fd, void* dst, std::size_t n, off_t offset) {
 // Slots for count records plus the growth step, within the 16-bit limit.
 uint32_t SlotsFor(uint32_t count) { return std::min(count + kRecordGrowStep, kMaxRecordSlots); }
 
+// The two rules a file's pool and names must meet, for the store's read and the streamed
+// one alike.
+// A pool that holds bytes ends with a name's zero byte: names added later would otherwise
+// run into the damaged tail.
+bool PoolEndsWithAName(uint32_t poolLength, char lastByte) {
+    return poolLength == 0 || lastByte == '\0';
+}
+
+// A record's name starts inside the pool, at its first byte or right after another name's
+// zero byte. byteAt(i) gives the pool's byte i, or -1 when it cannot be read. (That no two
+// records share a start each reader checks its own way.)
+template <typename ByteAt>
+bool NameStartsAt(int32_t offset, uint32_t poolLength, ByteAt byteAt) {
+    const uint32_t o = static_cast<uint32_t>(offset);
+    if (offset < 0 || o >= poolLength) return false;
+    return o == 0 || byteAt(o - 1) == '\0';
+}
+
 // Checks that every record's name offset is the start of a name inside the pool and that
 // no two records share one. A name start's preceding byte is its neighbour's zero
 // terminator: a taken start is marked there (zero becomes one), so a second record with the
@@ -91,13 +109,14 @@ public:
     bool Take(const Record* records, uint32_t count) {
         for (uint32_t k = 0; k < count; ++k) {
             const int32_t offset = records[k].nameOffset;
+            // A start taken already reads as inside a name: its zero byte is marked.
+            if (!NameStartsAt(offset, poolLength_, [this](uint32_t i) { return int{pool_[i]}; }))
+                return false;
             const uint32_t o = static_cast<uint32_t>(offset);
-            if (offset < 0 || o >= poolLength_) return false;
             if (o == 0) {
                 if (firstTaken_) return false;
                 firstTaken_ = true;
             } else {
-                if (pool_[o - 1] != '\0') return false;  // inside a name, or taken already
                 pool_[o - 1] = 1;
                 marked_.push_back(o);
             }
@@ -176,12 +195,10 @@ off_t PoolAt(const ProjectHeader& h) {
     return PalettesAt(h) + static_cast<off_t>(std::size_t{h.paletteCount} * sizeof(PaletteRecord));
 }
 
-// Reads the pool's poolLength bytes into pool. Whatever the record count, a pool that holds
-// bytes ends with a name's zero byte: names added later would otherwise run into the
-// damaged tail.
+// Reads the pool's poolLength bytes into pool, and checks how it ends.
 bool ReadCheckedPool(int fd, const ProjectHeader& h, char* pool) {
     if (!ReadAt(fd, pool, h.poolLength, PoolAt(h))) return false;
-    return h.poolLength == 0 || pool[h.poolLength - 1] == '\0';
+    return PoolEndsWithAName(h.poolLength, h.poolLength == 0 ? '\0' : pool[h.poolLength - 1]);
 }
 
 }  // namespace
@@ -269,8 +286,8 @@ int ProjectStream::Open(const char* path) {
     if (outcome < 0) return outcome;
     // The pool's last byte, as ReadProject checks it; the rest is read as the names are.
     char last = '\0';
-    if (image.poolLength > 0 &&
-        (!ReadAt(fd_, &last, 1, PoolAt(image) + image.poolLength - 1) || last != '\0'))
+    if (image.poolLength > 0 && (!ReadAt(fd_, &last, 1, PoolAt(image) + image.poolLength - 1) ||
+                                 !PoolEndsWithAName(image.poolLength, last)))
         return -1;
     window_.clear();
     windowStart_ = 0;
@@ -303,16 +320,15 @@ const char* ProjectStream::PoolBytes(uint32_t from, uint32_t count) {
     return window_.data() + (from - windowStart_);
 }
 
-// A record's name must start inside the pool, right after another name's zero byte (or at
-// the pool's start), where no other record's name starts.
+// A record's name must start where NameStartsAt says, where no other record's name starts.
 bool ProjectStream::TakeNameStart(int32_t offset) {
+    // The byte before the name is read through the window, so that the name is held too.
+    if (!NameStartsAt(offset, header_.poolLength, [this](uint32_t i) {
+            const char* byte = PoolBytes(i, 1);
+            return byte ? int{*byte} : -1;
+        }))
+        return false;
     const uint32_t o = static_cast<uint32_t>(offset);
-    if (offset < 0 || o >= header_.poolLength) return false;
-    if (o > 0) {
-        // From the byte before the name, so that the name is held too.
-        const char* before = PoolBytes(o - 1, 1);
-        if (!before || *before != '\0') return false;
-    }
     uint64_t& word = taken_[o / 64];
     const uint64_t bit = uint64_t{1} << (o % 64);
     if (word & bit) return false;
