@@ -9,44 +9,11 @@
 #include "export/definition_builder.h"
 #include "export/definition_text.h"
 #include "model/project_stream.h"
+#include "model/shown_fields.h"
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
-#include "platform/utf8_cut.h"
 
 namespace {
-
-uint8_t Flag(uint8_t stored) { return (stored & 3) == 1 ? 1 : 0; }
-
-// The header image the Project tab gives back for a stored header: its options as the
-// controls show them and the folder as its field holds it; every other byte zero.
-ProjectHeader OptionsAsShown(const ProjectHeader& stored) {
-    ProjectHeader image;
-    std::memset(&image, 0, sizeof image);
-    image.compress5 = stored.compress5 == 0 ? 0 : stored.compress5 == 4 ? 4 : 3;
-    image.compress8 = stored.compress8 == 0 ? 0 : 2;
-    image.compress24 = stored.compress24 == 0 ? 0 : stored.compress24 == 6 ? 6 : 7;
-    image.decompressOnLoad = Flag(stored.decompressOnLoad);
-    image.sprDetectDuplicates = Flag(stored.sprDetectDuplicates);
-    image.autocrop = Flag(stored.autocrop);
-    image.palDiscardDuplicates = Flag(stored.palDiscardDuplicates);
-    image.palReverseAct = Flag(stored.palReverseAct);
-    image.palReversePng = Flag(stored.palReversePng);
-    image.palDetectDuplicates = Flag(stored.palDetectDuplicates);
-    char folder[256];
-    std::memset(folder, 0, sizeof folder);
-    std::memcpy(folder, stored.charFolder, strnlen(stored.charFolder, kMaxNameLength));
-    std::memcpy(image.charFolder, folder, Utf8CutLength(folder, kMaxNameLength));
-    return image;
-}
-
-// Sprite 0's fields as the SFF tab commits them: a sprite with its own palette gets
-// palette number -1, an unknown colour range becomes 8 bit.
-void CommitShownSprite(SpriteRecord* sprite) {
-    if (sprite->palGroup == -1) sprite->palNumber = -1;
-    const bool known = (sprite->removeFirst == 32 && sprite->removeLast == 255) ||
-                       (sprite->removeFirst == 0 && sprite->removeLast == 223);
-    if (!known) sprite->removeFirst = sprite->removeLast = 255;
-}
 
 // A project file read as the window exports it right after opening it: the header as the
 // Project tab gives it back, sprite 0 as its fields commit it. Palette 0 and every name

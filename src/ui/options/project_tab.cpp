@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstring>
 #include <initializer_list>
 
+#include "model/shown_fields.h"
 #include "model/velmora_data.h"
 #include "platform/path_split.h"
 #include "ui/document/project_document.h"
@@ -30,8 +30,6 @@ QComboBox* MakeList(QWidget* parent, std::initializer_list<const char*> items) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;
 }
-
-uint8_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 }  // namespace
 
@@ -156,41 +154,18 @@ void ProjectTab::resetForNew() {
 }
 
 int ProjectTab::commitToHeader() {
-    ProjectHeader image;
-    std::memset(&image, 0, sizeof image);
-    switch (compress5Combo_->currentIndex()) {
-        case 1:
-            image.compress5 = 4;
-            break;
-        case 2:
-            image.compress5 = 3;
-            break;
-        default:
-            image.compress5 = 0;
-            break;
-    }
-    image.compress8 = compress8Combo_->currentIndex() == 1 ? 2 : 0;
-    switch (compress24Combo_->currentIndex()) {
-        case 1:
-            image.compress24 = 6;
-            break;
-        case 2:
-            image.compress24 = 7;
-            break;
-        default:
-            image.compress24 = 0;
-            break;
-    }
-    image.decompressOnLoad = Flag(decompressOnLoadCheck_);
-    image.sprDetectDuplicates = Flag(spriteDetectDuplicateCheck_);
-    image.autocrop = Flag(autocropCheck_);
-    image.palDiscardDuplicates = Flag(paletteDiscardDuplicateCheck_);
-    image.palReverseAct = Flag(reverseActPaletteCheck_);
-    image.palReversePng = Flag(reversePngPaletteCheck_);
-    image.palDetectDuplicates = Flag(paletteDetectDuplicateCheck_);
-    const std::string folder = FieldBytes(characterFolderEdit_, kMaxNameLength);
-    std::memcpy(image.charFolder, folder.data(), folder.size());
-    document_.setOptions(image);
+    ShownOptions shown;
+    shown.compress5Item = compress5Combo_->currentIndex();
+    shown.compress8Item = compress8Combo_->currentIndex();
+    shown.compress24Item = compress24Combo_->currentIndex();
+    shown.decompressOnLoad = decompressOnLoadCheck_->isChecked();
+    shown.spriteDetectDuplicates = spriteDetectDuplicateCheck_->isChecked();
+    shown.paletteDetectDuplicates = paletteDetectDuplicateCheck_->isChecked();
+    shown.paletteDiscardDuplicates = paletteDiscardDuplicateCheck_->isChecked();
+    shown.autocrop = autocropCheck_->isChecked();
+    shown.reverseActPalette = reverseActPaletteCheck_->isChecked();
+    shown.reversePngPalette = reversePngPaletteCheck_->isChecked();
+    document_.setOptions(CommitOptions(shown, FieldBytes(characterFolderEdit_, kMaxNameLength)));
     return 1;
 }
 
@@ -200,14 +175,15 @@ void ProjectTab::showFromHeader() {
     SetFieldBytes(characterFolderEdit_, folder);
     ProjectHeader h;
     document_.store().CopyHeader(&h);
-    compress5Combo_->setCurrentIndex(h.compress5 == 0 ? 0 : h.compress5 == 4 ? 1 : 2);
-    compress8Combo_->setCurrentIndex(h.compress8 == 0 ? 0 : 1);
-    compress24Combo_->setCurrentIndex(h.compress24 == 0 ? 0 : h.compress24 == 6 ? 1 : 2);
-    decompressOnLoadCheck_->setChecked(FlagIsSet(h.decompressOnLoad));
-    spriteDetectDuplicateCheck_->setChecked(FlagIsSet(h.sprDetectDuplicates));
-    paletteDiscardDuplicateCheck_->setChecked(FlagIsSet(h.palDiscardDuplicates));
-    autocropCheck_->setChecked(FlagIsSet(h.autocrop));
-    reverseActPaletteCheck_->setChecked(FlagIsSet(h.palReverseAct));
-    reversePngPaletteCheck_->setChecked(FlagIsSet(h.palReversePng));
-    paletteDetectDuplicateCheck_->setChecked(FlagIsSet(h.palDetectDuplicates));
+    const ShownOptions shown = ShowOptions(h);
+    compress5Combo_->setCurrentIndex(shown.compress5Item);
+    compress8Combo_->setCurrentIndex(shown.compress8Item);
+    compress24Combo_->setCurrentIndex(shown.compress24Item);
+    decompressOnLoadCheck_->setChecked(shown.decompressOnLoad);
+    spriteDetectDuplicateCheck_->setChecked(shown.spriteDetectDuplicates);
+    paletteDiscardDuplicateCheck_->setChecked(shown.paletteDiscardDuplicates);
+    autocropCheck_->setChecked(shown.autocrop);
+    reverseActPaletteCheck_->setChecked(shown.reverseActPalette);
+    reversePngPaletteCheck_->setChecked(shown.reversePngPalette);
+    paletteDetectDuplicateCheck_->setChecked(shown.paletteDetectDuplicates);
 }

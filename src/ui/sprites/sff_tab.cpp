@@ -24,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "model/shown_fields.h"
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
 #include "platform/strict_int.h"
@@ -48,12 +49,6 @@ namespace {
 
 // The light blue of the field panel.
 const QColor kPanelColour(204, 204, 255);
-
-// The colour-mode items and the removed colour ranges they stand for.
-struct ColourMode {
-    uint8_t removeFirst, removeLast;
-};
-constexpr ColourMode kModes[] = {{32, 255}, {0, 223}, {255, 255}};
 
 }  // namespace
 
@@ -464,18 +459,14 @@ void SffTab::fieldsToRecord(SpriteRecord* record, bool forAdd) const {
     record->image = static_cast<int16_t>(fieldValue(imageEdit_));
     record->axisX = static_cast<int16_t>(fieldValue(axisXEdit_));
     record->axisY = static_cast<int16_t>(fieldValue(axisYEdit_));
-    if (ownPaletteCheck_->isChecked()) {
-        record->palGroup = -1;
-        // A new sprite keeps palNumber 0; a commit writes -1.
-        record->palNumber = forAdd ? 0 : -1;
-    } else {
-        record->palGroup = static_cast<int16_t>(fieldValue(paletteGroupEdit_));
-        record->palNumber = static_cast<int16_t>(fieldValue(paletteNumberEdit_));
+    ShownSpritePalette shown;
+    shown.ownPalette = ownPaletteCheck_->isChecked();
+    if (!shown.ownPalette) {
+        shown.paletteGroup = static_cast<int16_t>(fieldValue(paletteGroupEdit_));
+        shown.paletteNumber = static_cast<int16_t>(fieldValue(paletteNumberEdit_));
     }
-    const int item = colorModeCombo_->currentIndex();
-    const ColourMode mode = kModes[item == 0 || item == 1 ? item : 2];
-    record->removeFirst = mode.removeFirst;
-    record->removeLast = mode.removeLast;
+    shown.colourModeItem = colorModeCombo_->currentIndex();
+    CommitSpritePalette(shown, forAdd, record);
 }
 
 void SffTab::commitSpriteFields(int i) {
@@ -530,24 +521,13 @@ void SffTab::showSprite(int i) {
     setFieldValue(imageEdit_, record.image);
     setFieldValue(axisXEdit_, record.axisX);
     setFieldValue(axisYEdit_, record.axisY);
-    if (record.palGroup == -1) {
-        paletteGroupEdit_->setText(QStringLiteral("0"));
-        paletteNumberEdit_->setText(QStringLiteral("0"));
-        ownPaletteCheck_->setChecked(true);
-    } else {
-        setFieldValue(paletteGroupEdit_, record.palGroup);
-        setFieldValue(paletteNumberEdit_, record.palNumber);
-        ownPaletteCheck_->setChecked(false);
-    }
-    if (record.removeFirst == 32 && record.removeLast == 255) {
-        colorModeCombo_->setCurrentIndex(0);
-    } else if (record.removeFirst == 0 && record.removeLast == 223) {
-        colorModeCombo_->setCurrentIndex(1);
-    } else {
-        if (record.removeFirst != 255)
-            prompts_.Information(QStringLiteral("Unknown RemoveColor. Set to 8bit."));
-        colorModeCombo_->setCurrentIndex(2);
-    }
+    const ShownSpritePalette shown = ShowSpritePalette(record);
+    setFieldValue(paletteGroupEdit_, shown.paletteGroup);
+    setFieldValue(paletteNumberEdit_, shown.paletteNumber);
+    ownPaletteCheck_->setChecked(shown.ownPalette);
+    if (shown.unknownColourRange)
+        prompts_.Information(QStringLiteral("Unknown RemoveColor. Set to 8bit."));
+    colorModeCombo_->setCurrentIndex(shown.colourModeItem);
     {
         QScopedValueRollback<bool> showing(showingSprite_, true);
         char probe;
