@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "platform/path_split.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::string WindowProgram() {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
         const std::string path(self, static_cast<std::size_t>(n));
-        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        const std::string folder(SystemFolderPart(path));
         for (const std::string& candidate :
              {folder + "velmora-window", folder + "../lib/velmora/velmora-window"})
             if (::access(candidate.c_str(), X_OK) == 0) return candidate;

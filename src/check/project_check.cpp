@@ -289,11 +289,10 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
         text += ' ';
         text += Pair(r.group, r.number);
         if (!r.name.empty()) {
-            const std::size_t slash = r.name.rfind('/');
+            // A name that ends in "/" is shown whole.
+            const std::string_view file = SystemFileNamePart(r.name);
             text += ' ';
-            text += Shown(slash == std::string::npos || slash + 1 == r.name.size()
-                              ? std::string_view(r.name)
-                              : std::string_view(r.name).substr(slash + 1));
+            text += Shown(file.empty() ? std::string_view(r.name) : file);
         }
         return text;
     };

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/path_split.h"
+
 namespace {
 
 #ifdef VELMORA_FAULT_INJECTION
@@ -97,9 +99,7 @@ bool FollowLinks(const std::string& path, std::string* target) {
         if (link.empty() || link[0] == '/') {
             at = link;
         } else {
-            const std::size_t slash = at.rfind('/');
-            std::string resolved =
-                slash == std::string::npos ? std::string() : at.substr(0, slash + 1);
+            std::string resolved(SystemFolderPart(at));
             resolved += link;
             at = std::move(resolved);
         }
@@ -227,9 +227,7 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
 
     // The temporary file lies beside the file it replaces, on the same file system. Its
     // name stays short whatever the file's: a name near the 255-byte limit can be saved.
-    const std::size_t slash = file.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string folder(SystemFolderPart(file));
     // Unnamed while it is written where the file system allows it, so that a kill leaves
     // nothing behind; named only for the moment before the rename.
     int fd = OpenUnnamed(folder.empty() ? "." : folder.c_str());

@@ -62,9 +62,7 @@ void SortAsListed(std::vector<std::string>* paths) {
     keys.reserve(paths->size());
     for (std::size_t i = 0; i < paths->size(); ++i) {
         const std::string& path = (*paths)[i];
-        const std::size_t slash = path.rfind('/');
-        const std::string_view name =
-            std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+        const std::string_view name = SystemFileNamePart(path);
         std::string lowered(name);
         for (char& c : lowered) c = Lower(c);
         keys.push_back({std::move(lowered), name, i});

@@ -20,6 +20,18 @@ inline bool HoldsLineBreak(std::string_view text) {
                              std::memchr(text.data(), '\r', text.size()) != nullptr);
 }
 
+// A path of this system split at its last "/" only: a backslash or a colon is an ordinary
+// byte of a file name here. The folder keeps its "/" and is empty when there is none; the
+// name is what follows it, the whole path when there is none.
+inline std::string_view SystemFolderPart(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+inline std::string_view SystemFileNamePart(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // Index of the last separator, or npos when there is none.
 std::size_t LastSeparator(std::string_view path, CodePage cp);
 

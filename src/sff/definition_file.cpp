@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/file_read.h"
+#include "platform/path_split.h"
 #include "platform/strict_int.h"
 #include "platform/utf8_cut.h"
 #include "sff/sprite_codecs.h"
@@ -377,8 +378,7 @@ bool ParseDefinition(std::string_view text, const std::string& path, Definition*
                      std::string* error) {
     *out = Definition();
     out->path = path;
-    const std::size_t slash = path.rfind('/');
-    out->folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    out->folder = std::string(SystemFolderPart(path));
     return Parser(path, out).Parse(text, error);
 }
 

@@ -44,3 +44,22 @@ TEST(PathSplit, TrailByteOfADoubleByteCharacterIsNoSeparator) {
     // Read as UTF-8 the same bytes split at the 0x5C.
     EXPECT_EQ(FileNamePart(endsInTrail, CodePage::Utf8), "");
 }
+
+TEST(PathSplit, ASystemPathSplitsAtItsLastSlashOnly) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    } const cases[] = {
+        {"/home/u/chars/hero.velmp", "/home/u/chars/", "hero.velmp"},
+        {"hero.velmp", "", "hero.velmp"},
+        {"/hero.velmp", "/", "hero.velmp"},
+        {"chars/", "chars/", ""},
+        {"a\\b:c/d\\e.png", "a\\b:c/", "d\\e.png"},  // backslash and colon are name bytes
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SystemFolderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(SystemFileNamePart(c.path), c.name) << c.path;
+    }
+}

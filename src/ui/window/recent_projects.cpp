@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "platform/path_split.h"
 #include "ui/document/project_document.h"
 #include "ui/widgets/text_codec.h"
 
@@ -135,10 +136,8 @@ void RecentProjects::fillMenu() {
         action->setVisible(i < paths_.size());
         if (i >= paths_.size()) continue;
         const std::string& path = paths_[i];
-        const std::size_t slash = path.rfind('/');
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        const std::string folder =
-            slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        const std::string name(SystemFileNamePart(path));
+        const std::string folder(SystemFolderPart(path));
         // Projects of one file name are told apart by as much of their folders as it takes.
         std::vector<std::string> sameName;
         for (const std::string& other : paths_)
