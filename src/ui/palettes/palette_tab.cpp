@@ -343,15 +343,7 @@ bool PaletteTab::addPalette(bool selectTheNewOne) {
     // The selection moves one line on, and the fields go into the palette they were showing
     // on the way: after the last palette that is the new one; after an earlier one, its
     // neighbour. A drop selects the new palette itself, which then takes the file.
-    if (paletteScrollBar_->isEnabled()) {
-        paletteScrollBar_->setMaximum(paletteScrollBar_->maximum() + 1);
-        paletteScrollBar_->setValue(selectTheNewOne ? paletteScrollBar_->maximum()
-                                                    : paletteScrollBar_->value() + 1);
-    } else {
-        palettes_->resetScrollBar(1, 0);
-        palettes_->setEditedIndex(0);
-    }
-    paletteList_->selectRow(paletteScrollBar_->value());
+    palettes_->addedMovingOn(selectTheNewOne);
     rememberShownFields();
     if (store().GetPaletteCount() >= 2) {
         // Here the Palette text must be an integer: the error box says so otherwise.

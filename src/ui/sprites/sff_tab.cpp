@@ -572,18 +572,8 @@ bool SffTab::addSprite(bool warnMissingFile) {
     const int row = store().GetSpriteCount() - 1;
     spriteModel_->showFieldsLine(row, fieldValue(groupEdit_), fieldValue(imageEdit_),
                                  FieldBytes(fileEdit_));
-    spriteList_->selectRow(row);
     fileEdit_->setFocus(Qt::OtherFocusReason);
-
-    if (spriteScrollBar_->isEnabled()) {
-        spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() + 1);
-    } else {
-        spriteScrollBar_->setEnabled(true);
-        spriteScrollBar_->setRange(0, 0);
-    }
-    const int before = spriteScrollBar_->value();
-    spriteScrollBar_->setValue(spriteScrollBar_->maximum());
-    if (spriteScrollBar_->value() == before) sprites_->setEditedIndex(row);
+    sprites_->addedAtEnd(1);
     rememberShownFields();
 
     if (store().GetSpriteCount() >= 2) {
@@ -640,9 +630,7 @@ void SffTab::runListButton(ListButton button) {
         case ListButton::MoveDown: {
             const int to = up ? i - 1 : i + 1;
             if (!document_.moveSprite(i, to)) return;
-            spriteList_->selectRow(to);
-            sprites_->setEditedIndex(sprites_->editedIndex() + (up ? -1 : 1));
-            spriteScrollBar_->setValue(to);
+            sprites_->moved(i, to);
             return;
         }
         case ListButton::Delete: {
@@ -661,9 +649,7 @@ void SffTab::runListButton(ListButton button) {
             }
             // The copy's line is the original's, numbers as typed included.
             spriteModel_->copyLine(i, i + 1);
-            spriteList_->selectRow(i);
-            spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() + 1);
-            spriteScrollBar_->setValue(spriteScrollBar_->value() + 1);
+            sprites_->duplicated(i);
             return;
         }
         case ListButton::MoveFirst:
@@ -728,19 +714,10 @@ bool SffTab::addSpritesTakingFiles(const std::vector<std::string>& paths, bool w
         prompts_.Information(QStringLiteral("Error Occured on Adding"));
         return false;
     }
-    spriteList_->selectRow(last);
     fileEdit_->setFocus(Qt::OtherFocusReason);
-    if (spriteScrollBar_->isEnabled()) {
-        spriteScrollBar_->setMaximum(spriteScrollBar_->maximum() + count);
-    } else {
-        spriteScrollBar_->setEnabled(true);
-        spriteScrollBar_->setRange(0, count - 1);
-    }
     // The last sprite is the edited one: shown when the scroll bar moves to it, else its
     // fields are those it was made from.
-    const int before = spriteScrollBar_->value();
-    spriteScrollBar_->setValue(spriteScrollBar_->maximum());
-    if (spriteScrollBar_->value() == before) sprites_->setEditedIndex(last);
+    sprites_->addedAtEnd(count);
     SetFieldBytes(fileEdit_, paths.back());
     if (advances) setFieldValue(imageEdit_, lastImage);
     commitSpriteFields(last);

@@ -99,6 +99,43 @@ void RecordEditor::reselectAfterDelete(int i) {
     }
 }
 
+void RecordEditor::addedAtEnd(int count) {
+    const int last = rowCount() - 1;
+    list_->selectRow(last);
+    if (bar_->isEnabled()) {
+        bar_->setMaximum(bar_->maximum() + count);
+    } else {
+        bar_->setEnabled(true);
+        bar_->setRange(0, count - 1);
+    }
+    const int before = bar_->value();
+    bar_->setValue(bar_->maximum());
+    if (bar_->value() == before) edited_ = last;
+}
+
+void RecordEditor::addedMovingOn(bool toTheNewOne) {
+    if (bar_->isEnabled()) {
+        bar_->setMaximum(bar_->maximum() + 1);
+        bar_->setValue(toTheNewOne ? bar_->maximum() : bar_->value() + 1);
+    } else {
+        resetScrollBar(1, 0);
+        edited_ = 0;
+    }
+    list_->selectRow(bar_->value());
+}
+
+void RecordEditor::moved(int from, int to) {
+    list_->selectRow(to);
+    edited_ += to - from;
+    bar_->setValue(to);
+}
+
+void RecordEditor::duplicated(int i) {
+    list_->selectRow(i);
+    bar_->setMaximum(bar_->maximum() + 1);
+    bar_->setValue(bar_->value() + 1);
+}
+
 void RecordEditor::resetScrollBar(int count, int position) {
     SetRecordScrollBarQuietly(bar_, count, position);
 }

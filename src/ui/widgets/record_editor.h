@@ -54,6 +54,20 @@ public:
     // Row i was deleted: the line now at i (or the one before, when i was the last) is
     // selected and shown and the scroll bar follows; with no line left nothing is edited.
     void reselectAfterDelete(int i);
+    // count records were added at the end of the list: its last line selected, the scroll bar
+    // grown and moved to it, which shows that record. When the position was there already,
+    // the record becomes the edited one with the fields as they are.
+    void addedAtEnd(int count);
+    // One record was added at the end and the selection moves one line on: to the new
+    // record when toTheNewOne, else to the next line; the scroll bar's change handling
+    // commits the fields on the way. The first record of a list is edited with the fields
+    // as they are.
+    void addedMovingOn(bool toTheNewOne);
+    // The selected record moved from row from to row to: its line, the edited index and
+    // the scroll bar go with it.
+    void moved(int from, int to);
+    // Row i was copied to row i + 1: the copy is selected and shown.
+    void duplicated(int i);
     // The range 0..count-1 and the position, without running the change handling.
     void resetScrollBar(int count, int position);
 
