@@ -11,6 +11,7 @@
 
 #include "platform/path_split.h"
 #include "ui/prompts/file_dialog.h"
+#include "ui/settings/preferences.h"
 #include "ui/widgets/browse_row.h"
 #include "ui/widgets/field_bytes.h"
 #include "ui/widgets/layout_constants.h"
@@ -31,9 +32,10 @@ QGroupBox* PathFrame(QWidget* parent, const QString& caption, QLineEdit** edit,
 
 }  // namespace
 
-OptionsTab::OptionsTab(Prompts& prompts, FileDialog& toolDialog, FileDialog& folderChoiceDialog,
-                       QWidget* parent)
+OptionsTab::OptionsTab(Preferences& preferences, Prompts& prompts, FileDialog& toolDialog,
+                       FileDialog& folderChoiceDialog, QWidget* parent)
     : QWidget(parent),
+      preferences_(preferences),
       prompts_(prompts),
       toolDialog_(toolDialog),
       folderChoiceDialog_(folderChoiceDialog) {
@@ -45,7 +47,6 @@ OptionsTab::OptionsTab(Prompts& prompts, FileDialog& toolDialog, FileDialog& fol
     afterAddSpriteGroup_ = new RadioGroup(
         QStringLiteral("After clicked \"Add Sprite\""),
         {QStringLiteral("Move to \"File\""), QStringLiteral("Move to \"PNGList\"")}, 2, this);
-    afterAddSpriteGroup_->setItemIndex(0);
     page->addWidget(afterAddSpriteGroup_);
 
     commonFolderGroup_ = PathFrame(this, QStringLiteral("Common sprite folder"), &commonFolderEdit_,
@@ -55,7 +56,6 @@ OptionsTab::OptionsTab(Prompts& prompts, FileDialog& toolDialog, FileDialog& fol
     pngListDoubleClickGroup_ = new RadioGroup(
         QStringLiteral("When double clicked png file list"),
         {QStringLiteral("Only fill \"Filename\" box"), QStringLiteral("Add sprite")}, 2, this);
-    pngListDoubleClickGroup_->setItemIndex(0);
     page->addWidget(pngListDoubleClickGroup_);
 
     toolPathGroup_ = PathFrame(this, QStringLiteral("sprmake2 Path (Required!)"), &toolPathEdit_,
@@ -88,6 +88,48 @@ OptionsTab::OptionsTab(Prompts& prompts, FileDialog& toolDialog, FileDialog& fol
                {toolPathEdit_, "toolPathEdit"},
                {toolPathButton_, "toolPathButton"},
                {optionList_, "optionList"}});
+    followPreferences();
+}
+
+void OptionsTab::followPreferences() {
+    Preferences& p = preferences_;
+    afterAddSpriteGroup_->setItemIndex(p.afterAddSpriteChoice());
+    pngListDoubleClickGroup_->setItemIndex(p.pngListDoubleClickChoice());
+    SetFieldBytes(commonFolderEdit_, p.commonFolder());
+    SetFieldBytes(toolPathEdit_, p.toolPath());
+    setOptionChecked(0, p.showSplash());
+    setOptionChecked(1, p.eighthAxisOrigin());
+
+    // A setter sends nothing for the value it already holds, so the two directions end.
+    connect(afterAddSpriteGroup_->buttons(), &QButtonGroup::idToggled, this,
+            [&p](int id, bool checked) {
+                if (checked) p.setAfterAddSpriteChoice(id);
+            });
+    connect(pngListDoubleClickGroup_->buttons(), &QButtonGroup::idToggled, this,
+            [&p](int id, bool checked) {
+                if (checked) p.setPngListDoubleClickChoice(id);
+            });
+    connect(commonFolderEdit_, &QLineEdit::textChanged, this,
+            [this, &p] { p.setCommonFolder(FieldBytes(commonFolderEdit_)); });
+    connect(toolPathEdit_, &QLineEdit::textChanged, this,
+            [this, &p] { p.setToolPath(FieldBytes(toolPathEdit_)); });
+    connect(optionList_, &QListWidget::itemChanged, this, [this, &p] {
+        p.setShowSplash(isOptionChecked(0));
+        p.setEighthAxisOrigin(isOptionChecked(1));
+    });
+
+    connect(&p, &Preferences::afterAddSpriteChoiceChanged, afterAddSpriteGroup_,
+            &RadioGroup::setItemIndex);
+    connect(&p, &Preferences::pngListDoubleClickChoiceChanged, pngListDoubleClickGroup_,
+            &RadioGroup::setItemIndex);
+    connect(&p, &Preferences::commonFolderChanged, this,
+            [this](const std::string& bytes) { SetFieldBytes(commonFolderEdit_, bytes); });
+    connect(&p, &Preferences::toolPathChanged, this,
+            [this](const std::string& bytes) { SetFieldBytes(toolPathEdit_, bytes); });
+    connect(&p, &Preferences::showSplashChanged, this,
+            [this](bool on) { setOptionChecked(0, on); });
+    connect(&p, &Preferences::eighthAxisOriginChanged, this,
+            [this](bool on) { setOptionChecked(1, on); });
 }
 
 bool OptionsTab::eventFilter(QObject* watched, QEvent* event) {
@@ -132,23 +174,6 @@ void OptionsTab::chooseToolPath() {
                                       ? spriteMakerFor(QCoreApplication::applicationDirPath())
                                       : QString());
     if (!path.isEmpty()) toolPathEdit_->setText(path);
-}
-
-bool OptionsTab::showSplash() const { return isOptionChecked(0); }
-void OptionsTab::setShowSplash(bool on) { setOptionChecked(0, on); }
-bool OptionsTab::eighthAxisOrigin() const { return isOptionChecked(1); }
-void OptionsTab::setEighthAxisOrigin(bool on) { setOptionChecked(1, on); }
-std::string OptionsTab::toolPath() const { return FieldBytes(toolPathEdit_); }
-void OptionsTab::setToolPath(const std::string& bytes) { SetFieldBytes(toolPathEdit_, bytes); }
-std::string OptionsTab::commonFolder() const { return FieldBytes(commonFolderEdit_); }
-void OptionsTab::setCommonFolder(const std::string& bytes) {
-    SetFieldBytes(commonFolderEdit_, bytes);
-}
-int OptionsTab::afterAddSpriteChoice() const { return afterAddSpriteGroup_->itemIndex(); }
-void OptionsTab::setAfterAddSpriteChoice(int item) { afterAddSpriteGroup_->setItemIndex(item); }
-int OptionsTab::pngListDoubleClickChoice() const { return pngListDoubleClickGroup_->itemIndex(); }
-void OptionsTab::setPngListDoubleClickChoice(int item) {
-    pngListDoubleClickGroup_->setItemIndex(item);
 }
 
 void OptionsTab::chooseCommonFolder() {

@@ -1,10 +1,12 @@
 #pragma once
-// The "[ Options ]" tab: the preferences kept in the settings file.
+// The "[ Options ]" tab: edits the preferences. Its controls and the preferences follow
+// each other both ways.
 
 #include <QWidget>
 #include <string>
 
 class FileDialog;
+class Preferences;
 class Prompts;
 class QGroupBox;
 class QLineEdit;
@@ -21,8 +23,8 @@ public:
     static QString spriteMakerFor(const QString& programFolder);
     // folderChoiceDialog: the dialog the common sprite folder is chosen in (shared with the
     // character sprite folder of the Project tab).
-    OptionsTab(Prompts& prompts, FileDialog& toolDialog, FileDialog& folderChoiceDialog,
-               QWidget* parent = nullptr);
+    OptionsTab(Preferences& preferences, Prompts& prompts, FileDialog& toolDialog,
+               FileDialog& folderChoiceDialog, QWidget* parent = nullptr);
 
     // Flips the check mark of the selected item of the option list.
     void toggleSelectedOption();
@@ -32,32 +34,16 @@ public:
     // without its final separator.
     void chooseCommonFolder();
 
-    bool showSplash() const;
-    void setShowSplash(bool on);
-    bool eighthAxisOrigin() const;
-    void setEighthAxisOrigin(bool on);
-    // The sprmake2 path and the common sprite folder as bytes: those read from the settings
-    // while unchanged.
-    std::string toolPath() const;
-    void setToolPath(const std::string& bytes);
-    std::string commonFolder() const;
-    void setCommonFolder(const std::string& bytes);
-    // The items chosen in "After clicked "Add Sprite"" and "When double clicked png file
-    // list"; -1 for none.
-    int afterAddSpriteChoice() const;
-    void setAfterAddSpriteChoice(int item);
-    int pngListDoubleClickChoice() const;
-    void setPngListDoubleClickChoice(int item);
-    // A double-click in the PNG list adds a sprite ("Add sprite" chosen).
-    bool doubleClickAddsSprite() const { return pngListDoubleClickChoice() == 1; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isOptionChecked(int item) const;
     void setOptionChecked(int item, bool on);
+    // The controls and the preferences kept in step.
+    void followPreferences();
 
+    Preferences& preferences_;
     Prompts& prompts_;
     FileDialog& toolDialog_;
     FileDialog& folderChoiceDialog_;

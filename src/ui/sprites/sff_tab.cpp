@@ -31,6 +31,7 @@
 #include "ui/document/project_document.h"
 #include "ui/prompts/file_dialog.h"
 #include "ui/prompts/prompts.h"
+#include "ui/settings/preferences.h"
 #include "ui/sprites/png_file_list.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
@@ -52,10 +53,11 @@ const QColor kPanelColour(204, 204, 255);
 
 }  // namespace
 
-SffTab::SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFileDialog,
-               SpritePreview& preview, QWidget* parent)
+SffTab::SffTab(ProjectDocument& document, const Preferences& preferences, Prompts& prompts,
+               FileDialog& spriteFileDialog, SpritePreview& preview, QWidget* parent)
     : QWidget(parent),
       document_(document),
+      preferences_(preferences),
       prompts_(prompts),
       spriteFileDialog_(spriteFileDialog),
       preview_(preview) {
@@ -665,7 +667,7 @@ NameListModel* SffTab::pngModel() const { return pngFiles_->model(); }
 void SffTab::pngFileChosen(int row) {
     const std::string path = pngFiles_->pathOf(row);
     if (path.empty()) return;
-    if (addsOnDoubleClick_ && addsOnDoubleClick_())
+    if (preferences_.doubleClickAddsSprite())
         addSpritesTakingFiles({path}, true);
     else
         SetFieldBytes(fileEdit_, path);

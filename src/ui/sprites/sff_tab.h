@@ -17,6 +17,7 @@ class FileDialog;
 class FindBar;
 class NameListModel;
 class PngFileList;
+class Preferences;
 class Prompts;
 class QCheckBox;
 class QComboBox;
@@ -36,8 +37,8 @@ class Velmora_Data;
 class SffTab : public QWidget {
     Q_OBJECT
 public:
-    SffTab(ProjectDocument& document, Prompts& prompts, FileDialog& spriteFileDialog,
-           SpritePreview& preview, QWidget* parent = nullptr);
+    SffTab(ProjectDocument& document, const Preferences& preferences, Prompts& prompts,
+           FileDialog& spriteFileDialog, SpritePreview& preview, QWidget* parent = nullptr);
 
     // Start choice set by the main window's construction: "5bit (use 224-255)".
     void setStartChoices();
@@ -69,7 +70,6 @@ public:
     // names no file, as Add Sprite says it (the double-click; drops do not).
     bool addSpritesTakingFiles(const std::vector<std::string>& paths, bool warnMissingFile = false);
     // Whether a double-click in the PNG list adds a sprite (the Options tab's choice).
-    void setAddsOnDoubleClick(std::function<bool()> adds) { addsOnDoubleClick_ = std::move(adds); }
 
     // The find bar above the list: "&Find..." opens it; "Find &Next" and "Find &Previous"
     // select the next or previous line that matches its text.
@@ -125,11 +125,11 @@ private:
     void clearForNew();
 
     ProjectDocument& document_;
+    const Preferences& preferences_;
     Prompts& prompts_;
     FileDialog& spriteFileDialog_;
     SpritePreview& preview_;
     SpriteListModel* spriteModel_;
-    std::function<bool()> addsOnDoubleClick_;
     // The sprite list, its scroll bar and the edited sprite.
     RecordEditor* sprites_ = nullptr;
     // The user typed into File since the last time the preview followed it.

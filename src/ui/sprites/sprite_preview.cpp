@@ -7,6 +7,7 @@
 
 #include "imaging/png_decoder.h"
 #include "platform/strict_int.h"
+#include "ui/settings/preferences.h"
 #include "ui/sprites/preview_loader.h"
 #include "ui/widgets/file_follower.h"
 
@@ -46,7 +47,7 @@ void SpritePreview::layoutPreview() {
     image_ =
         QImage(reinterpret_cast<const uchar*>(canvas_.pixels()), canvas_.width(), canvas_.height(),
                static_cast<qsizetype>(canvas_.stride()), QImage::Format_RGB32);
-    const int shift = eighthAxis_ && eighthAxis_() ? 3 : 2;
+    const int shift = preferences_ && preferences_->eighthAxisOrigin() ? 3 : 2;
     switch (origin_) {
         case Origin::Centre:
             originX_ = w / 2;

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QWidget>
 
-class QTimer;
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +15,10 @@ class QTimer;
 #include "preview/preview_composer.h"
 
 class FileFollower;
+class Preferences;
 class PreviewLoader;
+class QTimer;
+
 class SpritePreview : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +33,8 @@ public:
         axisSource_ = std::move(source);
     }
     // Whether "(SFF) 1/8 Axis" is on: read at every layout.
-    void setEighthAxisSource(std::function<bool()> source) { eighthAxis_ = std::move(source); }
+    // Where "(SFF) 1/8 Axis" is read at every layout; without one it is off.
+    void setPreferences(const Preferences* preferences) { preferences_ = preferences; }
 
     // Places the axis origin for the preview's size and the chosen origin, then redraws.
     void setOrigin(Origin origin);
@@ -115,7 +118,7 @@ private:
     QTimer* loadingTimer_ = nullptr;
     bool showsLoading_ = false;
     std::function<void(int32_t*, int32_t*)> axisSource_;
-    std::function<bool()> eighthAxis_;
+    const Preferences* preferences_ = nullptr;
     Origin origin_ = Origin::Centre;
     int originX_ = 0;
     int originY_ = 0;

@@ -34,6 +34,7 @@ public:
         group_.setExclusive(true);
     }
     QRadioButton* button(int i) const { return buttons_[i]; }
+    QButtonGroup* buttons() { return &group_; }
 
 private:
     QButtonGroup group_;

@@ -19,6 +19,7 @@
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
 #include "ui/prompts/prompts.h"
+#include "ui/settings/preferences.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/widgets/file_drop.h"
@@ -44,15 +45,16 @@ constexpr int kPreviewWidth = 300;
 MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), document_(document), prompts_(prompts), startupFolder_(CurrentFolder()) {
     setWindowTitle(QStringLiteral("Harvend Velmora"));
+    preferences_ = new Preferences(this);
     createGui();
     recentProjects_ = new RecentProjects(this);
     recentProjects_->follow(document_);
     commands_ =
         std::make_unique<ProjectCommands>(document_, prompts_, dialogs_, *recentProjects_,
-                                          *projectTab_, *sffTab_, *paletteTab_, *optionsTab_);
+                                          *projectTab_, *sffTab_, *paletteTab_, *preferences_);
     commands_->setDialogParent(this);
     settings_ =
-        new WindowSettings(*this, *projectTab_, *optionsTab_, *recentProjects_, startupFolder_);
+        new WindowSettings(*this, *projectTab_, *preferences_, *recentProjects_, startupFolder_);
     createMenus();
     bindEvents();
     projectTab_->setStartChoices();
@@ -75,6 +77,7 @@ void MainWindow::createGui() {
     previewArea_->setFocusPolicy(Qt::NoFocus);
     // The preview fills the area's client part and follows its size.
     preview_ = new SpritePreview;
+    preview_->setPreferences(preferences_);
     preview_->setObjectName(QStringLiteral("preview"));
     previewArea_->setWidget(preview_);
     previewArea_->setWidgetResizable(true);
@@ -83,10 +86,10 @@ void MainWindow::createGui() {
     setCentralWidget(splitter_);
 
     projectTab_ = new ProjectTab(document_, prompts_, dialogs_.folderChoice);
-    sffTab_ = new SffTab(document_, prompts_, dialogs_.sprite, *preview_);
+    sffTab_ = new SffTab(document_, *preferences_, prompts_, dialogs_.sprite, *preview_);
     paletteTab_ = new PaletteTab(document_, prompts_, dialogs_.palette);
     airTab_ = new AirTab;
-    optionsTab_ = new OptionsTab(prompts_, dialogs_.tool, dialogs_.folderChoice);
+    optionsTab_ = new OptionsTab(*preferences_, prompts_, dialogs_.tool, dialogs_.folderChoice);
     tabWidget_->addTab(projectTab_, QStringLiteral("Project"));
     tabWidget_->addTab(sffTab_, QStringLiteral("SFF"));
     tabWidget_->addTab(paletteTab_, QStringLiteral("Palette"));
@@ -190,8 +193,6 @@ void MainWindow::createMenus() {
 
 void MainWindow::bindEvents() {
     // What one tab needs of another goes through these few calls.
-    preview_->setEighthAxisSource([this] { return optionsTab_->eighthAxisOrigin(); });
-    sffTab_->setAddsOnDoubleClick([this] { return optionsTab_->doubleClickAddsSprite(); });
     connect(projectTab_, &ProjectTab::characterFolderChosen, this,
             [this](const std::string& folder) { sffTab_->fillPngFileList(folder); });
     connect(sffTab_, &SffTab::characterFolderDropped, projectTab_, &ProjectTab::setCharacterFolder);

@@ -13,6 +13,7 @@
 class AirTab;
 class CheckDialog;
 class OptionsTab;
+class Preferences;
 class OutputDialog;
 class PaletteTab;
 class ProjectCommands;
@@ -55,6 +56,7 @@ public:
     PaletteTab* paletteTab() const { return paletteTab_; }
     AirTab* airTab() const { return airTab_; }
     OptionsTab* optionsTab() const { return optionsTab_; }
+    Preferences& preferences() const { return *preferences_; }
     SplashScreen* splash() const;
     SpritePreview* preview() const { return preview_; }
 
@@ -102,6 +104,7 @@ private:
     PaletteTab* paletteTab_ = nullptr;
     AirTab* airTab_ = nullptr;
     OptionsTab* optionsTab_ = nullptr;
+    Preferences* preferences_ = nullptr;
     SpritePreview* preview_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;

@@ -11,11 +11,11 @@
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
 #include "ui/document/project_document.h"
-#include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
 #include "ui/prompts/file_dialog.h"
 #include "ui/prompts/prompts.h"
+#include "ui/settings/preferences.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/widgets/text_codec.h"
 #include "ui/window/import_progress.h"
@@ -24,7 +24,7 @@
 
 ProjectCommands::ProjectCommands(ProjectDocument& document, Prompts& prompts, FileDialogs& dialogs,
                                  RecentProjects& recent, ProjectTab& projectTab, SffTab& sffTab,
-                                 PaletteTab& paletteTab, OptionsTab& optionsTab)
+                                 PaletteTab& paletteTab, const Preferences& preferences)
     : document_(document),
       prompts_(prompts),
       dialogs_(dialogs),
@@ -32,7 +32,7 @@ ProjectCommands::ProjectCommands(ProjectDocument& document, Prompts& prompts, Fi
       projectTab_(projectTab),
       sffTab_(sffTab),
       paletteTab_(paletteTab),
-      optionsTab_(optionsTab) {}
+      preferences_(preferences) {}
 
 void ProjectCommands::commitEdits() {
     sffTab_.commitEditedSprite();
@@ -215,6 +215,6 @@ void ProjectCommands::exportDefinition() {
     // Shown in the error box; the tool does not run on a file that was not written whole.
     if (!WriteDefinitionFile(path, text, &error)) throw std::runtime_error(error);
     if (!outputDialog_) return;
-    outputDialog_->setCommand(path, optionsTab_.toolPath());
+    outputDialog_->setCommand(path, preferences_.toolPath());
     outputDialog_->runModally();
 }

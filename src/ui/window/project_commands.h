@@ -5,7 +5,7 @@
 #include <string>
 
 struct FileDialogs;
-class OptionsTab;
+class Preferences;
 class OutputDialog;
 class QWidget;
 class PaletteTab;
@@ -21,7 +21,7 @@ public:
     // names sprmake2.
     ProjectCommands(ProjectDocument& document, Prompts& prompts, FileDialogs& dialogs,
                     RecentProjects& recent, ProjectTab& projectTab, SffTab& sffTab,
-                    PaletteTab& paletteTab, OptionsTab& optionsTab);
+                    PaletteTab& paletteTab, const Preferences& preferences);
 
     // The output dialog, created hidden after the main window has come up.
     void setOutputDialog(OutputDialog* dialog) { outputDialog_ = dialog; }
@@ -76,7 +76,7 @@ private:
     ProjectTab& projectTab_;
     SffTab& sffTab_;
     PaletteTab& paletteTab_;
-    OptionsTab& optionsTab_;
+    const Preferences& preferences_;
     OutputDialog* outputDialog_ = nullptr;
     QWidget* dialogParent_ = nullptr;
     int importProgressDelayMs_ = 400;

@@ -11,8 +11,8 @@
 #include "model/project_layout.h"
 #include "platform/profile_file.h"
 #include "platform/utf8_cut.h"
-#include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
+#include "ui/settings/preferences.h"
 #include "ui/window/recent_projects.h"
 #include "ui/window/splash_screen.h"
 
@@ -40,12 +40,13 @@ void WarnRefused(const std::string& path, const char* when) {
 
 }  // namespace
 
-WindowSettings::WindowSettings(QMainWindow& window, ProjectTab& projectTab, OptionsTab& optionsTab,
-                               RecentProjects& recent, std::string startupFolder)
+WindowSettings::WindowSettings(QMainWindow& window, ProjectTab& projectTab,
+                               Preferences& preferences, RecentProjects& recent,
+                               std::string startupFolder)
     : QObject(&window),
       window_(window),
       projectTab_(projectTab),
-      optionsTab_(optionsTab),
+      preferences_(preferences),
       recent_(recent),
       startupFolder_(std::move(startupFolder)) {}
 
@@ -56,8 +57,8 @@ void WindowSettings::load() {
     const ProfileFile file(path());
     if (file.state() == ProfileFile::State::Refused)
         WarnRefused(path(), "the defaults are used and it is left as it is");
-    optionsTab_.setShowSplash(file.ReadInt("Option", "ShowSplash", 0) != 0);
-    if (optionsTab_.showSplash()) {
+    preferences_.setShowSplash(file.ReadInt("Option", "ShowSplash", 0) != 0);
+    if (preferences_.showSplash()) {
         splash_ = std::make_unique<SplashScreen>();
         connect(this, &WindowSettings::startUpWaitOver, splash_.get(), &SplashScreen::allowToClose);
         splash_->show();
@@ -69,16 +70,16 @@ void WindowSettings::load() {
     const int savedHeight = file.ReadInt("Position", "Height", window_.height());
     const int savedWidth = file.ReadInt("Position", "Width", window_.width());
     window_.resize(fitToScreen(QSize(savedWidth, savedHeight)));
-    optionsTab_.setAfterAddSpriteChoice(
+    preferences_.setAfterAddSpriteChoice(
         FitItemIndex(file.ReadInt("Option", "AfterClickAddSprite", 0)));
-    optionsTab_.setPngListDoubleClickChoice(
+    preferences_.setPngListDoubleClickChoice(
         FitItemIndex(file.ReadInt("Option", "SprPngListDblClick", 0)));
-    optionsTab_.setCommonFolder(ReadText(file, "Path", "CommonFolder"));
-    optionsTab_.setToolPath(ReadText(file, "Path", "Sprmake2"));
-    optionsTab_.setEighthAxisOrigin(file.ReadInt("Option", "Disp1/8Axis", 0) != 0);
+    preferences_.setCommonFolder(ReadText(file, "Path", "CommonFolder"));
+    preferences_.setToolPath(ReadText(file, "Path", "Sprmake2"));
+    preferences_.setEighthAxisOrigin(file.ReadInt("Option", "Disp1/8Axis", 0) != 0);
     recent_.load(file);
     projectTab_.commitToHeader();
-    if (optionsTab_.showSplash()) {
+    if (preferences_.showSplash()) {
         // The whole thread waits: the splash stays up at least this long.
         while (std::chrono::steady_clock::now() - start <= kSplashAtLeast)
             std::this_thread::sleep_for(kSplashPoll);
@@ -96,12 +97,12 @@ void WindowSettings::store() {
     std::vector<ProfileEntry> entries{
         {"Position", "Height", std::to_string(window_.height())},
         {"Position", "Width", std::to_string(window_.width())},
-        {"Option", "AfterClickAddSprite", std::to_string(optionsTab_.afterAddSpriteChoice())},
-        {"Option", "SprPngListDblClick", std::to_string(optionsTab_.pngListDoubleClickChoice())},
-        {"Path", "CommonFolder", optionsTab_.commonFolder()},
-        {"Path", "Sprmake2", optionsTab_.toolPath()},
-        {"Option", "ShowSplash", optionsTab_.showSplash() ? "1" : "0"},
-        {"Option", "Disp1/8Axis", optionsTab_.eighthAxisOrigin() ? "1" : "0"},
+        {"Option", "AfterClickAddSprite", std::to_string(preferences_.afterAddSpriteChoice())},
+        {"Option", "SprPngListDblClick", std::to_string(preferences_.pngListDoubleClickChoice())},
+        {"Path", "CommonFolder", preferences_.commonFolder()},
+        {"Path", "Sprmake2", preferences_.toolPath()},
+        {"Option", "ShowSplash", preferences_.showSplash() ? "1" : "0"},
+        {"Option", "Disp1/8Axis", preferences_.eighthAxisOrigin() ? "1" : "0"},
     };
     // The recent projects after the eight keys, in a section of their own.
     for (ProfileEntry& e : recent_.entriesFor(file)) entries.push_back(std::move(e));

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class OptionsTab;
+class Preferences;
 class ProjectTab;
 class QMainWindow;
 class RecentProjects;
@@ -17,7 +17,7 @@ class SplashScreen;
 class WindowSettings : public QObject {
     Q_OBJECT
 public:
-    WindowSettings(QMainWindow& window, ProjectTab& projectTab, OptionsTab& optionsTab,
+    WindowSettings(QMainWindow& window, ProjectTab& projectTab, Preferences& preferences,
                    RecentProjects& recent, std::string startupFolder);
     ~WindowSettings() override;
 
@@ -43,7 +43,7 @@ private:
 
     QMainWindow& window_;
     ProjectTab& projectTab_;
-    OptionsTab& optionsTab_;
+    Preferences& preferences_;
     RecentProjects& recent_;
     std::string startupFolder_;
     std::unique_ptr<SplashScreen> splash_;

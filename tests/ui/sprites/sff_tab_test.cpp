@@ -31,6 +31,7 @@
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
+#include "ui/settings/preferences.h"
 #include "ui/sprites/name_list_model.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
@@ -612,7 +613,7 @@ TEST_F(SffTabTest, PreviewOriginPerButtonOptionAndSize) {
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(p->size(), c.preview);
-        form->optionsTab()->setEighthAxisOrigin(c.eighth);
+        form->preferences().setEighthAxisOrigin(c.eighth);
         QTest::mouseClick(c.button, Qt::LeftButton);
         EXPECT_EQ(QPoint(p->originX(), p->originY()), c.origin)
             << c.preview.width() << "x" << c.preview.height() << (c.eighth ? ", 1/8" : "");
@@ -620,7 +621,7 @@ TEST_F(SffTabTest, PreviewOriginPerButtonOptionAndSize) {
     // The option alone moves nothing until the next layout; a new size is one.
     QTest::mouseClick(upperLeft, Qt::LeftButton);
     ASSERT_EQ(QPoint(p->originX(), p->originY()), QPoint(50, 62));  // 401 x 500, an eighth
-    form->optionsTab()->setEighthAxisOrigin(false);
+    form->preferences().setEighthAxisOrigin(false);
     EXPECT_EQ(QPoint(p->originX(), p->originY()), QPoint(50, 62));
     form->resize(form->width() + 195, form->height());  // the preview 596 x 500
     QCoreApplication::processEvents();

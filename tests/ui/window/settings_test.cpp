@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
@@ -12,7 +13,9 @@
 
 #include "platform/profile_file.h"
 #include "ui/options/options_tab.h"
+#include "ui/settings/preferences.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/field_bytes.h"
 #include "ui/widgets/radio_group.h"
 #include "ui/window/main_window.h"
 #include "ui/window/splash_screen.h"
@@ -41,8 +44,8 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
     EXPECT_EQ(Child<RadioGroup>(o, "pngListDoubleClickGroup")->itemIndex(), 0);
     EXPECT_EQ(Child<QLineEdit>(o, "commonFolderEdit")->text(), "");
     EXPECT_EQ(Child<QLineEdit>(o, "toolPathEdit")->text(), "");
-    EXPECT_FALSE(o->showSplash());
-    EXPECT_FALSE(o->eighthAxisOrigin());
+    EXPECT_EQ(Child<QListWidget>(o, "optionList")->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Child<QListWidget>(o, "optionList")->item(1)->checkState(), Qt::Unchecked);
     EXPECT_EQ(form->splash(), nullptr);
     EXPECT_TRUE(RequestClose());
     EXPECT_TRUE(prompts.shown.empty()) << "an empty project asks nothing";
@@ -96,7 +99,7 @@ TEST_F(MainWindowTest, SettingsRoundTripAndFitting) {
     EXPECT_EQ(Child<RadioGroup>(o, "pngListDoubleClickGroup")->itemIndex(), 1);
     EXPECT_EQ(Child<QLineEdit>(o, "commonFolderEdit")->text(), "/home/u/common/");
     EXPECT_EQ(Child<QLineEdit>(o, "toolPathEdit")->text(), "/opt/sprmake2");
-    EXPECT_TRUE(o->eighthAxisOrigin());
+    EXPECT_EQ(Child<QListWidget>(o, "optionList")->item(1)->checkState(), Qt::Checked);
     Child<QLineEdit>(o, "toolPathEdit")->setText("/usr/local/bin/sprmake2");
     EXPECT_TRUE(RequestClose());
     EXPECT_EQ(
@@ -176,7 +179,7 @@ TEST_F(MainWindowTest, TextSettingsComeBackAsTheSameBytes) {
         WriteBytes(dir.File("Velmora.ini"),
                    "[Path]\r\nCommonFolder=" + c.stored + "\r\nSprmake2=" + c.stored + "\r\n");
         Start();
-        EXPECT_EQ(form->optionsTab()->toolPath(), c.written) << c.what;
+        EXPECT_EQ(form->preferences().toolPath(), c.written) << c.what;
         EXPECT_TRUE(RequestClose());
         const std::string file = ReadBytes(dir.File("Velmora.ini"));
         EXPECT_NE(file.find("CommonFolder=" + c.written + "\r\n"), std::string::npos) << c.what;
@@ -191,7 +194,7 @@ TEST_F(MainWindowTest, AnEditedTextSettingIsWrittenAsTyped) {
     Start();
     Child<QLineEdit>(form->optionsTab(), "toolPathEdit")
         ->setText(QString::fromUtf8("/new/ren\xC3\xA9"));
-    EXPECT_EQ(form->optionsTab()->toolPath(), "/new/ren\xC3\xA9");
+    EXPECT_EQ(form->preferences().toolPath(), "/new/ren\xC3\xA9");
     EXPECT_TRUE(RequestClose());
     EXPECT_NE(ReadBytes(dir.File("Velmora.ini")).find("Sprmake2=/new/ren\xC3\xA9\r\n"),
               std::string::npos);
@@ -204,7 +207,7 @@ TEST_F(MainWindowTest, AStartupFolderThatIsNotUtf8StillHoldsTheSettings) {
     WorkingDirectory there(odd);
     Start();
     EXPECT_EQ(form->startupFolder(), odd);
-    EXPECT_EQ(form->optionsTab()->toolPath(), "/opt/tool");
+    EXPECT_EQ(form->preferences().toolPath(), "/opt/tool");
     Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->setText("/opt/other");
     EXPECT_TRUE(RequestClose());
     EXPECT_NE(ReadBytes(odd + "/Velmora.ini").find("Sprmake2=/opt/other\r\n"), std::string::npos);
@@ -273,21 +276,66 @@ TEST_F(MainWindowTest, NoClosesWithoutSavingAndStillWritesSettings) {
 TEST_F(MainWindowTest, OptionsListFlipsOncePerClick) {
     Start();
     OptionsTab* o = form->optionsTab();
+    const Preferences& p = form->preferences();
+    QSignalSpy eighthChanged(&p, &Preferences::eighthAxisOriginChanged);
     EXPECT_EQ(Child<QListWidget>(o, "optionList")->item(0)->text(), "Show splash screen");
     EXPECT_EQ(Child<QListWidget>(o, "optionList")->item(1)->text(), "(SFF) 1/8 Axis");
     Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(form->optionsTab());
     QListWidget* list = Child<QListWidget>(o, "optionList");
     const QPoint second = list->visualItemRect(list->item(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_TRUE(o->eighthAxisOrigin());
-    EXPECT_FALSE(o->showSplash());
+    EXPECT_TRUE(p.eighthAxisOrigin());
+    EXPECT_FALSE(p.showSplash());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-    EXPECT_FALSE(o->eighthAxisOrigin());
+    EXPECT_FALSE(p.eighthAxisOrigin());
+    EXPECT_EQ(eighthChanged.count(), 2);
     const QPoint first = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
-    EXPECT_TRUE(o->showSplash());
+    EXPECT_TRUE(p.showSplash());
     QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_FALSE(o->showSplash());
+    EXPECT_FALSE(p.showSplash());
+}
+
+TEST_F(MainWindowTest, TheOptionsTabAndThePreferencesFollowEachOther) {
+    Start();
+    OptionsTab* o = form->optionsTab();
+    Preferences& p = form->preferences();
+    auto* afterAdd = Child<RadioGroup>(o, "afterAddSpriteGroup");
+    auto* doubleClick = Child<RadioGroup>(o, "pngListDoubleClickGroup");
+    QSignalSpy doubleClickChanged(&p, &Preferences::pngListDoubleClickChoiceChanged);
+
+    // The controls into the preferences, one signal a real change.
+    Child<QTabWidget>(form.get(), "tabWidget")->setCurrentWidget(o);
+    // On the button's circle: a radio button takes clicks on its circle and caption only.
+    const QPoint circle(4, doubleClick->button(1)->height() / 2);
+    QTest::mouseClick(doubleClick->button(1), Qt::LeftButton, {}, circle);
+    QTest::mouseClick(doubleClick->button(1), Qt::LeftButton, {}, circle);
+    EXPECT_EQ(doubleClick->itemIndex(), 1);
+    EXPECT_TRUE(p.doubleClickAddsSprite());
+    EXPECT_EQ(doubleClickChanged.count(), 1);
+    QTest::mouseClick(afterAdd->button(1), Qt::LeftButton, {}, circle);
+    EXPECT_EQ(p.afterAddSpriteChoice(), 1);
+    QLineEdit* folder = Child<QLineEdit>(o, "commonFolderEdit");
+    folder->setFocus();
+    QTest::keyClicks(folder, "/sprites");
+    EXPECT_EQ(p.commonFolder(), "/sprites");
+
+    // The preferences into the controls; bytes that are not UTF-8 come back as they went.
+    p.setPngListDoubleClickChoice(-1);
+    EXPECT_EQ(doubleClick->itemIndex(), -1);
+    p.setToolPath("/opt/ren\xE9");
+    EXPECT_EQ(FieldBytes(Child<QLineEdit>(o, "toolPathEdit")), "/opt/ren\xE9");
+    EXPECT_EQ(p.toolPath(), "/opt/ren\xE9");
+    p.setEighthAxisOrigin(true);
+    EXPECT_EQ(Child<QListWidget>(o, "optionList")->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(doubleClickChanged.count(), 2);
+
+    EXPECT_TRUE(RequestClose());
+    const std::string file = ReadBytes(dir.File("Velmora.ini"));
+    for (const char* line :
+         {"AfterClickAddSprite=1\r\n", "SprPngListDblClick=-1\r\n", "CommonFolder=/sprites\r\n",
+          "Sprmake2=/opt/ren\xE9\r\n", "Disp1/8Axis=1\r\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line;
 }
 
 TEST_F(MainWindowTest, ToolButtonFillsThePath) {
@@ -314,7 +362,7 @@ TEST_F(MainWindowTest, SplashHoldsTheWindowBackThenGoes) {
     EXPECT_EQ(form->splash()->size(), QSize(352, 233));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form->splash()->isVisible(); }, 1500));
     EXPECT_FALSE(Child<QTimer>(form->splash(), "hideTimer")->isActive());
-    EXPECT_TRUE(form->optionsTab()->showSplash());
+    EXPECT_TRUE(form->preferences().showSplash());
 }
 
 TEST(Splash, PictureIsA256ColourGreyDrawing) {

@@ -1,0 +1,37 @@
+#include "ui/settings/preferences.h"
+
+namespace {
+
+// Stores value into the setting and tells whether it changed.
+template <typename T>
+bool Assign(T& setting, const T& value) {
+    if (setting == value) return false;
+    setting = value;
+    return true;
+}
+
+}  // namespace
+
+void Preferences::setShowSplash(bool on) {
+    if (Assign(showSplash_, on)) emit showSplashChanged(on);
+}
+
+void Preferences::setEighthAxisOrigin(bool on) {
+    if (Assign(eighthAxisOrigin_, on)) emit eighthAxisOriginChanged(on);
+}
+
+void Preferences::setToolPath(const std::string& bytes) {
+    if (Assign(toolPath_, bytes)) emit toolPathChanged(toolPath_);
+}
+
+void Preferences::setCommonFolder(const std::string& bytes) {
+    if (Assign(commonFolder_, bytes)) emit commonFolderChanged(commonFolder_);
+}
+
+void Preferences::setAfterAddSpriteChoice(int item) {
+    if (Assign(afterAddSpriteChoice_, item)) emit afterAddSpriteChoiceChanged(item);
+}
+
+void Preferences::setPngListDoubleClickChoice(int item) {
+    if (Assign(pngListDoubleClickChoice_, item)) emit pngListDoubleClickChoiceChanged(item);
+}
