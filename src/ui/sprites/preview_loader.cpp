@@ -55,11 +55,13 @@ void PreviewLoader::work() {
             id = nextRequest_;
             nextRequest_ = 0;
             stale_ = false;
+            ++begun_;
         }
         std::unique_ptr<PreviewBitmap> bitmap =
             LoadPngBitmap(path.c_str(), nullptr, nullptr, nullptr, &stale_);
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            ++finished_;
             if (id != newest_) continue;  // a newer request came meanwhile: dropped
             done_ = std::move(bitmap);
             doneRequest_ = id;

@@ -34,6 +34,10 @@ public:
     void dropAll();
     // A request whose result has not been delivered yet.
     bool waiting() const { return waiting_; }
+    // How many decodes the thread has begun and how many it has finished, the dropped and
+    // the stopped ones included.
+    int decodesBegun() const { return begun_; }
+    int decodesFinished() const { return finished_; }
 
 private:
     // The decoding thread's loop.
@@ -54,6 +58,8 @@ private:
     bool quit_ = false;
     // Set when the decode in progress is no longer wanted; read after every row.
     std::atomic<bool> stale_{false};
+    std::atomic<int> begun_{0};
+    std::atomic<int> finished_{0};
     // Only on the window's thread.
     uint64_t issued_ = 0;
     bool waiting_ = false;

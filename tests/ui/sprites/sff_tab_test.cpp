@@ -33,6 +33,7 @@
 #include "ui/palettes/palette_tab.h"
 #include "ui/settings/preferences.h"
 #include "ui/sprites/name_list_model.h"
+#include "ui/sprites/preview_loader.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
@@ -768,15 +769,21 @@ TEST_F(SffTabTest, LargeFilesDecodeOffTheWindowThreadAndTheNewestSelectionWins) 
 
     // A second selection while the first one's file decodes: the fields show the second at
     // once, and only its picture arrives.
+    const auto* loader = p->findChild<PreviewLoader*>();
+    ASSERT_NE(loader, nullptr);
+    const int begun = loader->decodesBegun();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
-    QTest::qWait(5);  // the first decode under way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader->decodesBegun() == begun + 1; }, 5000))
+        << "the first decode under way";
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(Child<QLineEdit>(tab, "axisXEdit")->text(), "20");
     EXPECT_TRUE(p->decoding());
     EXPECT_EQ(p->sprite(), nullptr) << "not the last record's picture meanwhile";
     ASSERT_TRUE(decoded.wait(5000));
-    QTest::qWait(100);  // the first selection's decode, if it were not dropped, ends too
+    // Both decodes over, and anything they handed to the window arrived.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader->decodesFinished() == begun + 2; }, 5000));
+    QCoreApplication::processEvents();
     ASSERT_EQ(decoded.count(), 1);
     EXPECT_TRUE(decoded.at(0).at(0).toBool());
     ASSERT_NE(p->sprite(), nullptr);
@@ -798,7 +805,10 @@ TEST_F(SffTabTest, LargeFilesDecodeOffTheWindowThreadAndTheNewestSelectionWins) 
     ASSERT_NE(p->sprite(), nullptr);
     EXPECT_EQ(p->sprite()->width(), 8);
     const auto count = decoded.count();
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return loader->decodesFinished() == loader->decodesBegun() && !p->decoding(); },
+        5000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(decoded.count(), count);
     EXPECT_EQ(p->sprite()->width(), 8);
     CheckInvariants("after the decodes");

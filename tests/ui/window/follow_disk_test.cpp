@@ -24,6 +24,7 @@
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/ui_test_support.h"
+#include "ui/widgets/file_follower.h"
 #include "ui/widgets/record_list_view.h"
 #include "ui/window/main_window.h"
 
@@ -109,7 +110,7 @@ TEST_F(FollowDiskTest, ALargeFileIsReloadedOnTheLoaderThreadKeepingThePictureMea
     QSignalSpy reloaded(preview, &SpritePreview::followedFileReloaded);
     ReplaceByRename(sprite, [](const std::string& p) { WriteSolidRgbPng(p, 640, 480, 9, 9, 9); });
     // Until the decode is shown the old picture stays.
-    while (reloaded.isEmpty() && !preview->decoding()) QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reloaded.isEmpty() || preview->decoding(); }, kWait));
     if (reloaded.isEmpty()) {
         ASSERT_NE(preview->sprite(), nullptr);
         EXPECT_EQ(preview->sprite()->width(), 8);
@@ -147,8 +148,9 @@ TEST_F(FollowDiskTest, TheColourGridShowsThePaletteFileAsItIsSaved) {
     EXPECT_EQ(tab->colourGrid().pixel(5, 5) & 0xFFFFFF, 0x404040u);
     // A file that cannot be read leaves the grid as it is, without a message.
     prompts.shown.clear();
+    QSignalSpy followed(tab->findChild<FileFollower*>(), &FileFollower::changed);
     WriteBytes(act, "short");
-    QTest::qWait(200);
+    ASSERT_TRUE(followed.wait(kWait));  // the tab has looked at the file by then
     EXPECT_EQ(tab->colourGrid().pixel(5, 5) & 0xFFFFFF, 0x404040u);
     EXPECT_TRUE(prompts.shown.empty());
 }

@@ -1,7 +1,9 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -272,10 +274,15 @@ TEST_F(OutputDialogTest, YesStopsAToolThatNeverEnds) {
 
 TEST_F(OutputDialogTest, YesAlsoStopsWhatTheToolLeftHoldingTheOutput) {
     // The tool ends at once, but its child keeps the output open for a minute.
+    const std::string toolFile = dir.File("tool.pid");
     const std::string childFile = dir.File("child.pid");
-    Run(Script("text started\nlinger 60000 " + childFile + "\n"));
+    Run(Script("pid " + toolFile + "\ntext started\nlinger 60000 " + childFile + "\n"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return PidIn(childFile) > 0; }, 5000));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(PidIn(toolFile)); }, 5000));
+    // Two looks at the pipe after the tool's end: the output is still open.
+    QSignalSpy looks(runner->findChild<QTimer*>(), &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looks.count() >= 2; }, 5000));
+    EXPECT_TRUE(runner->isRunning());
     EXPECT_FALSE(closeButton->isEnabled()) << "the output has not ended";
     prompts.answers = {Prompts::Answer::Yes};
     dialog->close();
