@@ -117,6 +117,11 @@ void MainWindowTest::ShowTabActive(QWidget* tab) {
 
 bool MainWindowTest::RequestClose() { return form->close(); }
 
+void MainWindowTest::DestroyWindow() {
+    outputDialog.reset();
+    form.reset();
+}
+
 QSize FirstStartSize(MainWindow* form) {
     const int needed = Child<QTabWidget>(form, "tabWidget")->minimumSizeHint().width();
     const int tabs = std::max(385, needed);

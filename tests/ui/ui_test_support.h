@@ -92,6 +92,8 @@ protected:
     void ShowTabActive(QWidget* tab);
     // Asks the window to close as the window system would; true when it closed.
     bool RequestClose();
+    // The window and its dialogs destroyed, as the program's end destroys them.
+    void DestroyWindow();
     // "&Export to SFF" from the menu; while the output dialog is up, waits for the tool's end,
     // keeps what the dialog shows and closes it as the user would.
     struct ExportRun {

@@ -15,13 +15,20 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "imaging/png_writer.h"
+#include "model/velmora_data.h"
 #include "ui/options/air_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_preview.h"
 #include "ui/ui_test_support.h"
 #include "ui/window/application_identity.h"
+#include "ui/window/check_dialog.h"
 #include "ui/window/main_window.h"
 #include "ui/window/qt_prompts.h"
 #include "version.h"
@@ -284,4 +291,57 @@ TEST_F(MainWindowTest, AnErrorEscapingACommandIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(prompts.shown[0].kind, "error");
     EXPECT_EQ(prompts.shown[0].text, "'abc' is not a valid integer value");
     EXPECT_TRUE(form->isVisible());
+}
+
+namespace {
+
+// The threads this process has now.
+int ThreadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+}  // namespace
+
+// The window closed while work runs on other threads, and destroyed as the program ends
+// it: the work stops, its threads end, and nothing arrives afterwards.
+TEST_F(MainWindowTest, ClosingTheWindowDuringACheckEndsTheCheck) {
+    Start();
+    // Enough sprites, each naming a file that is not there, that the check is under way.
+    auto project = std::make_unique<Velmora_Data>();
+    SpriteRecord s;
+    std::memset(&s, 0, sizeof s);
+    for (int i = 0; i < 30000; ++i) {
+        s.image = static_cast<int16_t>(i);
+        const std::string name = dir.File("gone/" + std::to_string(i) + ".png");
+        ASSERT_EQ(project->AddSprite(&s, name.c_str()), 1);
+    }
+    document.adoptProject(std::move(project), "");
+    const int before = ThreadCount();
+    form->findChild<QAction*>("checkProjectAction")->trigger();
+    ASSERT_NE(form->checkDialog(), nullptr);
+    ASSERT_TRUE(form->checkDialog()->isRunning());
+    prompts.answers = {Prompts::Answer::No};  // "Save Project?": the project was opened
+    EXPECT_TRUE(RequestClose());
+    DestroyWindow();
+    EXPECT_LE(ThreadCount(), before);
+    QCoreApplication::processEvents();  // anything the check had queued for the gone window
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowDuringALargeDecodeEndsTheDecode) {
+    Start();
+    const std::string large = dir.File("large.png");
+    WriteSolidRgbPng(large, 1200, 1200, 10, 20, 30);
+    SpritePreview* preview = form->preview();
+    preview->setInlineDecodePixels(0);  // every file decodes on the loader's thread
+    const int before = ThreadCount();
+    preview->loadImage(large, true);
+    ASSERT_TRUE(preview->decoding());
+    EXPECT_TRUE(RequestClose());
+    DestroyWindow();
+    EXPECT_LE(ThreadCount(), before);
+    QCoreApplication::processEvents();  // a result queued for the gone loader is dropped
 }

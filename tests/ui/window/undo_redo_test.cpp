@@ -14,11 +14,13 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "platform/page_buffer.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_list_model.h"
@@ -473,3 +475,53 @@ TEST_F(UndoRedoTest, RandomSessionsKeepTheTabInStepWithTheStore) {
 }
 
 }  // namespace
+
+// Undo and Redo put back records the store had room for a moment ago: the store never
+// gives its room back, so neither needs memory and neither can fail for the lack of it.
+TEST_F(UndoRedoTest, UndoAndRedoNeedNoNewMemory) {
+    AddSprites(12);  // past the first step of the sprite list's capacity
+    auto* list = Child<RecordListView>(sff, "spriteList");
+    auto* file = Child<QLineEdit>(sff, "fileEdit");
+    auto snapshot = [this] {
+        std::vector<std::string> out;
+        for (int i = 0; i < store.GetSpriteCount(); ++i) {
+            SpriteRecord r = Stored(i);
+            r.nameOffset = 0;
+            out.push_back(std::string(reinterpret_cast<const char*>(&r), sizeof r) + "|" +
+                          document.recordName(RecordKind::Sprite, i));
+        }
+        return out;
+    };
+    std::vector<std::vector<std::string>> states{snapshot()};
+    const int first = document.history()->index();
+    auto step = [&](const std::function<void()>& action) {
+        action();
+        sff->commitTypedEdits();
+        states.push_back(snapshot());
+    };
+    // A longer name, deletes that close the pool up, a duplicate and a move.
+    step([&] {
+        ClickRow(list, 3);
+        file->setText(QString(240, QLatin1Char('n')));
+    });
+    for (int row : {3, 0, 7})
+        step([&] {
+            ClickRow(list, row);
+            QTest::mouseClick(Child<QToolButton>(sff, "deleteButton"), Qt::LeftButton);
+        });
+    step([&] { QTest::mouseClick(Child<QToolButton>(sff, "duplicateButton"), Qt::LeftButton); });
+    step([&] { QTest::mouseClick(Child<QToolButton>(sff, "moveUpButton"), Qt::LeftButton); });
+    ASSERT_EQ(document.history()->index() - first, static_cast<int>(states.size()) - 1);
+
+    InjectPageAllocFailure(0);
+    for (int k = static_cast<int>(states.size()) - 2; k >= 0; --k) {
+        document.undo();
+        EXPECT_EQ(snapshot(), states[static_cast<std::size_t>(k)]) << "undone to " << k;
+    }
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        document.redo();
+        EXPECT_EQ(snapshot(), states[k]) << "made again to " << k;
+    }
+    InjectPageAllocFailure(-1);
+    EXPECT_TRUE(prompts.shown.empty());
+}
