@@ -93,9 +93,7 @@ void DropPngWarning(png_structp, png_const_charp) {}
 // The libpng part, with nothing to destroy across its setjmp.
 int ReadPlte(PngRead* r, PaletteImage* image) {
     if (setjmp(png_jmpbuf(r->png))) return -1;
-    png_init_io(r->png, r->file);
-    LimitPngChunks(r->png);
-    png_read_info(r->png, r->info);
+    BeginPngRead(r->png, r->info, r->file, 0);  // only the palette is read: any size
     png_colorp palette = nullptr;
     int count = 0;
     if (!png_get_PLTE(r->png, r->info, &palette, &count)) count = 0;

@@ -63,12 +63,8 @@ PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
 // is held once.
 bool DecodeRows(Decode* d) {
     if (setjmp(png_jmpbuf(d->png))) return false;
-    png_init_io(d->png, d->file);
     if (d->stop) png_set_read_status_fn(d->png, CheckStop);
-    LimitPngChunks(d->png);
-    // libpng refuses a larger IHDR at once, before any row memory is taken.
-    png_set_user_limits(d->png, kMaxSide, kMaxSide);
-    png_read_info(d->png, d->info);
+    BeginPngRead(d->png, d->info, d->file, kMaxSide);
 
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0;
@@ -135,7 +131,8 @@ bool DecodeRows(Decode* d) {
 
 }  // namespace
 
-void LimitPngChunks(png_structp png) {
+void BeginPngRead(png_structp png, png_infop info, std::FILE* file, uint32_t maxSide) {
+    png_init_io(png, file);
     // Chunks that nothing here reads are skipped unread: libpng would otherwise take (and
     // clear) as much memory as the chunk declares, a gigabyte in a 61-byte file.
     static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0pCAL\0sCAL\0sPLT\0eXIf";
@@ -145,6 +142,8 @@ void LimitPngChunks(png_structp png) {
     // much memory each, and so many of them.
     png_set_chunk_malloc_max(png, kMaxAncillaryChunkBytes);
     png_set_chunk_cache_max(png, kMaxAncillaryChunks);
+    if (maxSide > 0) png_set_user_limits(png, maxSide, maxSide);
+    png_read_info(png, info);
 }
 
 std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t height,

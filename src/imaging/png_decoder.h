@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,12 @@ constexpr std::size_t kMaxAncillaryChunkBytes = std::size_t{8} << 20;
 constexpr uint32_t kMaxAncillaryChunks = 256;
 
 typedef struct png_struct_def png_struct;
-// Sets the chunk limits above on a libpng reader; every reader of PNG files calls it
-// before png_read_info.
-void LimitPngChunks(png_struct* png);
+typedef struct png_info_def png_info;
+// Starts a libpng read of file up to the image data, as every reader of PNG files here
+// starts: the chunk limits above set, an image of more than maxSide pixels a side refused
+// at once, before any row memory is taken (0: libpng's own limit), and png_read_info.
+// Called after the reader's setjmp.
+void BeginPngRead(png_struct* png, png_info* info, std::FILE* file, uint32_t maxSide);
 
 // Decodes the whole image to 8-bit blue-green-red, with alpha where the file has
 // transparency (an alpha channel or a tRNS chunk): 32 bits then, else 24. 16-bit samples

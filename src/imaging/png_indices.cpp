@@ -47,10 +47,7 @@ const char* KindName(int colorType, int bitDepth) {
 // The libpng part; nothing with a destructor lives across its setjmp.
 bool ReadIndices(IndexRead* r) {
     if (setjmp(png_jmpbuf(r->png))) return false;
-    png_init_io(r->png, r->file);
-    LimitPngChunks(r->png);
-    png_set_user_limits(r->png, kMaxBitmapSide, kMaxBitmapSide);
-    png_read_info(r->png, r->info);
+    BeginPngRead(r->png, r->info, r->file, kMaxBitmapSide);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0;
     png_get_IHDR(r->png, r->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
