@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int kPollMilliseconds = 50;
-constexpr QSize kDefaultSize(560, 320);
+constexpr QSize kDialogSize(560, 320);
 }  // namespace
 
 // The problems as lines of the list, each made when the view asks for it: 131,060 lines
@@ -95,7 +95,7 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cancelButton_);
     buttons->addWidget(closeButton_);
     page->addLayout(buttons);
-    resize(kDefaultSize.expandedTo(minimumSizeHint()));
+    resize(kDialogSize.expandedTo(minimumSizeHint()));
 
     connect(pollTimer_, &QTimer::timeout, this, &CheckDialog::poll);
     connect(cancelButton_, &QPushButton::clicked, this, &CheckDialog::cancel);
