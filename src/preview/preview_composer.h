@@ -1,8 +1,9 @@
 #pragma once
 // Composing the sprite preview into a 32-bit pixel buffer: a white fill, the sprite copied
-// unscaled and opaque with its top-left corner at a given point (clipped, alpha ignored),
-// and the axis crosshair drawn by inverting one column and one row, so that the pixel
-// where they cross keeps its colour. Only the visible rows of the sprite are touched.
+// opaque with its top-left corner at a given point (clipped, alpha ignored), each of its
+// pixels a square of zoom × zoom (1: unscaled), and the axis crosshair drawn by inverting
+// one column and one row, so that the pixel where they cross keeps its colour. Only the
+// visible part of the sprite is touched.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,14 +24,15 @@ public:
     // until the next Compose.
     void Resize(int width, int height);
 
-    // Fills, draws the sprite (when given) with its top-left corner at (left, top) and
-    // inverts column originX and row originY (where they lie inside the canvas). The
+    // Fills, draws the sprite (when given) with its top-left corner at (left, top), each
+    // pixel zoom × zoom (at least 1), and inverts column originX and row originY (where
+    // they lie inside the canvas). The
     // pixels come out as a compose of the whole canvas would make them, but only the part
     // that can differ from the last compose is composed again (the sprite's place then and
-    // now, when the origin stayed where it was; nothing when the same sprite stays at the
+    // now, when the origin and the zoom stayed; nothing when the same sprite stays at the
     // same place); that part is returned.
     CanvasRect Compose(const PreviewBitmap* sprite, int64_t left, int64_t top, int64_t originX,
-                       int64_t originY);
+                       int64_t originY, int zoom = 1);
 
     // The sprite's pixels are not those of the last compose (another bitmap, or none): the
     // next compose draws its place even when it did not move.
@@ -48,7 +50,7 @@ public:
 private:
     // Composes within area only.
     void ComposeArea(const CanvasRect& area, const PreviewBitmap* sprite, int64_t left, int64_t top,
-                     int64_t originX, int64_t originY);
+                     int64_t originX, int64_t originY, int zoom);
 
     int width_ = 0;
     int height_ = 0;
@@ -58,5 +60,6 @@ private:
     bool composed_ = false;
     CanvasRect lastSprite_;
     int64_t lastLeft_ = 0, lastTop_ = 0, lastOriginX_ = 0, lastOriginY_ = 0;
+    int lastZoom_ = 1;
     bool spriteChanged_ = true;
 };

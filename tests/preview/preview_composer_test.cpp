@@ -115,6 +115,7 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
         canvas.Resize(24, 16);
         std::vector<uint32_t> before;
         int originX = 12, originY = 8;
+        int zoom = 1;
         int shown = -1;
         int left = 0, top = 0;
         for (int step = 0; step < 60; ++step) {
@@ -124,6 +125,7 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
                 originX = next(canvas.width() + 4) - 2;
                 originY = next(canvas.height() + 4) - 2;
             }
+            if (next(8) == 0) zoom = 1 + next(4);
             // Now and then the same sprite again; a change is told as the preview tells it.
             const int which = next(3) == 0 && shown >= 0 ? shown : next(5);
             const PreviewBitmap* sprite = which < 4 ? sprites[which].get() : nullptr;
@@ -137,11 +139,11 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
             }
             before.assign(canvas.pixels(),
                           canvas.pixels() + std::size_t(canvas.width()) * canvas.height());
-            const CanvasRect changed = canvas.Compose(sprite, left, top, originX, originY);
+            const CanvasRect changed = canvas.Compose(sprite, left, top, originX, originY, zoom);
 
             PreviewCanvas whole;
             whole.Resize(canvas.width(), canvas.height());
-            whole.Compose(sprite, left, top, originX, originY);
+            whole.Compose(sprite, left, top, originX, originY, zoom);
             for (int y = 0; y < canvas.height(); ++y)
                 for (int x = 0; x < canvas.width(); ++x) {
                     ASSERT_EQ(canvas.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
@@ -153,5 +155,32 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
                     }
                 }
         }
+    }
+}
+
+// At every zoom the canvas is what a plain scaled copy gives: each sprite pixel a square of
+// zoom x zoom at left + x * zoom, clipped on every side, and the one-pixel crosshair.
+TEST(PreviewComposer, AZoomedSpriteIsAPlainScaledCopy) {
+    const auto sprite = Sprite(7, 5, 24);
+    struct Case {
+        int zoom, left, top;
+    } const cases[] = {{1, 3, 2},   {2, 3, 2},   {2, -5, -3}, {3, 1, 1},     {3, -7, -4},
+                       {3, 20, 10}, {4, -13, 9}, {6, 2, -11}, {16, -9, -70}, {16, -40, -5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " at " << c.left << "," << c.top);
+        PreviewCanvas canvas;
+        canvas.Resize(33, 21);
+        const int originX = 16, originY = 10;
+        canvas.Compose(sprite.get(), c.left, c.top, originX, originY, c.zoom);
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const int dx = x - c.left, dy = y - c.top;
+                uint32_t want = kWhite;
+                if (dx >= 0 && dy >= 0 && dx < 7 * c.zoom && dy < 5 * c.zoom)
+                    want = SpritePixel(dx / c.zoom, dy / c.zoom);
+                if (x == originX) want = Inverted(want);
+                if (y == originY) want = Inverted(want);
+                ASSERT_EQ(canvas.pixel(x, y), want) << x << "," << y;
+            }
     }
 }

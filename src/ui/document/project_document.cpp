@@ -160,7 +160,7 @@ bool ProjectDocument::deleteRecord(int row, const QString& text) {
 
 template <typename Record>
 bool ProjectDocument::replaceRecord(int row, const Record& fields, const std::string& name,
-                                    const QString& text) {
+                                    const QString& text, int mergeKey) {
     using Traits = RecordTraits<Record>;
     Record stored;
     if (Traits::Get(store_, row, &stored) != 1) return false;
@@ -169,7 +169,7 @@ bool ProjectDocument::replaceRecord(int row, const Record& fields, const std::st
         return false;
     auto change = std::make_unique<ReplaceRecord<Record>>(*this, row, fields, name);
     change->apply();
-    recordChange(std::move(change), text, Traits::kKind, row, row);
+    recordChange(std::move(change), text, Traits::kKind, row, row, mergeKey);
     return true;
 }
 
@@ -212,8 +212,8 @@ bool ProjectDocument::moveSprite(int from, int to) {
 }
 
 bool ProjectDocument::replaceSprite(int row, const SpriteRecord& fields, const std::string& name,
-                                    const QString& text) {
-    return replaceRecord(row, fields, name, text.isEmpty() ? tr(kEditSprite) : text);
+                                    const QString& text, int mergeKey) {
+    return replaceRecord(row, fields, name, text.isEmpty() ? tr(kEditSprite) : text, mergeKey);
 }
 
 bool ProjectDocument::addPalette(const PaletteRecord& record, const std::string& name) {
@@ -244,7 +244,7 @@ void ProjectDocument::endStep(int shownRow) {
 }
 
 void ProjectDocument::recordChange(std::unique_ptr<RecordChange> change, const QString& text,
-                                   RecordKind kind, int rowBefore, int rowAfter) {
+                                   RecordKind kind, int rowBefore, int rowAfter, int mergeKey) {
     if (openDepth_ > 0) {
         openStep_->add(std::move(change));
         return;
@@ -252,6 +252,7 @@ void ProjectDocument::recordChange(std::unique_ptr<RecordChange> change, const Q
     auto step = std::make_unique<HistoryStep>(text, kind, rowBefore);
     step->add(std::move(change));
     step->setRowAfter(rowAfter);
+    step->setMergeKey(mergeKey);
     history_.push(step.release());
 }
 

@@ -68,8 +68,10 @@ public:
     bool deleteSprite(int row);
     bool moveSprite(int from, int to);
     // Takes the editable fields (numbers and colour range) of fields and the name.
+    // mergeKey 0 or more: a step right after one with the same key, of the same sprite,
+    // joins it (and both go when together they change nothing).
     bool replaceSprite(int row, const SpriteRecord& fields, const std::string& name,
-                       const QString& text = QString());
+                       const QString& text = QString(), int mergeKey = -1);
     bool addPalette(const PaletteRecord& record, const std::string& name);
     bool deletePalette(int row);
     bool replacePalette(int row, const PaletteRecord& fields, const std::string& name);
@@ -138,14 +140,15 @@ private:
     template <typename Record>
     bool deleteRecord(int row, const QString& text);
     template <typename Record>
-    bool replaceRecord(int row, const Record& fields, const std::string& name, const QString& text);
+    bool replaceRecord(int row, const Record& fields, const std::string& name, const QString& text,
+                       int mergeKey = -1);
 
     // A step begins (or joins the one open) and ends; a step with no change is dropped.
     void beginStep(const QString& text, RecordKind kind, int shownRow);
     void endStep(int shownRow);
     // A change already made goes into the open step, or into a step of its own.
     void recordChange(std::unique_ptr<RecordChange> change, const QString& text, RecordKind kind,
-                      int rowBefore, int rowAfter);
+                      int rowBefore, int rowAfter, int mergeKey = -1);
     void clearHistory();
 
     Velmora_Data store_;

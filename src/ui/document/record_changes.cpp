@@ -19,6 +19,20 @@ ReplaceRecord<Record>::ReplaceRecord(ProjectDocument& document, int row, const R
     beforeName_ = WholeName(store(), RecordTraits<Record>::kNameKind, row);
 }
 
+template <typename Record>
+bool ReplaceRecord<Record>::absorb(const RecordChange& later) {
+    const auto* next = dynamic_cast<const ReplaceRecord<Record>*>(&later);
+    if (!next || next->row_ != row_) return false;
+    after_ = next->after_;
+    afterName_ = next->afterName_;
+    return true;
+}
+
+template <typename Record>
+bool ReplaceRecord<Record>::changesNothing() const {
+    return RecordTraits<Record>::SameFields(before_, after_) && beforeName_ == afterName_;
+}
+
 template class RemoveRecord<SpriteRecord>;
 template class RemoveRecord<PaletteRecord>;
 template class ReplaceRecord<SpriteRecord>;
@@ -30,6 +44,18 @@ void HistoryStep::redo() {
         return;
     }
     for (auto& change : changes_) change->apply();
+}
+
+bool HistoryStep::mergeWith(const QUndoCommand* other) {
+    const auto* next = dynamic_cast<const HistoryStep*>(other);
+    if (!next || next->mergeKey_ != mergeKey_ || mergeKey_ < 0 || next->kind_ != kind_ ||
+        changes_.size() != 1 || next->changes_.size() != 1 ||
+        !changes_.front()->absorb(*next->changes_.front()))
+        return false;
+    rowAfter_ = next->rowAfter_;
+    // Back where it began: the history drops the step.
+    setObsolete(changes_.front()->changesNothing());
+    return true;
 }
 
 void HistoryStep::undo() {

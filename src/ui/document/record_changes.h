@@ -22,6 +22,11 @@ public:
     virtual bool apply() = 0;
     // Takes it back: the store as it was before apply.
     virtual void revert() = 0;
+    // Becomes this change followed by later, a change of the same kind made right after it;
+    // false (nothing changed) when the two cannot be one.
+    virtual bool absorb(const RecordChange& /*later*/) { return false; }
+    // Applying it changes nothing.
+    virtual bool changesNothing() const { return false; }
 
 protected:
     template <typename Record>
@@ -107,6 +112,8 @@ public:
         return true;
     }
     void revert() override { set(row_, before_, beforeName_); }
+    bool absorb(const RecordChange& later) override;
+    bool changesNothing() const override;
 
 private:
     int row_;
@@ -124,6 +131,11 @@ public:
     void add(std::unique_ptr<RecordChange> change) { changes_.push_back(std::move(change)); }
     bool empty() const { return changes_.empty(); }
     void setRowAfter(int row) { rowAfter_ = row; }
+    // Steps with the same key (0 or more) that follow each other in the history become one,
+    // as long as each holds one change of one record; -1: never.
+    void setMergeKey(int key) { mergeKey_ = key; }
+    int id() const override { return mergeKey_ < 0 ? -1 : 1; }
+    bool mergeWith(const QUndoCommand* other) override;
     RecordKind kind() const { return kind_; }
     int rowBefore() const { return rowBefore_; }
     int rowAfter() const { return rowAfter_; }
@@ -134,6 +146,7 @@ public:
 private:
     RecordKind kind_;
     int rowBefore_, rowAfter_;
+    int mergeKey_ = -1;
     std::vector<std::unique_ptr<RecordChange>> changes_;
     // The changes were made before the step reached the history: its first redo, which
     // the history runs as it takes the step in, has nothing to do.

@@ -1,5 +1,7 @@
 #include "ui/settings/preferences.h"
 
+#include "preview/zoom_steps.h"
+
 namespace {
 
 // Stores value into the setting and tells whether it changed.
@@ -34,4 +36,12 @@ void Preferences::setAfterAddSpriteChoice(int item) {
 
 void Preferences::setPngListDoubleClickChoice(int item) {
     if (Assign(pngListDoubleClickChoice_, item)) emit pngListDoubleClickChoiceChanged(item);
+}
+
+void Preferences::setZoom(int zoom) {
+    if (IsZoomStep(zoom) && Assign(zoom_, zoom)) emit zoomChanged(zoom);
+}
+
+void Preferences::setNudgeByKeys(bool on) {
+    if (Assign(nudgeByKeys_, on)) emit nudgeByKeysChanged(on);
 }

@@ -30,6 +30,14 @@ public:
     // A double-click in the PNG list adds a sprite ("Add sprite" chosen).
     bool doubleClickAddsSprite() const { return pngListDoubleClickChoice_ == 1; }
 
+    // The axis workbench, kept in a section of its own. The preview's zoom: one of
+    // kZoomSteps (another value is refused).
+    int zoom() const { return zoom_; }
+    void setZoom(int zoom);
+    // Alt+arrow keys move the edited sprite's axis on the SFF tab.
+    bool nudgeByKeys() const { return nudgeByKeys_; }
+    void setNudgeByKeys(bool on);
+
 signals:
     void showSplashChanged(bool on);
     void eighthAxisOriginChanged(bool on);
@@ -37,6 +45,8 @@ signals:
     void commonFolderChanged(const std::string& bytes);
     void afterAddSpriteChoiceChanged(int item);
     void pngListDoubleClickChoiceChanged(int item);
+    void zoomChanged(int zoom);
+    void nudgeByKeysChanged(bool on);
 
 private:
     bool showSplash_ = false;
@@ -45,4 +55,6 @@ private:
     std::string commonFolder_;
     int afterAddSpriteChoice_ = 0;
     int pngListDoubleClickChoice_ = 0;
+    int zoom_ = 1;
+    bool nudgeByKeys_ = false;
 };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTimer>
@@ -147,6 +148,7 @@ SffTab::SffTab(ProjectDocument& document, const Preferences& preferences, Prompt
         RecordEditor::MissingRow::Ignore, this);
     sprites_->attachFindBar(findBar_);
     bindEvents();
+    createNudgeKeys();
     acceptDrops();
     setTabOrder();
     preview_.setAxisSource([this](int32_t* ax, int32_t* ay) {
@@ -500,7 +502,48 @@ void SffTab::commitTypedEdits() {
     if (fieldsEditedSinceShown()) sprites_->commitEdited();
 }
 
-void SffTab::commitDraggedAxis() {
+void SffTab::createNudgeKeys() {
+    struct Nudge {
+        Qt::Key key;
+        int dx, dy;
+    };
+    const Nudge nudges[] = {
+        {Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, -1}, {Qt::Key_Down, 0, 1}};
+    QList<QShortcut*> keys;
+    for (const Nudge& n : nudges) {
+        for (const int ten : {1, 10}) {
+            const QKeyCombination combination = ten == 10
+                                                    ? QKeyCombination(Qt::ALT | Qt::SHIFT, n.key)
+                                                    : QKeyCombination(Qt::ALT, n.key);
+            const QKeySequence sequence(combination);
+            auto* shortcut = new QShortcut(sequence, this);
+            // Anywhere on the tab, the focus staying where it is.
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            const int dx = n.dx * ten, dy = n.dy * ten;
+            connect(shortcut, &QShortcut::activated, this, [this, dx, dy] {
+                RunGuarded(prompts_, [this, dx, dy] { nudgeAxis(dx, dy); });
+            });
+            keys << shortcut;
+        }
+    }
+    // Off, the keys reach the controls as they always did.
+    auto enable = [keys](bool on) {
+        for (QShortcut* k : keys) k->setEnabled(on);
+    };
+    enable(preferences_.nudgeByKeys());
+    connect(&preferences_, &Preferences::nudgeByKeysChanged, this, enable);
+}
+
+void SffTab::nudgeAxis(int dx, int dy) {
+    if (sprites_->editedIndex() < 0) return;
+    // The image moves right as the axis value goes down.
+    setFieldValue(axisXEdit_, Wrap32(int64_t{fieldValue(axisXEdit_)} - dx));
+    setFieldValue(axisYEdit_, Wrap32(int64_t{fieldValue(axisYEdit_)} - dy));
+    redrawPreview();
+    commitDraggedAxis(nudgeKey_);
+}
+
+void SffTab::commitDraggedAxis(int mergeKey) {
     // Only the axis goes in: whatever else the user typed waits for its commit.
     const int i = sprites_->editedIndex();
     SpriteRecord record;
@@ -512,13 +555,14 @@ void SffTab::commitDraggedAxis() {
     if (record.axisX == ax && record.axisY == ay) return;
     record.axisX = ax;
     record.axisY = ay;
-    document_.replaceSprite(i, record, document_.recordName(RecordKind::Sprite, i),
-                            tr("Move Axis"));
+    document_.replaceSprite(i, record, document_.recordName(RecordKind::Sprite, i), tr("Move Axis"),
+                            mergeKey);
 }
 
 void SffTab::showSprite(int i) {
     SpriteRecord record;
     if (store().GetSprite(i, &record) != 1) return;
+    nudgeKey_ = (nudgeKey_ + 1) & 0x3FFFFFFF;
     setFieldValue(groupEdit_, record.group);
     setFieldValue(imageEdit_, record.image);
     setFieldValue(axisXEdit_, record.axisX);

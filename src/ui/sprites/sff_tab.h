@@ -50,6 +50,10 @@ public:
 
     // Loads sprite i into the fields and the preview; it becomes the edited sprite.
     void showSprite(int i);
+    // Moves the edited sprite's image by dx, dy pixels in the preview, as a drag of that
+    // size does: the axis fields follow and the axis is committed. Moves in a row on the
+    // same sprite are one step of the history.
+    void nudgeAxis(int dx, int dy);
     // Writes the fields into sprite i and rewrites its line.
     void commitSpriteFields(int i);
     // "&Add Sprite": commits the selected sprite, then appends a copy of the fields.
@@ -104,7 +108,10 @@ private:
     void rememberShownFields();
     bool fieldsEditedSinceShown() const;
     // The drag of the sprite ended: the axis it left in the fields goes into the store.
-    void commitDraggedAxis();
+    // mergeKey: see ProjectDocument::replaceSprite.
+    void commitDraggedAxis(int mergeKey = -1);
+    // Alt+arrows (Shift: ten pixels) nudge the axis while the preferences say so.
+    void createNudgeKeys();
     int32_t fieldValue(const QLineEdit* field) const;
     void setFieldValue(QLineEdit* field, int32_t value);
     void redrawPreview();
@@ -126,6 +133,8 @@ private:
 
     ProjectDocument& document_;
     const Preferences& preferences_;
+    // Nudges of the same showing of a sprite join one step: a new showing, a new key.
+    int nudgeKey_ = 0;
     Prompts& prompts_;
     FileDialog& spriteFileDialog_;
     SpritePreview& preview_;

@@ -4,9 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "imaging/png_decoder.h"
 #include "platform/strict_int.h"
+#include "preview/zoom_steps.h"
 #include "ui/settings/preferences.h"
 #include "ui/sprites/preview_loader.h"
 #include "ui/widgets/file_follower.h"
@@ -35,6 +37,25 @@ void SpritePreview::currentAxis(int32_t* ax, int32_t* ay) const {
     *ay = 0;
     if (axisSource_) axisSource_(ax, ay);
 }
+
+void SpritePreview::setPreferences(const Preferences* preferences) {
+    if (preferences_) disconnect(preferences_, nullptr, this, nullptr);
+    preferences_ = preferences;
+    if (!preferences_) return;
+    connect(preferences_, &Preferences::zoomChanged, this, [this] {
+        int32_t ax, ay;
+        currentAxis(&ax, &ay);
+        if (dragActive_) {
+            // The drag goes on from here at the new zoom.
+            pressPoint_ = lastPoint_;
+            pressAx_ = ax;
+            pressAy_ = ay;
+        }
+        draw(ax, ay);
+    });
+}
+
+int SpritePreview::zoom() const { return preferences_ ? preferences_->zoom() : 1; }
 
 void SpritePreview::setOrigin(Origin origin) {
     origin_ = origin;
@@ -197,17 +218,21 @@ void SpritePreview::draw(int32_t ax, int32_t ay) {
         layoutPreview();
         return;
     }
-    const CanvasRect changed = canvas_.Compose(sprite_.get(), int64_t{originX_} - ax,
-                                               int64_t{originY_} - ay, originX_, originY_);
+    const int z = zoom();
+    const CanvasRect changed =
+        canvas_.Compose(sprite_.get(), int64_t{originX_} - int64_t{ax} * z,
+                        int64_t{originY_} - int64_t{ay} * z, originX_, originY_, z);
     // Only what changed is painted again.
     if (!changed.empty()) update(QRect(changed.x, changed.y, changed.w, changed.h));
 }
 
 bool SpritePreview::overSprite(int x, int y, int32_t ax, int32_t ay) const {
     if (!sprite_) return false;
-    const int64_t left = int64_t{originX_} - ax;
-    const int64_t top = int64_t{originY_} - ay;
-    return left < x && x < left + sprite_->width() && top < y && y < top + sprite_->height();
+    const int z = zoom();
+    const int64_t left = int64_t{originX_} - int64_t{ax} * z;
+    const int64_t top = int64_t{originY_} - int64_t{ay} * z;
+    return left < x && x < left + int64_t{sprite_->width()} * z && top < y &&
+           y < top + int64_t{sprite_->height()} * z;
 }
 
 void SpritePreview::paintEvent(QPaintEvent*) {
@@ -239,8 +264,9 @@ void SpritePreview::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (!overSprite(p.x(), p.y(), ax, ay)) return;
     dragActive_ = true;
-    grabX_ = p.x() - (int64_t{originX_} - ax);
-    grabY_ = p.y() - (int64_t{originY_} - ay);
+    pressPoint_ = lastPoint_ = p;
+    pressAx_ = ax;
+    pressAy_ = ay;
 }
 
 void SpritePreview::mouseMoveEvent(QMouseEvent* event) {
@@ -252,8 +278,12 @@ void SpritePreview::mouseMoveEvent(QMouseEvent* event) {
         setCursor(overSprite(p.x(), p.y(), ax, ay) ? Qt::SizeAllCursor : Qt::ArrowCursor);
         return;
     }
-    const int32_t ax = Wrap32(int64_t{originX_} + grabX_ - p.x());
-    const int32_t ay = Wrap32(int64_t{originY_} + grabY_ - p.y());
+    // The axis moves against the pointer by whole image pixels, counted from where the drag
+    // began: at zoom 1 the grabbed pixel stays under the pointer.
+    lastPoint_ = p;
+    const int z = zoom();
+    const int32_t ax = Wrap32(int64_t{pressAx_} - ZoomedPixels(p.x() - pressPoint_.x(), z));
+    const int32_t ay = Wrap32(int64_t{pressAy_} - ZoomedPixels(p.y() - pressPoint_.y(), z));
     emit axisDragged(ax, ay);
     draw(ax, ay);
 }
@@ -261,6 +291,19 @@ void SpritePreview::mouseMoveEvent(QMouseEvent* event) {
 void SpritePreview::mouseReleaseEvent(QMouseEvent* event) {
     // A release without a drag starts nothing.
     if (event->button() == Qt::LeftButton && dragActive_) endDrag();
+}
+
+void SpritePreview::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QWidget::wheelEvent(event);  // the scroll area scrolls
+        return;
+    }
+    // One step a notch (120 eighths of a degree); finer wheels add up to one.
+    wheelAngle_ += event->angleDelta().y();
+    const int steps = wheelAngle_ / 120;
+    wheelAngle_ -= steps * 120;
+    if (steps != 0) emit zoomStepRequested(steps);
+    event->accept();
 }
 
 bool SpritePreview::event(QEvent* event) {

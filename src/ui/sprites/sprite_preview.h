@@ -33,8 +33,9 @@ public:
         axisSource_ = std::move(source);
     }
     // Whether "(SFF) 1/8 Axis" is on: read at every layout.
-    // Where "(SFF) 1/8 Axis" is read at every layout; without one it is off.
-    void setPreferences(const Preferences* preferences) { preferences_ = preferences; }
+    // Where "(SFF) 1/8 Axis" is read at every layout and the zoom is followed; without
+    // one both are off.
+    void setPreferences(const Preferences* preferences);
 
     // Places the axis origin for the preview's size and the chosen origin, then redraws.
     void setOrigin(Origin origin);
@@ -67,6 +68,9 @@ public:
     // Composes with the given axis values and repaints.
     void draw(int32_t ax, int32_t ay);
 
+    // One image pixel as a square of zoom() screen pixels a side, drawn about the axis
+    // origin; a drag moves the axis by whole image pixels.
+    int zoom() const;
     int originX() const { return originX_; }
     int originY() const { return originY_; }
     Origin origin() const { return origin_; }
@@ -82,6 +86,8 @@ signals:
     void axisDragged(int32_t ax, int32_t ay);
     // The drag ended: released, or the pointer taken away.
     void dragEnded();
+    // Ctrl and the wheel over the preview: a zoom step in (steps > 0) or out.
+    void zoomStepRequested(int steps);
     // A decode on the loader's thread ended and its outcome is shown (ok: the new sprite).
     void imageDecoded(bool ok);
     // The followed file changed on the disk and what it now holds is shown (when it decodes
@@ -94,6 +100,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -143,7 +150,9 @@ private:
     PreviewLoader* loader_ = nullptr;
     FileFollower* follower_ = nullptr;
     bool dragActive_ = false;
-    int64_t grabX_ = 0;
-    int64_t grabY_ = 0;
+    // Where the drag began (or the zoom last changed during it), and the axis then.
+    QPoint pressPoint_, lastPoint_;
+    int32_t pressAx_ = 0, pressAy_ = 0;
+    int wheelAngle_ = 0;
     int decodes_ = 0;
 };

@@ -10,9 +10,11 @@
 #include <QTabWidget>
 #include <QUndoStack>
 #include <algorithm>
+#include <cstdlib>
 
 #include "check/project_check.h"
 #include "platform/file_read.h"
+#include "preview/zoom_steps.h"
 #include "ui/document/project_document.h"
 #include "ui/options/air_tab.h"
 #include "ui/options/options_tab.h"
@@ -186,9 +188,47 @@ void MainWindow::createMenus() {
     connect(tabWidget_, &QTabWidget::currentChanged, this, enableFind);
     enableFind();
 
+    createViewMenu();
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     add(help, "versionInfoAction", "&Version Info...", QKeySequence(),
         [this] { showVersionInfo(); });
+}
+
+void MainWindow::createViewMenu() {
+    // The axis workbench: all of it off (zoom 1, no keys taken) until the user turns it on.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    Preferences* p = preferences_;
+    auto zoomBy = [p](int direction) { p->setZoom(NextZoom(p->zoom(), direction)); };
+    QAction* zoomIn = view->addAction(QStringLiteral("Zoom &In"), this, [zoomBy] { zoomBy(1); });
+    zoomIn->setObjectName(QStringLiteral("zoomInAction"));
+    zoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut = view->addAction(QStringLiteral("Zoom &Out"), this, [zoomBy] { zoomBy(-1); });
+    zoomOut->setObjectName(QStringLiteral("zoomOutAction"));
+    zoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QAction* actual = view->addAction(QStringLiteral("&Actual Size"), this, [p] { p->setZoom(1); });
+    actual->setObjectName(QStringLiteral("actualSizeAction"));
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    auto enableZoom = [zoomIn, zoomOut, actual](int zoom) {
+        zoomIn->setEnabled(zoom < kZoomSteps[kZoomStepCount - 1]);
+        zoomOut->setEnabled(zoom > kZoomSteps[0]);
+        actual->setEnabled(zoom != 1);
+    };
+    connect(p, &Preferences::zoomChanged, this, enableZoom);
+    enableZoom(p->zoom());
+    connect(preview_, &SpritePreview::zoomStepRequested, this, [zoomBy](int steps) {
+        for (int k = 0; k < std::abs(steps); ++k) zoomBy(steps > 0 ? 1 : -1);
+    });
+
+    view->addSeparator();
+    QAction* nudge = view->addAction(QStringLiteral("&Nudge Axis with Alt+Arrows"));
+    nudge->setObjectName(QStringLiteral("nudgeAction"));
+    nudge->setCheckable(true);
+    nudge->setChecked(p->nudgeByKeys());
+    connect(nudge, &QAction::toggled, p, &Preferences::setNudgeByKeys);
+    connect(p, &Preferences::nudgeByKeysChanged, nudge, &QAction::setChecked);
 }
 
 void MainWindow::bindEvents() {

@@ -77,6 +77,7 @@ protected:
 private:
     void createGui();
     void createMenus();
+    void createViewMenu();
     void bindEvents();
     void showVersionInfo();
     // Undo and Redo start here: the other tab's edits first, so that those of the tab in

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The axis workbench's section.
+constexpr const char* kWorkbench = "Workbench";
+
 constexpr auto kSplashAtLeast = std::chrono::milliseconds(1500);
 constexpr auto kSplashPoll = std::chrono::milliseconds(50);
 
@@ -77,6 +80,9 @@ void WindowSettings::load() {
     preferences_.setCommonFolder(ReadText(file, "Path", "CommonFolder"));
     preferences_.setToolPath(ReadText(file, "Path", "Sprmake2"));
     preferences_.setEighthAxisOrigin(file.ReadInt("Option", "Disp1/8Axis", 0) != 0);
+    // The workbench's own section; a zoom that is no step stays at 1.
+    preferences_.setZoom(file.ReadInt(kWorkbench, "Zoom", 1));
+    preferences_.setNudgeByKeys(file.ReadInt(kWorkbench, "NudgeByKeys", 0) != 0);
     recent_.load(file);
     projectTab_.commitToHeader();
     if (preferences_.showSplash()) {
@@ -106,6 +112,13 @@ void WindowSettings::store() {
     };
     // The recent projects after the eight keys, in a section of their own.
     for (ProfileEntry& e : recent_.entriesFor(file)) entries.push_back(std::move(e));
+    // The workbench's keys once it has been used: a file from before it gains no lines.
+    const bool zoomKept = file.ReadInt(kWorkbench, "Zoom", 0) != 0;
+    if (preferences_.zoom() != 1 || zoomKept)
+        entries.push_back({kWorkbench, "Zoom", std::to_string(preferences_.zoom())});
+    const bool nudgeKept = file.ReadInt(kWorkbench, "NudgeByKeys", -1) != -1;
+    if (preferences_.nudgeByKeys() || nudgeKept)
+        entries.push_back({kWorkbench, "NudgeByKeys", preferences_.nudgeByKeys() ? "1" : "0"});
     file.WriteStrings(entries);
 }
 

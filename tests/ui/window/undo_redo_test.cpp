@@ -102,10 +102,10 @@ protected:
     SffTab* sff = nullptr;
 };
 
-TEST_F(UndoRedoTest, EditMenuSitsBetweenFileAndHelpAndNamesTheStep) {
+TEST_F(UndoRedoTest, EditMenuFollowsFileAndNamesTheStep) {
     QStringList menus;
     for (QAction* a : form->menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "Help"}));
     EXPECT_EQ(Child<QAction>(form.get(), "undoAction")->text(), "&Undo");
     EXPECT_EQ(Child<QAction>(form.get(), "redoAction")->text(), "&Redo");
     EXPECT_FALSE(Child<QAction>(form.get(), "undoAction")->isEnabled());

@@ -1,0 +1,281 @@
+// The axis workbench in the real window: the zoom (View menu, keys, Ctrl and the wheel, a
+// drag at each zoom, the settings file) and nudging the axis by Alt and the arrow keys.
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QUndoStack>
+#include <QWheelEvent>
+#include <cstring>
+#include <string>
+
+#include "imaging/png_writer.h"
+#include "model/velmora_data.h"
+#include "preview/zoom_steps.h"
+#include "ui/settings/preferences.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_preview.h"
+#include "ui/ui_test_support.h"
+#include "ui/widgets/record_list_view.h"
+#include "ui/window/main_window.h"
+
+namespace {
+
+// Pixel (x, y) of the 4 x 3 test picture: red 10 x, green 20 y, blue 99.
+uint32_t PicturePixel(int x, int y) {
+    return 0xFF000000u | uint32_t(10 * x) << 16 | uint32_t(20 * y) << 8 | 99u;
+}
+
+class WorkbenchTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        PngContent png;
+        png.width = 4;
+        png.height = 3;
+        png.colorType = 2;  // RGB
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                png.samples.insert(png.samples.end(), {uint16_t(10 * x), uint16_t(20 * y), 99});
+        WritePng(dir.File("four.png"), png);
+        WriteSolidRgbPng(dir.File("other.png"), 6, 6, 1, 2, 3);
+        Start();
+        auto project = std::make_unique<Velmora_Data>();
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.axisX = 1;
+        r.axisY = 2;
+        r.removeLast = 223;
+        ASSERT_EQ(project->AddSprite(&r, dir.File("four.png").c_str()), 1);
+        r.image = 1;
+        ASSERT_EQ(project->AddSprite(&r, dir.File("other.png").c_str()), 1);
+        document.adoptProject(std::move(project), "");
+        sff = form->sffTab();
+        preview = form->preview();
+        ShowTabActive(sff);
+        ASSERT_NE(preview->sprite(), nullptr);
+    }
+
+    void Press(const QKeySequence& keys) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keySequence(target, keys);
+    }
+
+    QString Field(const char* name) { return Child<QLineEdit>(sff, name)->text(); }
+
+    SpriteRecord Stored(int i) {
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        store.GetSprite(i, &r);
+        return r;
+    }
+
+    // The screen pixel's colour where image pixel (x, y) is drawn at the preview's zoom,
+    // for the axis in the fields: the square's top-left pixel and its bottom-right one.
+    void ExpectImagePixelShown(int x, int y) {
+        const int z = preview->zoom();
+        const int left = preview->originX() + (x - Field("axisXEdit").toInt()) * z;
+        const int top = preview->originY() + (y - Field("axisYEdit").toInt()) * z;
+        for (const QPoint at : {QPoint(left, top), QPoint(left + z - 1, top + z - 1)}) {
+            if (at.x() == preview->originX() || at.y() == preview->originY()) continue;
+            EXPECT_EQ(preview->canvas().pixel(at.x(), at.y()), PicturePixel(x, y))
+                << "image pixel " << x << "," << y << " at zoom " << z << ", screen " << at.x()
+                << "," << at.y();
+        }
+    }
+
+    SffTab* sff = nullptr;
+    SpritePreview* preview = nullptr;
+};
+
+void Wheel(QWidget* target, int angle, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+}  // namespace
+
+TEST_F(WorkbenchTest, TheViewMenuKeysAndTheWheelStepTheZoomAboutTheOrigin) {
+    EXPECT_EQ(preview->zoom(), 1);
+    EXPECT_EQ(Child<QAction>(form.get(), "zoomInAction")->text(), "Zoom &In");
+    EXPECT_EQ(Child<QAction>(form.get(), "zoomOutAction")->text(), "Zoom &Out");
+    EXPECT_EQ(Child<QAction>(form.get(), "actualSizeAction")->text(), "&Actual Size");
+    EXPECT_FALSE(Child<QAction>(form.get(), "zoomOutAction")->isEnabled());
+    ExpectImagePixelShown(3, 2);
+
+    // Every step in, by the key, then the end of the steps holds.
+    std::vector<int> seen;
+    for (int k = 0; k < kZoomStepCount; ++k) {
+        Press(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        seen.push_back(preview->zoom());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 6, 8, 12, 16, 16}));
+    EXPECT_FALSE(Child<QAction>(form.get(), "zoomInAction")->isEnabled());
+    ExpectImagePixelShown(0, 0);
+    ExpectImagePixelShown(3, 2);
+    Press(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(preview->zoom(), 12);
+    Press(QKeySequence(Qt::CTRL | Qt::Key_0));
+    EXPECT_EQ(preview->zoom(), 1);
+
+    // Ctrl and the wheel over the preview: a notch a step; without Ctrl, no zoom.
+    Wheel(preview, 120, Qt::ControlModifier);
+    EXPECT_EQ(preview->zoom(), 2);
+    Wheel(preview, 60, Qt::ControlModifier);
+    EXPECT_EQ(preview->zoom(), 2) << "half a notch";
+    Wheel(preview, 60, Qt::ControlModifier);
+    EXPECT_EQ(preview->zoom(), 3);
+    Wheel(preview, 120, Qt::NoModifier);
+    EXPECT_EQ(preview->zoom(), 3);
+    Wheel(preview, -240, Qt::ControlModifier);
+    EXPECT_EQ(preview->zoom(), 1);
+
+    // The pixels at 2 and 3, the crosshair one screen pixel wide.
+    for (int zoom : {2, 3}) {
+        form->preferences().setZoom(zoom);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) ExpectImagePixelShown(x, y);
+        const int right = preview->originX() + 1;
+        EXPECT_NE(preview->canvas().pixel(right, 0), preview->canvas().pixel(right - 1, 0));
+    }
+    // Another sprite at the same zoom: placed by its own axis, scaled too.
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 1);
+    EXPECT_EQ(preview->canvas().pixel(preview->originX() - 2, preview->originY() - 3), 0xFF010203u);
+    EXPECT_EQ(preview->canvas().pixel(preview->originX() - 3, preview->originY() - 7), 0xFFFFFFFFu)
+        << "above the sprite: axis y 2 at zoom 3 puts its top 6 pixels up";
+}
+
+TEST_F(WorkbenchTest, ADragAtAnyZoomMovesTheAxisByWholeImagePixelsAsOneStep) {
+    struct Case {
+        int zoom, dx, dy;
+        int axisX, axisY;  // after the drag, from 1, 2
+    } const cases[] = {
+        {1, 7, -5, -6, 7},  // the pointer's pixels, as without a zoom
+        {2, 7, -5, -3, 5},  // 3.5 and 2.5 image pixels: rounded away from zero
+        {3, 7, -5, -1, 4},  // 2.33 and 1.67
+        {4, 1, 2, 1, 1},    // 0.25 and 0.5
+        {16, 7, -9, 1, 3},  // 0.44 and 0.56
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom);
+        form->preferences().setZoom(c.zoom);
+        const int steps = document.history()->index();
+        const QPoint from(preview->originX() + 1, preview->originY());  // over the sprite
+        QTest::mousePress(preview, Qt::LeftButton, {}, from);
+        ASSERT_TRUE(preview->dragging());
+        // One screen pixel a move, as a slow hand drags: nothing is lost on the way.
+        const int moves = std::max(std::abs(c.dx), std::abs(c.dy));
+        for (int k = 1; k <= moves; ++k) {
+            const QPoint to = from + QPoint(c.dx * k / moves, c.dy * k / moves);
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(to), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(preview, &move);
+        }
+        QTest::mouseRelease(preview, Qt::LeftButton, {}, from + QPoint(c.dx, c.dy));
+        EXPECT_EQ(Field("axisXEdit").toInt(), c.axisX);
+        EXPECT_EQ(Field("axisYEdit").toInt(), c.axisY);
+        EXPECT_EQ(Stored(0).axisX, c.axisX);
+        EXPECT_EQ(Stored(0).axisY, c.axisY);
+        ExpectImagePixelShown(2, 1);
+        const bool moved = c.axisX != 1 || c.axisY != 2;
+        EXPECT_EQ(document.history()->index(), steps + (moved ? 1 : 0));
+        if (moved) {
+            document.undo();
+            EXPECT_EQ(Stored(0).axisX, 1);
+            EXPECT_EQ(Stored(0).axisY, 2);
+            EXPECT_EQ(Field("axisXEdit"), "1");
+        }
+    }
+}
+
+TEST_F(WorkbenchTest, TheZoomIsKeptInASectionOfItsOwn) {
+    form->preferences().setZoom(6);
+    prompts.answers = {Prompts::Answer::No};  // "Save Project?"
+    EXPECT_TRUE(RequestClose());
+    const std::string file = ReadBytes(dir.File("Velmora.ini"));
+    EXPECT_NE(file.find("[Workbench]\r\nZoom=6\r\n"), std::string::npos) << file;
+    DestroyWindow();
+    Start();
+    EXPECT_EQ(form->preferences().zoom(), 6);
+    EXPECT_EQ(form->preview()->zoom(), 6);
+    // Back at 1, the key says so; a zoom that is no step is not taken.
+    form->preferences().setZoom(5);
+    EXPECT_EQ(form->preferences().zoom(), 6);
+    form->preferences().setZoom(1);
+    prompts.answers = {Prompts::Answer::No};
+    EXPECT_TRUE(RequestClose());
+    EXPECT_NE(ReadBytes(dir.File("Velmora.ini")).find("Zoom=1\r\n"), std::string::npos);
+}
+
+TEST_F(WorkbenchTest, WithTheZoomAndTheNudgeOffTheFileGainsNoLine) {
+    prompts.answers = {Prompts::Answer::No};
+    EXPECT_TRUE(RequestClose());
+    EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")).find("Workbench"), std::string::npos);
+}
+
+TEST_F(WorkbenchTest, AltAndTheArrowsNudgeTheAxisOnlyOnceTurnedOn) {
+    QLineEdit* axisX = Child<QLineEdit>(sff, "axisXEdit");
+    axisX->setFocus();
+    // Off: Alt+Left in X Axis is the field's Left (one more, nothing stored).
+    QTest::keyClick(axisX, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Field("axisXEdit"), "2");
+    EXPECT_EQ(Stored(0).axisX, 1);
+    axisX->setText("1");
+
+    QAction* nudge = Child<QAction>(form.get(), "nudgeAction");
+    EXPECT_FALSE(nudge->isChecked());
+    nudge->trigger();
+    EXPECT_TRUE(form->preferences().nudgeByKeys());
+
+    // From a field whose text would fail its exit check: no check runs, the focus stays.
+    QLineEdit* group = Child<QLineEdit>(sff, "groupEdit");
+    group->setFocus();
+    group->setText("abc");
+    const int steps = document.history()->count();
+    Press(QKeySequence(Qt::ALT | Qt::Key_Right));
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(QApplication::focusWidget(), group);
+    EXPECT_EQ(group->text(), "abc");
+    EXPECT_EQ(Field("axisXEdit"), "0") << "the image one pixel right";
+    EXPECT_EQ(Stored(0).axisX, 0);
+    EXPECT_EQ(Stored(0).group, 0) << "only the axis is committed";
+    group->setText("0");
+
+    // Presses in a row: one step; Shift moves ten.
+    Press(QKeySequence(Qt::ALT | Qt::Key_Right));
+    Press(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Down));
+    Press(QKeySequence(Qt::ALT | Qt::Key_Up));
+    EXPECT_EQ(Field("axisXEdit"), "-1");
+    EXPECT_EQ(Field("axisYEdit"), "-7");
+    EXPECT_EQ(Stored(0).axisY, -7);
+    ExpectImagePixelShown(1, 1);
+    EXPECT_EQ(document.history()->count(), steps + 1);
+    EXPECT_EQ(document.history()->undoText(), "Move Axis");
+    document.undo();
+    EXPECT_EQ(Stored(0).axisX, 1);
+    EXPECT_EQ(Stored(0).axisY, 2);
+    EXPECT_EQ(Field("axisYEdit"), "2");
+
+    // Another sprite shown between two presses: two steps. Presses that come back to where
+    // they began leave none.
+    Press(QKeySequence(Qt::ALT | Qt::Key_Left));
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 1);
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 0);
+    Press(QKeySequence(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(Stored(0).axisX, 3);
+    EXPECT_EQ(document.history()->count(), document.history()->index());
+    const int twoSteps = document.history()->index();
+    Press(QKeySequence(Qt::ALT | Qt::Key_Right));
+    EXPECT_EQ(document.history()->index(), twoSteps - 1) << "the second step came to nothing";
+    EXPECT_EQ(Stored(0).axisX, 2);
+
+    // Turned off again, the keys are the fields' once more.
+    nudge->trigger();
+    axisX->setFocus();
+    QTest::keyClick(axisX, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(Field("axisXEdit"), "1");
+    EXPECT_EQ(Stored(0).axisX, 2);
+}
