@@ -10,6 +10,17 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kColourBits = 0x00FFFFFFu;
 }  // namespace
 
+uint32_t UnderlayColour(uint8_t red, uint8_t green, uint8_t blue, int opacityPercent) {
+    // Dark blue (0, 40, 160) to light blue (200, 220, 255) by brightness, then towards white.
+    const int grey = (77 * red + 150 * green + 29 * blue) >> 8;
+    const int opacity = std::clamp(opacityPercent, 0, 100);
+    auto channel = [grey, opacity](int dark, int light) {
+        const int tinted = dark + (light - dark) * grey / 255;
+        return uint32_t(255 - (255 - tinted) * opacity / 100);
+    };
+    return 0xFF000000u | channel(0, 200) << 16 | channel(40, 220) << 8 | channel(160, 255);
+}
+
 void PreviewCanvas::Resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
@@ -31,6 +42,49 @@ CanvasRect SpriteArea(const PreviewBitmap* sprite, int64_t left, int64_t top, in
     return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
 }
 
+CanvasRect Intersection(const CanvasRect& a, const CanvasRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return x1 > x0 && y1 > y0 ? CanvasRect{x0, y0, x1 - x0, y1 - y0} : CanvasRect{};
+}
+
+// Draws the part s of a bitmap placed at (left, top), each pixel zoom x zoom, in the
+// colours colour(blue-green-red bytes) gives.
+template <typename Colour>
+void DrawScaled(uint32_t* pixels, std::size_t width, const CanvasRect& s,
+                const PreviewBitmap* bitmap, int64_t left, int64_t top, int zoom, Colour colour) {
+    if (s.empty()) return;
+    const std::size_t bytesPerPixel = std::size_t{bitmap->bitCount()} / 8;
+    const uint8_t* bits = bitmap->bits();
+    for (int64_t y = s.y; y < s.y + s.h; ++y) {
+        uint32_t* dst = &pixels[std::size_t(y) * width + std::size_t(s.x)];
+        if (y > s.y && (y - top) % zoom != 0) {
+            // The same image row as the line above.
+            std::memcpy(dst, dst - width, std::size_t(s.w) * sizeof *dst);
+            continue;
+        }
+        // The bitmap's rows are stored bottom-up.
+        const int64_t sy = (y - top) / zoom;
+        const int64_t sx = (s.x - left) / zoom;
+        const uint8_t* src = bits + bitmap->stride() * std::size_t(bitmap->height() - 1 - sy) +
+                             std::size_t(sx) * bytesPerPixel;
+        if (zoom == 1) {
+            for (int x = 0; x < s.w; ++x, src += bytesPerPixel) *dst++ = colour(src);
+            continue;
+        }
+        // The first image pixel may be cut by the part's left edge.
+        int run = zoom - int((s.x - left) % zoom);
+        for (int x = 0; x < s.w; src += bytesPerPixel) {
+            const uint32_t c = colour(src);
+            const int n = std::min(run, s.w - x);
+            std::fill(dst, dst + n, c);
+            dst += n;
+            x += n;
+            run = zoom;
+        }
+    }
+}
+
 CanvasRect Union(const CanvasRect& a, const CanvasRect& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
@@ -42,12 +96,18 @@ CanvasRect Union(const CanvasRect& a, const CanvasRect& b) {
 }  // namespace
 
 CanvasRect PreviewCanvas::Compose(const PreviewBitmap* sprite, int64_t left, int64_t top,
-                                  int64_t originX, int64_t originY, int zoom) {
+                                  int64_t originX, int64_t originY, int zoom,
+                                  const CanvasUnderlay& underlay) {
     if (width_ == 0 || height_ == 0) return {};
     zoom = std::max(zoom, 1);
     const CanvasRect spriteArea = SpriteArea(sprite, left, top, zoom, width_, height_);
-    const bool sameOrigin =
-        composed_ && originX == lastOriginX_ && originY == lastOriginY_ && zoom == lastZoom_;
+    const bool sameUnderlay =
+        !underlayChanged_ && underlay.bitmap == lastUnderlay_.bitmap &&
+        (!underlay.bitmap ||
+         (underlay.left == lastUnderlay_.left && underlay.top == lastUnderlay_.top &&
+          underlay.opacityPercent == lastUnderlay_.opacityPercent));
+    const bool sameOrigin = composed_ && originX == lastOriginX_ && originY == lastOriginY_ &&
+                            zoom == lastZoom_ && sameUnderlay;
     if (sameOrigin && !spriteChanged_ && left == lastLeft_ && top == lastTop_) return {};
     CanvasRect area{0, 0, width_, height_};
     if (sameOrigin) area = Union(lastSprite_, spriteArea);
@@ -59,60 +119,34 @@ CanvasRect PreviewCanvas::Compose(const PreviewBitmap* sprite, int64_t left, int
     lastOriginX_ = originX;
     lastOriginY_ = originY;
     lastZoom_ = zoom;
-    if (!area.empty()) ComposeArea(area, sprite, left, top, originX, originY, zoom);
+    lastUnderlay_ = underlay;
+    underlayChanged_ = false;
+    if (!area.empty()) ComposeArea(area, sprite, left, top, originX, originY, zoom, underlay);
     return area;
 }
 
 void PreviewCanvas::ComposeArea(const CanvasRect& area, const PreviewBitmap* sprite, int64_t left,
-                                int64_t top, int64_t originX, int64_t originY, int zoom) {
+                                int64_t top, int64_t originX, int64_t originY, int zoom,
+                                const CanvasUnderlay& underlay) {
     const std::size_t width = std::size_t(width_);
     for (int y = area.y; y < area.y + area.h; ++y) {
         uint32_t* row = &pixels_[std::size_t(y) * width + std::size_t(area.x)];
         std::fill(row, row + area.w, kWhite);
     }
 
-    // Only the sprite's part inside the area: the area may be a piece of the canvas.
-    CanvasRect s = SpriteArea(sprite, left, top, zoom, width_, height_);
-    {
-        const int x0 = std::max(s.x, area.x), y0 = std::max(s.y, area.y);
-        const int x1 = std::min(s.x + s.w, area.x + area.w);
-        const int y1 = std::min(s.y + s.h, area.y + area.h);
-        s = x1 > x0 && y1 > y0 ? CanvasRect{x0, y0, x1 - x0, y1 - y0} : CanvasRect{};
+    // Only the parts inside the area: the area may be a piece of the canvas.
+    if (underlay.bitmap) {
+        const int percent = underlay.opacityPercent;
+        const CanvasRect u = Intersection(
+            area, SpriteArea(underlay.bitmap, underlay.left, underlay.top, zoom, width_, height_));
+        DrawScaled(
+            pixels_.data(), width, u, underlay.bitmap, underlay.left, underlay.top, zoom,
+            [percent](const uint8_t* p) { return UnderlayColour(p[2], p[1], p[0], percent); });
     }
-    if (!s.empty()) {
-        const std::size_t bytesPerPixel = std::size_t{sprite->bitCount()} / 8;
-        const uint8_t* bits = sprite->bits();
-        const auto colour = [](const uint8_t* src) {
-            return 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
-        };
-        for (int64_t y = s.y; y < s.y + s.h; ++y) {
-            uint32_t* dst = &pixels_[std::size_t(y) * width + std::size_t(s.x)];
-            const int64_t sy = (y - top) / zoom;
-            if (y > s.y && (y - top) % zoom != 0) {
-                // The same image row as the line above.
-                std::memcpy(dst, dst - width, std::size_t(s.w) * sizeof *dst);
-                continue;
-            }
-            // The bitmap's rows are stored bottom-up.
-            const int64_t sx = (s.x - left) / zoom;
-            const uint8_t* src = bits + sprite->stride() * std::size_t(sprite->height() - 1 - sy) +
-                                 std::size_t(sx) * bytesPerPixel;
-            if (zoom == 1) {
-                for (int x = 0; x < s.w; ++x, src += bytesPerPixel) *dst++ = colour(src);
-                continue;
-            }
-            // The first image pixel may be cut by the area's left edge.
-            int run = zoom - int((s.x - left) % zoom);
-            for (int x = 0; x < s.w; src += bytesPerPixel) {
-                const uint32_t c = colour(src);
-                const int n = std::min(run, s.w - x);
-                std::fill(dst, dst + n, c);
-                dst += n;
-                x += n;
-                run = zoom;
-            }
-        }
-    }
+    const CanvasRect s = Intersection(area, SpriteArea(sprite, left, top, zoom, width_, height_));
+    DrawScaled(pixels_.data(), width, s, sprite, left, top, zoom, [](const uint8_t* p) {
+        return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    });
 
     // The crosshair's pieces inside the area; where they cross, inverted twice.
     if (originX >= area.x && originX < area.x + area.w)

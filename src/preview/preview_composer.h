@@ -17,6 +17,19 @@ struct CanvasRect {
     bool empty() const { return w <= 0 || h <= 0; }
 };
 
+// A picture drawn under the sprite at the same zoom, with its top-left corner at (left,
+// top): tinted blue by its brightness and faded towards the white background to
+// opacityPercent, so that it is never taken for the sprite.
+struct CanvasUnderlay {
+    const PreviewBitmap* bitmap = nullptr;
+    int64_t left = 0, top = 0;
+    int opacityPercent = 50;
+};
+
+// The colour a pixel of an underlay is drawn in over white: dark blue where it is dark,
+// light blue where it is light, at the opacity given.
+uint32_t UnderlayColour(uint8_t red, uint8_t green, uint8_t blue, int opacityPercent);
+
 // A top-down buffer of 0xFFRRGGBB pixels, as a QImage of format RGB32 reads it.
 class PreviewCanvas {
 public:
@@ -31,12 +44,15 @@ public:
     // that can differ from the last compose is composed again (the sprite's place then and
     // now, when the origin and the zoom stayed; nothing when the same sprite stays at the
     // same place); that part is returned.
+    // An underlay, when given, is drawn first; any change of it composes the whole canvas.
     CanvasRect Compose(const PreviewBitmap* sprite, int64_t left, int64_t top, int64_t originX,
-                       int64_t originY, int zoom = 1);
+                       int64_t originY, int zoom = 1, const CanvasUnderlay& underlay = {});
 
     // The sprite's pixels are not those of the last compose (another bitmap, or none): the
     // next compose draws its place even when it did not move.
     void SpriteChanged() { spriteChanged_ = true; }
+    // The same for the underlay's pixels.
+    void UnderlayChanged() { underlayChanged_ = true; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -50,7 +66,7 @@ public:
 private:
     // Composes within area only.
     void ComposeArea(const CanvasRect& area, const PreviewBitmap* sprite, int64_t left, int64_t top,
-                     int64_t originX, int64_t originY, int zoom);
+                     int64_t originX, int64_t originY, int zoom, const CanvasUnderlay& underlay);
 
     int width_ = 0;
     int height_ = 0;
@@ -62,4 +78,6 @@ private:
     int64_t lastLeft_ = 0, lastTop_ = 0, lastOriginX_ = 0, lastOriginY_ = 0;
     int lastZoom_ = 1;
     bool spriteChanged_ = true;
+    CanvasUnderlay lastUnderlay_;
+    bool underlayChanged_ = false;
 };

@@ -116,6 +116,8 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
         std::vector<uint32_t> before;
         int originX = 12, originY = 8;
         int zoom = 1;
+        const auto under = Sprite(6, 7, 24);
+        CanvasUnderlay underlay;
         int shown = -1;
         int left = 0, top = 0;
         for (int step = 0; step < 60; ++step) {
@@ -126,6 +128,13 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
                 originY = next(canvas.height() + 4) - 2;
             }
             if (next(8) == 0) zoom = 1 + next(4);
+            // Now and then an underlay comes, goes, moves or fades.
+            if (next(5) == 0) {
+                underlay.bitmap = next(3) == 0 ? nullptr : under.get();
+                underlay.left = next(canvas.width() + 10) - 6;
+                underlay.top = next(canvas.height() + 10) - 6;
+                underlay.opacityPercent = 25 * (1 + next(3));
+            }
             // Now and then the same sprite again; a change is told as the preview tells it.
             const int which = next(3) == 0 && shown >= 0 ? shown : next(5);
             const PreviewBitmap* sprite = which < 4 ? sprites[which].get() : nullptr;
@@ -139,11 +148,12 @@ TEST(PreviewComposer, RecomposingOnlyTheChangedPartMatchesAWholeCompose) {
             }
             before.assign(canvas.pixels(),
                           canvas.pixels() + std::size_t(canvas.width()) * canvas.height());
-            const CanvasRect changed = canvas.Compose(sprite, left, top, originX, originY, zoom);
+            const CanvasRect changed =
+                canvas.Compose(sprite, left, top, originX, originY, zoom, underlay);
 
             PreviewCanvas whole;
             whole.Resize(canvas.width(), canvas.height());
-            whole.Compose(sprite, left, top, originX, originY, zoom);
+            whole.Compose(sprite, left, top, originX, originY, zoom, underlay);
             for (int y = 0; y < canvas.height(); ++y)
                 for (int x = 0; x < canvas.width(); ++x) {
                     ASSERT_EQ(canvas.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
@@ -183,4 +193,45 @@ TEST(PreviewComposer, AZoomedSpriteIsAPlainScaledCopy) {
                 ASSERT_EQ(canvas.pixel(x, y), want) << x << "," << y;
             }
     }
+}
+
+// An underlay lies under the sprite at the same zoom, tinted and faded; the sprite covers
+// it where they meet, and the crosshair inverts whatever lies under it.
+TEST(PreviewComposer, AnUnderlayIsDrawnUnderTheSpriteTintedAndFaded) {
+    const auto sprite = Sprite(3, 2, 32);
+    const auto under = Sprite(5, 4, 24);
+    for (int zoom : {1, 2, 3}) {
+        for (int percent : {25, 50, 75}) {
+            SCOPED_TRACE(::testing::Message() << "zoom " << zoom << ", " << percent << " %");
+            PreviewCanvas canvas;
+            canvas.Resize(30, 20);
+            const int originX = 11, originY = 7;
+            const int left = 8, top = 5, underLeft = 4, underTop = 3;
+            canvas.Compose(sprite.get(), left, top, originX, originY, zoom,
+                           {under.get(), underLeft, underTop, percent});
+            for (int y = 0; y < canvas.height(); ++y)
+                for (int x = 0; x < canvas.width(); ++x) {
+                    uint32_t want = kWhite;
+                    const int ux = x - underLeft, uy = y - underTop;
+                    if (ux >= 0 && uy >= 0 && ux < 5 * zoom && uy < 4 * zoom) {
+                        const uint32_t p = SpritePixel(ux / zoom, uy / zoom);
+                        want =
+                            UnderlayColour(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), percent);
+                    }
+                    const int sx = x - left, sy = y - top;
+                    if (sx >= 0 && sy >= 0 && sx < 3 * zoom && sy < 2 * zoom)
+                        want = SpritePixel(sx / zoom, sy / zoom);
+                    if (x == originX) want = Inverted(want);
+                    if (y == originY) want = Inverted(want);
+                    ASSERT_EQ(canvas.pixel(x, y), want) << x << "," << y;
+                }
+        }
+    }
+    // Never the sprite's own colour, nor white where the picture is dark; fainter as the
+    // opacity falls.
+    const uint32_t black25 = UnderlayColour(0, 0, 0, 25), black75 = UnderlayColour(0, 0, 0, 75);
+    EXPECT_NE(black75, kBlack);
+    EXPECT_NE(black25, kWhite);
+    EXPECT_GT(black25 & 0xFF0000u, black75 & 0xFF0000u);
+    EXPECT_EQ(UnderlayColour(0, 0, 0, 100), 0xFF0028A0u);
 }
