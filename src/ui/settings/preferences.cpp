@@ -45,3 +45,12 @@ void Preferences::setZoom(int zoom) {
 void Preferences::setNudgeByKeys(bool on) {
     if (Assign(nudgeByKeys_, on)) emit nudgeByKeysChanged(on);
 }
+
+void Preferences::setReference(Reference reference) {
+    if (Assign(reference_, reference)) emit referenceChanged();
+}
+
+void Preferences::setReferenceOpacity(int percent) {
+    if ((percent == 25 || percent == 50 || percent == 75) && Assign(referenceOpacity_, percent))
+        emit referenceChanged();
+}

@@ -37,6 +37,13 @@ public:
     // Alt+arrow keys move the edited sprite's axis on the SFF tab.
     bool nudgeByKeys() const { return nudgeByKeys_; }
     void setNudgeByKeys(bool on);
+    // The reference sprite under the edited one: none, the sprite before it in the list, or
+    // the one pinned; its opacity, 25, 50 or 75 per cent. Not kept: each start begins off.
+    enum class Reference { Off, Previous, Pinned };
+    Reference reference() const { return reference_; }
+    void setReference(Reference reference);
+    int referenceOpacity() const { return referenceOpacity_; }
+    void setReferenceOpacity(int percent);
 
 signals:
     void showSplashChanged(bool on);
@@ -47,6 +54,7 @@ signals:
     void pngListDoubleClickChoiceChanged(int item);
     void zoomChanged(int zoom);
     void nudgeByKeysChanged(bool on);
+    void referenceChanged();
 
 private:
     bool showSplash_ = false;
@@ -57,4 +65,6 @@ private:
     int pngListDoubleClickChoice_ = 0;
     int zoom_ = 1;
     bool nudgeByKeys_ = false;
+    Reference reference_ = Reference::Off;
+    int referenceOpacity_ = 50;
 };

@@ -25,6 +25,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "imaging/png_decoder.h"
 #include "model/shown_fields.h"
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
@@ -149,6 +150,7 @@ SffTab::SffTab(ProjectDocument& document, const Preferences& preferences, Prompt
     sprites_->attachFindBar(findBar_);
     bindEvents();
     createNudgeKeys();
+    followPinnedRecord();
     acceptDrops();
     setTabOrder();
     preview_.setAxisSource([this](int32_t* ax, int32_t* ay) {
@@ -534,6 +536,87 @@ void SffTab::createNudgeKeys() {
     connect(&preferences_, &Preferences::nudgeByKeysChanged, this, enable);
 }
 
+void SffTab::pinReference() {
+    pinnedRow_ = sprites_->editedIndex();
+    updateReference(sprites_->editedIndex(), true);
+}
+
+void SffTab::updateReference(int edited, bool redraw) {
+    int row = -1;
+    switch (preferences_.reference()) {
+        case Preferences::Reference::Off:
+            break;
+        case Preferences::Reference::Previous:
+            row = edited - 1;
+            break;
+        case Preferences::Reference::Pinned:
+            row = pinnedRow_;
+            break;
+    }
+    SpriteRecord record;
+    if (row < 0 || edited < 0 || store().GetSprite(row, &record) != 1) {
+        referencePath_.clear();
+        referenceBitmap_.reset();
+        if (preview_.referenceLabel().isEmpty() && !redraw) return;
+        preview_.setReference(nullptr, 0, 0, 50, QString(), redraw);
+        return;
+    }
+    const std::string path = WholeName(store(), 0, row);
+    if (path != referencePath_ || !referenceBitmap_) {
+        referencePath_ = path;
+        // The picture the preview shows now is often the one wanted (the sprite before).
+        if (preview_.sprite() && preview_.spritePath() == path)
+            referenceBitmap_ = preview_.sharedSprite();
+        else
+            referenceBitmap_ = LoadPngBitmap(path.c_str());
+    }
+    const int opacity = preferences_.referenceOpacity();
+    preview_.setReference(
+        referenceBitmap_, record.axisX, record.axisY, opacity,
+        referenceBitmap_
+            ? tr("Reference: %1,%2 (%3 %)").arg(record.group).arg(record.image).arg(opacity)
+            : QString(),
+        redraw);
+}
+
+void SffTab::followPinnedRecord() {
+    auto refresh = [this] { updateReference(sprites_->editedIndex(), true); };
+    connect(&document_, &ProjectDocument::recordsInserted, this,
+            [this, refresh](RecordKind kind, int first, int last) {
+                if (kind != RecordKind::Sprite) return;
+                if (pinnedRow_ >= first) pinnedRow_ += last - first + 1;
+                refresh();
+            });
+    connect(&document_, &ProjectDocument::recordsRemoved, this,
+            [this, refresh](RecordKind kind, int first, int last) {
+                if (kind != RecordKind::Sprite) return;
+                if (pinnedRow_ > last)
+                    pinnedRow_ -= last - first + 1;
+                else if (pinnedRow_ >= first)
+                    pinnedRow_ = -1;  // its record is gone
+                refresh();
+            });
+    connect(&document_, &ProjectDocument::recordMoved, this,
+            [this, refresh](RecordKind kind, int from, int to) {
+                if (kind != RecordKind::Sprite) return;
+                if (pinnedRow_ == from)
+                    pinnedRow_ = to;
+                else if (from < to && pinnedRow_ > from && pinnedRow_ <= to)
+                    --pinnedRow_;
+                else if (to < from && pinnedRow_ >= to && pinnedRow_ < from)
+                    ++pinnedRow_;
+                refresh();
+            });
+    connect(&document_, &ProjectDocument::recordChanged, this, [refresh](RecordKind kind, int) {
+        if (kind == RecordKind::Sprite) refresh();
+    });
+    connect(&document_, &ProjectDocument::projectReplaced, this, [this, refresh] {
+        pinnedRow_ = -1;
+        refresh();
+    });
+    connect(&preferences_, &Preferences::referenceChanged, this, refresh);
+}
+
 void SffTab::nudgeAxis(int dx, int dy) {
     if (sprites_->editedIndex() < 0) return;
     // The image moves right as the axis value goes down.
@@ -585,6 +668,8 @@ void SffTab::showSprite(int i) {
             SetFieldBytes(fileEdit_, WholeName(store(), 0, i));
         }
     }
+    // Before the picture changes: the one going may be the new reference's.
+    updateReference(i, false);
     // A sprite whose file cannot be shown shows no picture, not the last sprite's.
     preview_.loadImage(FieldBytes(fileEdit_), true);
     redrawPreview();

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class FindBar;
 class NameListModel;
 class PngFileList;
 class Preferences;
+class PreviewBitmap;
 class Prompts;
 class QCheckBox;
 class QComboBox;
@@ -54,6 +56,10 @@ public:
     // size does: the axis fields follow and the axis is committed. Moves in a row on the
     // same sprite are one step of the history.
     void nudgeAxis(int dx, int dy);
+    // "Pin &This Sprite": the edited sprite becomes the reference (the preferences say when
+    // it is shown); it stays while the selection moves, and follows its record.
+    void pinReference();
+    int pinnedReference() const { return pinnedRow_; }
     // Writes the fields into sprite i and rewrites its line.
     void commitSpriteFields(int i);
     // "&Add Sprite": commits the selected sprite, then appends a copy of the fields.
@@ -112,6 +118,11 @@ private:
     void commitDraggedAxis(int mergeKey = -1);
     // Alt+arrows (Shift: ten pixels) nudge the axis while the preferences say so.
     void createNudgeKeys();
+    // The reference sprite for the edited sprite `edited`, handed to the preview (drawn at
+    // once when redraw).
+    void updateReference(int edited, bool redraw);
+    // Keeps the pinned row on its record as records come, go and move.
+    void followPinnedRecord();
     int32_t fieldValue(const QLineEdit* field) const;
     void setFieldValue(QLineEdit* field, int32_t value);
     void redrawPreview();
@@ -135,6 +146,10 @@ private:
     const Preferences& preferences_;
     // Nudges of the same showing of a sprite join one step: a new showing, a new key.
     int nudgeKey_ = 0;
+    int pinnedRow_ = -1;
+    // The reference's picture, by the file it came from.
+    std::string referencePath_;
+    std::shared_ptr<const PreviewBitmap> referenceBitmap_;
     Prompts& prompts_;
     FileDialog& spriteFileDialog_;
     SpritePreview& preview_;

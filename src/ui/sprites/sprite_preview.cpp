@@ -179,6 +179,24 @@ void SpritePreview::setSprite(std::unique_ptr<PreviewBitmap> sprite) {
     canvas_.SpriteChanged();
 }
 
+void SpritePreview::setReference(std::shared_ptr<const PreviewBitmap> bitmap, int32_t ax,
+                                 int32_t ay, int opacityPercent, const QString& label,
+                                 bool redraw) {
+    if (bitmap != reference_) canvas_.UnderlayChanged();
+    reference_ = std::move(bitmap);
+    referenceAx_ = ax;
+    referenceAy_ = ay;
+    referenceOpacity_ = opacityPercent;
+    if (label != referenceLabel_) {
+        referenceLabel_ = label;
+        update();
+    }
+    if (!redraw) return;
+    int32_t fx, fy;
+    currentAxis(&fx, &fy);
+    draw(fx, fy);
+}
+
 bool SpritePreview::decoding() const { return loader_->waiting(); }
 
 int SpritePreview::loadingDelay() const { return loadingTimer_->interval(); }
@@ -219,9 +237,16 @@ void SpritePreview::draw(int32_t ax, int32_t ay) {
         return;
     }
     const int z = zoom();
+    CanvasUnderlay underlay;
+    if (reference_) {
+        underlay.bitmap = reference_.get();
+        underlay.left = int64_t{originX_} - int64_t{referenceAx_} * z;
+        underlay.top = int64_t{originY_} - int64_t{referenceAy_} * z;
+        underlay.opacityPercent = referenceOpacity_;
+    }
     const CanvasRect changed =
         canvas_.Compose(sprite_.get(), int64_t{originX_} - int64_t{ax} * z,
-                        int64_t{originY_} - int64_t{ay} * z, originX_, originY_, z);
+                        int64_t{originY_} - int64_t{ay} * z, originX_, originY_, z, underlay);
     // Only what changed is painted again.
     if (!changed.empty()) update(QRect(changed.x, changed.y, changed.w, changed.h));
 }
@@ -241,6 +266,15 @@ void SpritePreview::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::white);
     else
         painter.drawImage(QPoint(0, 0), image_);
+    if (!referenceLabel_.isEmpty()) {
+        // The reference's line in the lower-left corner, in the reference's own blue.
+        const QFontMetrics metrics = fontMetrics();
+        const QRect box(4, height() - metrics.height() - 8,
+                        metrics.horizontalAdvance(referenceLabel_) + 8, metrics.height() + 4);
+        painter.fillRect(box, QColor(255, 255, 255, 220));
+        painter.setPen(QColor(0, 40, 160));
+        painter.drawText(box, Qt::AlignCenter, referenceLabel_);
+    }
     if (showsLoading_) {
         // A small label in the top-left corner, readable over any picture.
         const QString text = QStringLiteral("Loading\u2026");

@@ -75,6 +75,17 @@ public:
     int originY() const { return originY_; }
     Origin origin() const { return origin_; }
     const PreviewBitmap* sprite() const { return sprite_.get(); }
+    // The sprite's bitmap, to be kept by another (the reference sprite) after it goes, and
+    // the file it came from (empty while none).
+    std::shared_ptr<const PreviewBitmap> sharedSprite() const { return sprite_; }
+    const std::string& spritePath() const { return loaded_.path; }
+
+    // The reference sprite, drawn under the edited one with its own axis on the origin at
+    // the same zoom (see CanvasUnderlay), and label in the preview's lower-left corner.
+    // A null bitmap: none.
+    void setReference(std::shared_ptr<const PreviewBitmap> bitmap, int32_t ax, int32_t ay,
+                      int opacityPercent, const QString& label, bool redraw = true);
+    const QString& referenceLabel() const { return referenceLabel_; }
     const PreviewCanvas& canvas() const { return canvas_; }
     bool dragging() const { return dragActive_; }
     // How many files were decoded since the start (for tests and benchmarks).
@@ -131,7 +142,11 @@ private:
     int originY_ = 0;
     PreviewCanvas canvas_;
     QImage image_;  // wraps canvas_'s pixels
-    std::unique_ptr<PreviewBitmap> sprite_;
+    std::shared_ptr<const PreviewBitmap> sprite_;
+    std::shared_ptr<const PreviewBitmap> reference_;
+    int32_t referenceAx_ = 0, referenceAy_ = 0;
+    int referenceOpacity_ = 50;
+    QString referenceLabel_;
     // The file sprite_ came from, and what it was when decoded.
     struct FileIdentity {
         std::string path;

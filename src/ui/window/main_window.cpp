@@ -1,6 +1,7 @@
 #include "ui/window/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -223,12 +224,68 @@ void MainWindow::createViewMenu() {
     });
 
     view->addSeparator();
+    createReferenceMenu(view);
     QAction* nudge = view->addAction(QStringLiteral("&Nudge Axis with Alt+Arrows"));
     nudge->setObjectName(QStringLiteral("nudgeAction"));
     nudge->setCheckable(true);
     nudge->setChecked(p->nudgeByKeys());
     connect(nudge, &QAction::toggled, p, &Preferences::setNudgeByKeys);
     connect(p, &Preferences::nudgeByKeysChanged, nudge, &QAction::setChecked);
+}
+
+void MainWindow::createReferenceMenu(QMenu* view) {
+    using Reference = Preferences::Reference;
+    Preferences* p = preferences_;
+    QMenu* menu = view->addMenu(QStringLiteral("&Reference Sprite"));
+    menu->setObjectName(QStringLiteral("referenceMenu"));
+    auto* modes = new QActionGroup(menu);
+    struct Mode {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        Reference reference;
+    };
+    const Mode list[] = {
+        {"referenceOffAction", "&Off", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         Reference::Off},
+        {"referencePreviousAction", "&Previous Sprite",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), Reference::Previous},
+        {"referencePinAction", "Pin &This Sprite", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+         Reference::Pinned},
+    };
+    QList<QPair<QAction*, Reference>> actions;
+    for (const Mode& m : list) {
+        QAction* a = menu->addAction(QString::fromLatin1(m.caption));
+        a->setObjectName(QString::fromLatin1(m.name));
+        a->setShortcut(m.key);
+        a->setCheckable(true);
+        modes->addAction(a);
+        const Reference reference = m.reference;
+        connect(a, &QAction::triggered, this, [this, p, reference] {
+            // Pinning takes the sprite edited now, also when a pin was there already.
+            if (reference == Reference::Pinned) sffTab_->pinReference();
+            p->setReference(reference);
+        });
+        actions.append({a, reference});
+    }
+    menu->addSeparator();
+    auto* opacities = new QActionGroup(menu);
+    QList<QPair<QAction*, int>> opacityActions;
+    for (int percent : {25, 50, 75}) {
+        QAction* a = menu->addAction(QStringLiteral("%1 %").arg(percent));
+        a->setObjectName(QStringLiteral("referenceOpacity%1Action").arg(percent));
+        a->setCheckable(true);
+        opacities->addAction(a);
+        connect(a, &QAction::triggered, p, [p, percent] { p->setReferenceOpacity(percent); });
+        opacityActions.append({a, percent});
+    }
+    auto show = [p, actions, opacityActions] {
+        for (const auto& [a, reference] : actions) a->setChecked(p->reference() == reference);
+        for (const auto& [a, percent] : opacityActions)
+            a->setChecked(p->referenceOpacity() == percent);
+    };
+    connect(p, &Preferences::referenceChanged, this, show);
+    show();
 }
 
 void MainWindow::bindEvents() {

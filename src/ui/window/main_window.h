@@ -13,6 +13,7 @@
 class AirTab;
 class CheckDialog;
 class OptionsTab;
+class QMenu;
 class Preferences;
 class OutputDialog;
 class PaletteTab;
@@ -78,6 +79,7 @@ private:
     void createGui();
     void createMenus();
     void createViewMenu();
+    void createReferenceMenu(QMenu* view);
     void bindEvents();
     void showVersionInfo();
     // Undo and Redo start here: the other tab's edits first, so that those of the tab in

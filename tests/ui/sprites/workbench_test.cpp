@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "preview/preview_composer.h"
 #include "preview/zoom_steps.h"
 #include "ui/settings/preferences.h"
 #include "ui/sprites/sff_tab.h"
@@ -49,6 +51,9 @@ protected:
         r.removeLast = 223;
         ASSERT_EQ(project->AddSprite(&r, dir.File("four.png").c_str()), 1);
         r.image = 1;
+        r.axisX = r.axisY = 5;
+        ASSERT_EQ(project->AddSprite(&r, dir.File("other.png").c_str()), 1);
+        r.image = 2;
         ASSERT_EQ(project->AddSprite(&r, dir.File("other.png").c_str()), 1);
         document.adoptProject(std::move(project), "");
         sff = form->sffTab();
@@ -144,8 +149,8 @@ TEST_F(WorkbenchTest, TheViewMenuKeysAndTheWheelStepTheZoomAboutTheOrigin) {
     // Another sprite at the same zoom: placed by its own axis, scaled too.
     ClickRow(Child<RecordListView>(sff, "spriteList"), 1);
     EXPECT_EQ(preview->canvas().pixel(preview->originX() - 2, preview->originY() - 3), 0xFF010203u);
-    EXPECT_EQ(preview->canvas().pixel(preview->originX() - 3, preview->originY() - 7), 0xFFFFFFFFu)
-        << "above the sprite: axis y 2 at zoom 3 puts its top 6 pixels up";
+    EXPECT_EQ(preview->canvas().pixel(preview->originX() - 3, preview->originY() - 16), 0xFFFFFFFFu)
+        << "above the sprite: axis y 5 at zoom 3 puts its top 15 pixels up";
 }
 
 TEST_F(WorkbenchTest, ADragAtAnyZoomMovesTheAxisByWholeImagePixelsAsOneStep) {
@@ -278,4 +283,56 @@ TEST_F(WorkbenchTest, AltAndTheArrowsNudgeTheAxisOnlyOnceTurnedOn) {
     QTest::keyClick(axisX, Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(Field("axisXEdit"), "1");
     EXPECT_EQ(Stored(0).axisX, 2);
+}
+
+TEST_F(WorkbenchTest, TheReferenceSpriteLiesUnderTheEditedOneByItsOwnAxis) {
+    auto* list = Child<RecordListView>(sff, "spriteList");
+    // Where the first sprite's pixel (3, 0) lies when drawn by its axis (1, 2) at zoom z:
+    // right of the others (6 x 6 at axis 5, 5), so the reference shows there.
+    auto at = [this](int z) {
+        return preview->canvas().pixel(preview->originX() + 2 * z, preview->originY() - 2 * z);
+    };
+    const uint32_t white = 0xFFFFFFFFu;
+    ClickRow(list, 1);
+    EXPECT_EQ(at(1), white);
+    EXPECT_TRUE(preview->referenceLabel().isEmpty());
+
+    Child<QAction>(form.get(), "referencePreviousAction")->trigger();
+    EXPECT_EQ(at(1), UnderlayColour(30, 0, 99, 50));
+    EXPECT_EQ(preview->referenceLabel(), "Reference: 0,0 (50 %)");
+    Child<QAction>(form.get(), "referenceOpacity75Action")->trigger();
+    EXPECT_EQ(at(1), UnderlayColour(30, 0, 99, 75));
+    EXPECT_EQ(preview->referenceLabel(), "Reference: 0,0 (75 %)");
+    // The edited sprite covers it where they meet: its own colour left of the origin.
+    EXPECT_EQ(preview->canvas().pixel(preview->originX() - 2, preview->originY() - 1), 0xFF010203u);
+    // At a zoom, by its axis at that zoom.
+    form->preferences().setZoom(3);
+    EXPECT_EQ(at(3), UnderlayColour(30, 0, 99, 75));
+    form->preferences().setZoom(1);
+
+    // Following the selection: the sprite before the third is the second (no pixel there).
+    ClickRow(list, 2);
+    EXPECT_EQ(at(1), white);
+    EXPECT_EQ(preview->referenceLabel(), "Reference: 0,1 (75 %)");
+    ClickRow(list, 0);
+    EXPECT_TRUE(preview->referenceLabel().isEmpty()) << "nothing before the first sprite";
+
+    // Pinned: the first sprite stays while the selection moves, and follows its record.
+    Child<QAction>(form.get(), "referencePinAction")->trigger();
+    EXPECT_EQ(sff->pinnedReference(), 0);
+    ClickRow(list, 2);
+    EXPECT_EQ(at(1), UnderlayColour(30, 0, 99, 75));
+    EXPECT_EQ(preview->referenceLabel(), "Reference: 0,0 (75 %)");
+    ClickRow(list, 0);
+    QTest::mouseClick(Child<QToolButton>(sff, "moveDownButton"), Qt::LeftButton);
+    EXPECT_EQ(sff->pinnedReference(), 1);
+    ClickRow(list, 2);
+    EXPECT_EQ(at(1), UnderlayColour(30, 0, 99, 75));
+    EXPECT_TRUE(Child<QAction>(form.get(), "referencePinAction")->isChecked());
+
+    // Off: nothing under the sprite, no line.
+    Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    EXPECT_EQ(form->preferences().reference(), Preferences::Reference::Off);
+    EXPECT_EQ(at(1), white);
+    EXPECT_TRUE(preview->referenceLabel().isEmpty());
 }
