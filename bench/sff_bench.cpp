@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "silent_prompts.h"
 #include "ui/document/project_document.h"
 #include "ui/prompts/prompts.h"
+#include "ui/settings/preferences.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
@@ -180,6 +182,61 @@ void BM_SelectOtherFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectOtherFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// A nudge (Alt+Right, then Alt+Left: the image one pixel right and back) of the 1024 x 1024
+// sprite, from the key to the painted preview: the fields, the commit (joining the step
+// before), the compose and the paint. Target: at most 1.2x BM_SelectSameFile/1 (a
+// selection of a sprite of the same file, without a decode).
+void BM_NudgeAxis(benchmark::State& state) {
+    Editor& e = FreshEditor(state);
+    e.window->preferences().setNudgeByKeys(true);
+    e.Select(2);
+    QCoreApplication::processEvents();
+    QWidget* focus = FindPart<QLineEdit>(e.tab, "fileEdit");
+    focus->setFocus();
+    int which = 0;
+    for (auto _ : state) {
+        QTest::keyClick(focus, (which ^= 1) ? Qt::Key_Right : Qt::Key_Left, Qt::AltModifier);
+        QCoreApplication::processEvents();
+    }
+    e.window->preferences().setNudgeByKeys(false);
+}
+BENCHMARK(BM_NudgeAxis)->Unit(benchmark::kMillisecond);
+
+// Walking down a run of frames, each a 1024 x 1024 file of its own (every selection
+// decodes), with the sprite before as the reference or without one. Target: the reference
+// adds at most 1.3x.
+std::unique_ptr<Velmora_Data> FramesProject() {
+    auto project = std::make_unique<Velmora_Data>();
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeLast = 223;
+    for (int i = 0; i < 20; ++i) {
+        r.image = static_cast<int16_t>(i);
+        project->AddSprite(&r, PicturePath(kPictures[1], i % 2 ? 'b' : 'a').c_str());
+    }
+    return project;
+}
+
+void WalkDown(benchmark::State& state, Preferences::Reference reference) {
+    Editor& e = FreshEditor(state);
+    e.document.adoptProject(FramesProject(), "");
+    e.window->preferences().setReference(reference);
+    int row = 0;
+    for (auto _ : state) {
+        row = row % 19 + 1;  // 1 to 19: each has a sprite before it
+        e.Select(row);
+        WaitForPicture(e.window->preview());
+        QCoreApplication::processEvents();
+    }
+    e.window->preferences().setReference(Preferences::Reference::Off);
+}
+void BM_WalkDownFrames(benchmark::State& state) { WalkDown(state, Preferences::Reference::Off); }
+BENCHMARK(BM_WalkDownFrames)->Unit(benchmark::kMillisecond);
+void BM_WalkDownFramesWithReference(benchmark::State& state) {
+    WalkDown(state, Preferences::Reference::Previous);
+}
+BENCHMARK(BM_WalkDownFramesWithReference)->Unit(benchmark::kMillisecond);
+
 void BM_BareDecode_Anchor(benchmark::State& state) {
     MakePictures();
     const Picture& p = kPictures[state.range(0)];
@@ -243,9 +300,12 @@ struct DragSetup {
     QWidget holder;
     SpritePreview* preview;
     QLineEdit x, y;
-    DragSetup() {
+    Preferences preferences;
+    explicit DragSetup(int zoom = 1) {
         MakePictures();
+        preferences.setZoom(zoom);
         preview = new SpritePreview(&holder);
+        preview->setPreferences(&preferences);
         preview->setAxisSource([this](int32_t* ax, int32_t* ay) {
             *ax = x.text().toInt();
             *ay = y.text().toInt();
@@ -285,6 +345,28 @@ void BM_DragFrame(benchmark::State& state) {
     QApplication::sendEvent(p, &release);
 }
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
+
+// The same drag at zoom 16: every move one image pixel (16 screen pixels) further, the
+// part of the sprite that shows drawn again. Target: at most 3x BM_FillAndCopy_Anchor.
+void BM_DragFrameAtZoom16(benchmark::State& state) {
+    static DragSetup* d = new DragSetup(16);
+    SpritePreview* p = d->preview;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(960, 540), QPointF(960, 540),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &press);
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at(640 + 16 * (step % 40), 380 + 16 * (step % 20));
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p, &move);
+        p->repaint();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(960, 540), QPointF(960, 540),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &release);
+}
+BENCHMARK(BM_DragFrameAtZoom16)->Unit(benchmark::kMillisecond);
 
 // One fill and one copy of a buffer of the preview's size.
 void BM_FillAndCopy_Anchor(benchmark::State& state) {

@@ -554,7 +554,9 @@ void SffTab::updateReference(int edited, bool redraw) {
             break;
     }
     SpriteRecord record;
+    referenceRow_ = row;
     if (row < 0 || edited < 0 || store().GetSprite(row, &record) != 1) {
+        referenceRow_ = -1;
         referencePath_.clear();
         referenceBitmap_.reset();
         if (preview_.referenceLabel().isEmpty() && !redraw) return;
@@ -580,7 +582,10 @@ void SffTab::updateReference(int edited, bool redraw) {
 }
 
 void SffTab::followPinnedRecord() {
-    auto refresh = [this] { updateReference(sprites_->editedIndex(), true); };
+    auto refresh = [this] {
+        if (preferences_.reference() != Preferences::Reference::Off || referenceRow_ >= 0)
+            updateReference(sprites_->editedIndex(), true);
+    };
     connect(&document_, &ProjectDocument::recordsInserted, this,
             [this, refresh](RecordKind kind, int first, int last) {
                 if (kind != RecordKind::Sprite) return;
@@ -607,9 +612,11 @@ void SffTab::followPinnedRecord() {
                     ++pinnedRow_;
                 refresh();
             });
-    connect(&document_, &ProjectDocument::recordChanged, this, [refresh](RecordKind kind, int) {
-        if (kind == RecordKind::Sprite) refresh();
-    });
+    // A change of the reference's own record (its axis, its file) shows.
+    connect(&document_, &ProjectDocument::recordChanged, this,
+            [this, refresh](RecordKind kind, int row) {
+                if (kind == RecordKind::Sprite && row == referenceRow_) refresh();
+            });
     connect(&document_, &ProjectDocument::projectReplaced, this, [this, refresh] {
         pinnedRow_ = -1;
         refresh();

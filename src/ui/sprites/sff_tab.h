@@ -147,6 +147,7 @@ private:
     // Nudges of the same showing of a sprite join one step: a new showing, a new key.
     int nudgeKey_ = 0;
     int pinnedRow_ = -1;
+    int referenceRow_ = -1;  // the row drawn under the edited sprite, -1: none
     // The reference's picture, by the file it came from.
     std::string referencePath_;
     std::shared_ptr<const PreviewBitmap> referenceBitmap_;
