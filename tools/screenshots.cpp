@@ -42,6 +42,7 @@
 #include "sff/sprite_codecs.h"
 #include "ui/document/project_document.h"
 #include "ui/options/options_tab.h"
+#include "ui/settings/preferences.h"
 #include "ui/widgets/object_names.h"
 #include "ui/window/check_dialog.h"
 #include "ui/window/import_progress.h"
@@ -163,6 +164,23 @@ int main(int argc, char** argv) {
             edit->popup(form.menuBar()->mapToGlobal(at.bottomLeft()));
             Grab(&form, out + "/edit-menu.png");
             edit->close();
+        }
+        // The axis workbench: the last pose at 3 x over the one before as its reference,
+        // and the View menu open.
+        {
+            Preferences& preferences = form.preferences();
+            FindPart<QScrollBar>(tab, "spriteScrollBar")->setValue(3);
+            preferences.setZoom(3);
+            preferences.setReference(Preferences::Reference::Previous);
+            Grab(&form, out + "/sff-workbench.png");
+            QMenu* view = FindPart<QMenu>(&form, "viewMenu");
+            const QRect at = form.menuBar()->actionGeometry(view->menuAction());
+            view->popup(form.menuBar()->mapToGlobal(at.bottomLeft()));
+            Grab(&form, out + "/view-menu.png");
+            view->close();
+            preferences.setReference(Preferences::Reference::Off);
+            preferences.setZoom(1);
+            FindPart<QScrollBar>(tab, "spriteScrollBar")->setValue(1);
         }
         // The find bar: a line found, then a text no line holds. Shortcuts need the window
         // active.

@@ -49,16 +49,17 @@ CanvasRect Intersection(const CanvasRect& a, const CanvasRect& b) {
 }
 
 // Draws the part s of a bitmap placed at (left, top), each pixel zoom x zoom, in the
-// colours colour(blue-green-red bytes) gives.
+// colours colour(blue-green-red bytes) gives; a colour of 0 leaves the pixel as it is.
 template <typename Colour>
 void DrawScaled(uint32_t* pixels, std::size_t width, const CanvasRect& s,
-                const PreviewBitmap* bitmap, int64_t left, int64_t top, int zoom, Colour colour) {
+                const PreviewBitmap* bitmap, int64_t left, int64_t top, int zoom, Colour colour,
+                bool copyRows = true) {
     if (s.empty()) return;
     const std::size_t bytesPerPixel = std::size_t{bitmap->bitCount()} / 8;
     const uint8_t* bits = bitmap->bits();
     for (int64_t y = s.y; y < s.y + s.h; ++y) {
         uint32_t* dst = &pixels[std::size_t(y) * width + std::size_t(s.x)];
-        if (y > s.y && (y - top) % zoom != 0) {
+        if (copyRows && y > s.y && (y - top) % zoom != 0) {
             // The same image row as the line above.
             std::memcpy(dst, dst - width, std::size_t(s.w) * sizeof *dst);
             continue;
@@ -69,7 +70,8 @@ void DrawScaled(uint32_t* pixels, std::size_t width, const CanvasRect& s,
         const uint8_t* src = bits + bitmap->stride() * std::size_t(bitmap->height() - 1 - sy) +
                              std::size_t(sx) * bytesPerPixel;
         if (zoom == 1) {
-            for (int x = 0; x < s.w; ++x, src += bytesPerPixel) *dst++ = colour(src);
+            for (int x = 0; x < s.w; ++x, src += bytesPerPixel, ++dst)
+                if (const uint32_t c = colour(src)) *dst = c;
             continue;
         }
         // The first image pixel may be cut by the part's left edge.
@@ -77,7 +79,7 @@ void DrawScaled(uint32_t* pixels, std::size_t width, const CanvasRect& s,
         for (int x = 0; x < s.w; src += bytesPerPixel) {
             const uint32_t c = colour(src);
             const int n = std::min(run, s.w - x);
-            std::fill(dst, dst + n, c);
+            if (c != 0) std::fill(dst, dst + n, c);
             dst += n;
             x += n;
             run = zoom;
@@ -139,14 +141,32 @@ void PreviewCanvas::ComposeArea(const CanvasRect& area, const PreviewBitmap* spr
         const int percent = underlay.opacityPercent;
         const CanvasRect u = Intersection(
             area, SpriteArea(underlay.bitmap, underlay.left, underlay.top, zoom, width_, height_));
-        DrawScaled(
-            pixels_.data(), width, u, underlay.bitmap, underlay.left, underlay.top, zoom,
-            [percent](const uint8_t* p) { return UnderlayColour(p[2], p[1], p[0], percent); });
+        // Its own fully transparent pixels leave the background white.
+        const bool alpha = underlay.bitmap->bitCount() == 32;
+        DrawScaled(pixels_.data(), width, u, underlay.bitmap, underlay.left, underlay.top, zoom,
+                   [percent, alpha](const uint8_t* p) {
+                       return alpha && p[3] == 0 ? 0u : UnderlayColour(p[2], p[1], p[0], percent);
+                   });
     }
+    // Over an underlay, the sprite's fully transparent pixels let it show. A row of the
+    // sprite is the one above again only when the underlay's rows change at the same lines
+    // (their tops a whole number of image pixels apart, as the preview places them).
+    // Without an underlay the sprite is opaque, alpha ignored.
     const CanvasRect s = Intersection(area, SpriteArea(sprite, left, top, zoom, width_, height_));
-    DrawScaled(pixels_.data(), width, s, sprite, left, top, zoom, [](const uint8_t* p) {
-        return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    });
+    if (underlay.bitmap && sprite && sprite->bitCount() == 32) {
+        const bool aligned = (top - underlay.top) % zoom == 0;
+        DrawScaled(
+            pixels_.data(), width, s, sprite, left, top, zoom,
+            [](const uint8_t* p) {
+                return p[3] == 0 ? 0u
+                                 : 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            },
+            aligned);
+    } else {
+        DrawScaled(pixels_.data(), width, s, sprite, left, top, zoom, [](const uint8_t* p) {
+            return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        });
+    }
 
     // The crosshair's pieces inside the area; where they cross, inverted twice.
     if (originX >= area.x && originX < area.x + area.w)

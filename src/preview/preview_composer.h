@@ -19,7 +19,8 @@ struct CanvasRect {
 
 // A picture drawn under the sprite at the same zoom, with its top-left corner at (left,
 // top): tinted blue by its brightness and faded towards the white background to
-// opacityPercent, so that it is never taken for the sprite.
+// opacityPercent, so that it is never taken for the sprite. It shows through the sprite's
+// fully transparent pixels, and its own leave the white background.
 struct CanvasUnderlay {
     const PreviewBitmap* bitmap = nullptr;
     int64_t left = 0, top = 0;

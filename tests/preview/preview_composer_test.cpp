@@ -196,10 +196,15 @@ TEST(PreviewComposer, AZoomedSpriteIsAPlainScaledCopy) {
 }
 
 // An underlay lies under the sprite at the same zoom, tinted and faded; the sprite covers
-// it where they meet, and the crosshair inverts whatever lies under it.
+// it where they meet but for its fully transparent pixels, and the crosshair inverts
+// whatever lies under it.
 TEST(PreviewComposer, AnUnderlayIsDrawnUnderTheSpriteTintedAndFaded) {
-    const auto sprite = Sprite(3, 2, 32);
+    auto sprite = Sprite(3, 2, 32);
+    sprite->TopDownRow(1)[2 * 4 + 3] = 0;  // pixel (2, 1) fully transparent
     const auto under = Sprite(5, 4, 24);
+    // Rows of the underlay far apart in colour: green 60 y instead of y.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) under->TopDownRow(y)[x * 3 + 1] = uint8_t(60 * y);
     for (int zoom : {1, 2, 3}) {
         for (int percent : {25, 50, 75}) {
             SCOPED_TRACE(::testing::Message() << "zoom " << zoom << ", " << percent << " %");
@@ -214,12 +219,14 @@ TEST(PreviewComposer, AnUnderlayIsDrawnUnderTheSpriteTintedAndFaded) {
                     uint32_t want = kWhite;
                     const int ux = x - underLeft, uy = y - underTop;
                     if (ux >= 0 && uy >= 0 && ux < 5 * zoom && uy < 4 * zoom) {
-                        const uint32_t p = SpritePixel(ux / zoom, uy / zoom);
+                        const uint32_t p = (SpritePixel(ux / zoom, uy / zoom) & 0xFFFF00FFu) |
+                                           uint32_t(60 * (uy / zoom)) << 8;
                         want =
                             UnderlayColour(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), percent);
                     }
                     const int sx = x - left, sy = y - top;
-                    if (sx >= 0 && sy >= 0 && sx < 3 * zoom && sy < 2 * zoom)
+                    if (sx >= 0 && sy >= 0 && sx < 3 * zoom && sy < 2 * zoom &&
+                        !(sx / zoom == 2 && sy / zoom == 1))
                         want = SpritePixel(sx / zoom, sy / zoom);
                     if (x == originX) want = Inverted(want);
                     if (y == originY) want = Inverted(want);
@@ -227,6 +234,19 @@ TEST(PreviewComposer, AnUnderlayIsDrawnUnderTheSpriteTintedAndFaded) {
                 }
         }
     }
+    // An underlay's own transparent pixels leave the background white.
+    PreviewCanvas over;
+    over.Resize(30, 20);
+    over.Compose(nullptr, 0, 0, 0, 0, 1, {sprite.get(), 8, 5, 50});
+    EXPECT_EQ(over.pixel(10, 6), kWhite);
+    EXPECT_NE(over.pixel(9, 6), kWhite);
+
+    // Without an underlay the transparent pixel is drawn in its colour, as every pixel is.
+    PreviewCanvas plain;
+    plain.Resize(30, 20);
+    plain.Compose(sprite.get(), 8, 5, 0, 0);
+    EXPECT_EQ(plain.pixel(10, 6), SpritePixel(2, 1));
+
     // Never the sprite's own colour, nor white where the picture is dark; fainter as the
     // opacity falls.
     const uint32_t black25 = UnderlayColour(0, 0, 0, 25), black75 = UnderlayColour(0, 0, 0, 75);
