@@ -1,8 +1,9 @@
 #pragma once
-// The sprite preview right of the tabs: the edited sprite drawn at its natural size with
-// its axis pixel on the axis origin, the crosshair through the origin, and dragging the
-// sprite with the left button to set the axis. The pixels are composed by PreviewCanvas
-// and shown through a QImage over the canvas's own buffer.
+// The sprite preview right of the tabs: the edited sprite drawn at its natural size (or at
+// the preferences' zoom) with its axis pixel on the axis origin, a reference sprite under
+// it when one is set, the crosshair through the origin, and dragging the sprite with the
+// left button to set the axis. The pixels are composed by PreviewCanvas and shown through a
+// QImage over the canvas's own buffer.
 
 #include <QImage>
 #include <QWidget>
