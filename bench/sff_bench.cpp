@@ -326,16 +326,17 @@ struct DragSetup {
     }
 };
 
-void BM_DragFrame(benchmark::State& state) {
-    static DragSetup* d = new DragSetup;
+// Drags the sprite of d across the preview, one frame a benchmark iteration: a move by
+// `step` screen pixels at a time, then the paint.
+void Drag(benchmark::State& state, DragSetup* d, int originX, int originY, int step) {
     SpritePreview* p = d->preview;
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(960, 540), QPointF(960, 540),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(p, &press);
-    int step = 0;
+    int n = 0;
     for (auto _ : state) {
-        const QPointF at(960 + (step % 200), 540 + (step % 100));
-        ++step;
+        const QPointF at(originX + step * (n % 200 / step), originY + step * (n % 100 / step));
+        n += step;
         QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(p, &move);
         p->repaint();
@@ -344,27 +345,18 @@ void BM_DragFrame(benchmark::State& state) {
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(p, &release);
 }
+
+void BM_DragFrame(benchmark::State& state) {
+    static DragSetup* d = new DragSetup;
+    Drag(state, d, 960, 540, 1);
+}
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
 
 // The same drag at zoom 16: every move one image pixel (16 screen pixels) further, the
 // part of the sprite that shows drawn again. Target: at most 3x BM_FillAndCopy_Anchor.
 void BM_DragFrameAtZoom16(benchmark::State& state) {
     static DragSetup* d = new DragSetup(16);
-    SpritePreview* p = d->preview;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(960, 540), QPointF(960, 540),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(p, &press);
-    int step = 0;
-    for (auto _ : state) {
-        const QPointF at(640 + 16 * (step % 40), 380 + 16 * (step % 20));
-        ++step;
-        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(p, &move);
-        p->repaint();
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(960, 540), QPointF(960, 540),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(p, &release);
+    Drag(state, d, 860, 490, 16);
 }
 BENCHMARK(BM_DragFrameAtZoom16)->Unit(benchmark::kMillisecond);
 
