@@ -123,12 +123,15 @@ TEST_F(FollowDiskTest, ALargeFileIsReloadedOnTheLoaderThreadKeepingThePictureMea
     WriteSolidRgbPng(dir.File("other.png"), 4, 4, 0, 0, 0);
     Child<QLineEdit>(form->sffTab(), "fileEdit")
         ->setText(QString::fromStdString(dir.File("other.png")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return preview->sprite() && preview->sprite()->width() == 4; }, kWait));
     WriteSolidRgbPng(sprite, 30, 30, 1, 1, 1);
     // A change of the followed file after it: once that one shows, the first one has come
-    // and gone unheeded (the folder's changes arrive in order).
-    WriteSolidRgbPng(dir.File("other.png"), 5, 5, 0, 0, 0);
+    // and gone unheeded (the folder's changes arrive in order). Another size, so that the
+    // file differs by its length too (two writes can share a time stamp).
+    WriteSolidRgbPng(dir.File("other.png"), 50, 50, 0, 0, 0);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return preview->sprite() && preview->sprite()->width() == 5; }, kWait));
+        [&] { return preview->sprite() && preview->sprite()->width() == 50; }, kWait));
     EXPECT_EQ(preview->decodeCount(), decodes + 2) << "only the typed name's file";
 }
 
