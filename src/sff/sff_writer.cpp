@@ -125,27 +125,54 @@ bool LayOutSff(SffContent* content, std::vector<uint8_t>* headerAndNodes, std::s
     return true;
 }
 
-bool WriteSffFile(const std::string& path, SffContent* content, uint64_t* size,
-                  std::string* error) {
-    std::vector<uint8_t> head;
-    if (!LayOutSff(content, &head, error)) return false;
+namespace {
+
+// The pieces of the file in their order: the header and nodes, every palette's colours,
+// then the sprites' data of the first block and of the second.
+std::vector<ByteRange> FilePieces(const SffContent* content, const std::vector<uint8_t>& head,
+                                  uint64_t* total) {
     std::vector<ByteRange> ranges;
     ranges.reserve(1 + content->palettes.size() + content->sprites.size());
     ranges.push_back({head.data(), head.size()});
-    uint64_t total = head.size();
+    *total = head.size();
     for (const auto& colours : content->paletteColours)
         if (!colours.empty()) {
             ranges.push_back({colours.data(), colours.size()});
-            total += colours.size();
+            *total += colours.size();
         }
     for (int block = 0; block < 2; ++block)
         for (std::size_t i = 0; i < content->sprites.size(); ++i) {
             const auto& data = content->spriteData[i];
             if (data.empty() || (content->sprites[i].flags & 1) != block) continue;
             ranges.push_back({data.data(), data.size()});
-            total += data.size();
+            *total += data.size();
         }
+    return ranges;
+}
+
+}  // namespace
+
+bool WriteSffFile(const std::string& path, SffContent* content, uint64_t* size,
+                  std::string* error) {
+    std::vector<uint8_t> head;
+    if (!LayOutSff(content, &head, error)) return false;
+    uint64_t total = 0;
+    const std::vector<ByteRange> ranges = FilePieces(content, head, &total);
     if (!ReplaceFileSafely(path, ranges.data(), ranges.size(), error)) return false;
     if (size) *size = total;
+    return true;
+}
+
+bool SffFileBytes(SffContent* content, std::vector<uint8_t>* bytes, std::string* error) {
+    std::vector<uint8_t> head;
+    if (!LayOutSff(content, &head, error)) return false;
+    uint64_t total = 0;
+    const std::vector<ByteRange> ranges = FilePieces(content, head, &total);
+    bytes->clear();
+    bytes->reserve(static_cast<std::size_t>(total));
+    for (const ByteRange& r : ranges) {
+        const auto* p = static_cast<const uint8_t*>(r.data);
+        bytes->insert(bytes->end(), p, p + r.size);
+    }
     return true;
 }

@@ -16,3 +16,6 @@ bool LayOutSff(SffContent* content, std::vector<uint8_t>* headerAndNodes, std::s
 // Lays the file out and writes it beside path, renamed over it when every byte is on disk: a
 // failure leaves the old file, or none. *size receives the file's length.
 bool WriteSffFile(const std::string& path, SffContent* content, uint64_t* size, std::string* error);
+
+// The same file's bytes in memory.
+bool SffFileBytes(SffContent* content, std::vector<uint8_t>* bytes, std::string* error);

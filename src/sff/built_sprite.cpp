@@ -1,0 +1,88 @@
+#include "sff/built_sprite.h"
+
+#include <cstring>
+
+#include "export/definition_text.h"
+#include "model/velmora_data.h"
+#include "platform/path_split.h"
+#include "sff/definition_file.h"
+#include "sff/sff_builder.h"
+#include "sff/sff_reader.h"
+#include "sff/sff_writer.h"
+
+namespace {
+
+// "PATH:LINE: message" (or "PATH: message") as the message alone.
+std::string WithoutPlace(const std::string& line, const std::string& path) {
+    if (line.compare(0, path.size(), path) != 0) return line;
+    std::size_t at = path.size();
+    if (at < line.size() && line[at] == ':') ++at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    if (at < line.size() && line[at] == ':') ++at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    return line.substr(at);
+}
+
+}  // namespace
+
+BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
+                               const std::string& fileName, const std::string& projectPath) {
+    BuiltSprite built;
+    // The project with this one sprite: its options, folder and every palette.
+    Velmora_Data one;
+    ProjectHeader header;
+    store.CopyHeader(&header);
+    one.CopyOptions(&header);
+    for (int i = 0; i < store.GetPaletteCount(); ++i) {
+        PaletteRecord palette;
+        if (store.GetPalette(i, &palette) != 1) continue;
+        one.AddPalette(&palette, WholeName(store, 1, i).c_str());
+    }
+    SpriteRecord record = sprite;
+    if (one.AddSprite(&record, fileName.c_str()) != 1) {
+        built.problem = "the sprite cannot be held (no memory)";
+        return built;
+    }
+    const DefinitionText text = BuildDefinitionText(one, projectPath);
+    if (!text.problem().empty()) {
+        built.problem = text.problem();
+        return built;
+    }
+    // The definition lies where the export writes it: beside the project file.
+    const std::string definitionPath =
+        std::string(SystemFolderPart(projectPath)) + "velmora-preview.def";
+    Definition definition;
+    std::string error;
+    if (!ParseDefinition(text.FileBytes(), definitionPath, &definition, &error)) {
+        built.problem = WithoutPlace(error, definitionPath);
+        return built;
+    }
+    SffContent content;
+    BuildSettings settings;
+    settings.threads = 1;
+    BuildReport report;
+    report.warning = [&built, &definitionPath](const std::string& line) {
+        if (!built.warning.empty()) return;
+        built.warning = WithoutPlace(line, definitionPath);
+        if (built.warning.compare(0, 9, "warning: ") == 0) built.warning.erase(0, 9);
+    };
+    if (!BuildSff(definition, settings, report, &content, &error)) {
+        built.problem = WithoutPlace(error, definitionPath);
+        return built;
+    }
+    std::vector<uint8_t> bytes;
+    SffFile file;
+    if (!SffFileBytes(&content, &bytes, &error) || !ParseSff(std::move(bytes), &file, &error) ||
+        file.sprites.empty() || !SffSpritePixels(file, 0, &built.indices, &error)) {
+        built.problem = error.empty() ? "the sprite was not built" : error;
+        built.indices.clear();
+        return built;
+    }
+    const SffSpriteNode& node = file.sprites[0];
+    built.width = node.width;
+    built.height = node.height;
+    built.axisX = node.axisX;
+    built.axisY = node.axisY;
+    built.colours = SffPaletteColours(file, node.paletteIndex);
+    return built;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// One sprite of a project as velmora-sffmake would store it, for the preview: the project's
+// palettes and options with this one sprite, through the export's definition and the build
+// rules, written as a sprite file in memory and read back as any reader reads it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/project_layout.h"
+
+class Velmora_Data;
+
+struct BuiltSprite {
+    // Why the sprite cannot be built as it stands ("pixel index 40 is beyond the 32 colours
+    // of palette 1,1"); empty when it was built. The rest holds nothing then.
+    std::string problem;
+    // The builder's first warning about it, in the same words; empty when none.
+    std::string warning;
+    // As stored: the size after the crop, and the axis from the stored top-left corner.
+    int width = 0, height = 0;
+    int axisX = 0, axisY = 0;
+    std::vector<uint8_t> indices;  // width x height palette indices, rows top down
+    std::vector<uint8_t> colours;  // its palette: red, green, blue, 0 a colour
+};
+
+// sprite with its file name as the fields hold them, built with the store's palettes and
+// options; projectPath (may be empty) places the definition, as the export would, for
+// names relative to it.
+BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
+                               const std::string& fileName, const std::string& projectPath);

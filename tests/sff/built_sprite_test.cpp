@@ -1,0 +1,165 @@
+// A project's sprite built for the preview is the sprite velmora-sffmake stores from the
+// project's exported definition: the same pixels, colours, size and axis, and the builder's
+// own reason when it cannot be built.
+
+#include "sff/built_sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "export/definition_text.h"
+#include "model/velmora_data.h"
+#include "sff/sff_fixtures.h"
+
+namespace {
+
+class BuiltSpriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // hero.act: file colour i is (i, 2, 255 - i), stored last colour first.
+        Bytes act;
+        for (int i = 0; i < 256; ++i) act.insert(act.end(), {uint8_t(i), 2, uint8_t(255 - i)});
+        WriteBytes(dir.File("hero.act"), std::string(act.begin(), act.end()));
+        // stand.png: 6 x 5, a border of colour 0 round a 4 x 3 picture of colours 1 to 40.
+        Bytes pixels(30, 0);
+        for (int y = 1; y < 4; ++y)
+            for (int x = 1; x < 5; ++x) pixels[std::size_t(y * 6 + x)] = uint8_t(y * 10 + x);
+        pixels[2 * 6 + 4] = 40;
+        WriteIndexedPng(dir.File("stand.png"), 6, 5, pixels, Table(7));
+        project = dir.File("hero.velmp");
+    }
+
+    // The store with its options as the Project tab starts them, but for autocrop.
+    void Options(bool autocrop) {
+        ProjectHeader h;
+        store.CopyHeader(&h);
+        h.compress5 = 4;
+        h.compress8 = 2;
+        h.autocrop = autocrop ? 1 : 0;
+        h.palDiscardDuplicates = 1;
+        store.CopyOptions(&h);
+    }
+
+    void AddPalette(int16_t group, int16_t number, uint8_t first, uint8_t last) {
+        PaletteRecord p;
+        std::memset(&p, 0, sizeof p);
+        p.group = group;
+        p.number = number;
+        p.firstColor = first;
+        p.lastColor = last;
+        ASSERT_EQ(store.AddPalette(&p, dir.File("hero.act").c_str()), 1);
+    }
+
+    SpriteRecord Sprite(int16_t palGroup, int16_t palNumber, uint8_t removeFirst,
+                        uint8_t removeLast) {
+        SpriteRecord s;
+        std::memset(&s, 0, sizeof s);
+        s.axisX = 3;
+        s.axisY = 4;
+        s.palGroup = palGroup;
+        s.palNumber = palNumber;
+        s.removeFirst = removeFirst;
+        s.removeLast = removeLast;
+        return s;
+    }
+
+    // What velmora-sffmake makes of the same project, exported as the window exports it.
+    SffFile Made(const SpriteRecord& sprite) {
+        Velmora_Data whole;
+        ProjectHeader h;
+        store.CopyHeader(&h);
+        whole.CopyOptions(&h);
+        for (int i = 0; i < store.GetPaletteCount(); ++i) {
+            PaletteRecord p;
+            store.GetPalette(i, &p);
+            whole.AddPalette(&p, WholeName(store, 1, i).c_str());
+        }
+        SpriteRecord s = sprite;
+        whole.AddSprite(&s, dir.File("stand.png").c_str());
+        std::string error;
+        EXPECT_TRUE(
+            WriteDefinitionFile(dir.File("hero.def"), BuildDefinitionText(whole, project), &error))
+            << error;
+        const ProgramRun run = Sffmake(dir, "-q -o made.sff hero.def");
+        EXPECT_EQ(run.status, 0) << run.output;
+        SffFile f;
+        std::string reason;
+        EXPECT_TRUE(ReadSffFile(dir.File("made.sff"), &f, &reason)) << reason;
+        return f;
+    }
+
+    TempDir dir;
+    Velmora_Data store;
+    std::string project;
+};
+
+}  // namespace
+
+TEST_F(BuiltSpriteTest, TheSpriteIsWhatTheMakerStores) {
+    struct Case {
+        const char* what;
+        bool autocrop;
+        uint8_t removeFirst, removeLast;  // the colour mode
+        int width, height, axisX, axisY;
+    } const cases[] = {
+        {"8 bit, cropped to its picture", true, 255, 255, 4, 3, 2, 3},
+        {"8 bit, whole", false, 255, 255, 6, 5, 3, 4},
+        {"5 bit using 0-31 (colour 40 removed), cropped", true, 32, 255, 4, 3, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.Reset();
+        Options(c.autocrop);
+        AddPalette(1, 1, 0, 255);
+        const SpriteRecord sprite = Sprite(1, 1, c.removeFirst, c.removeLast);
+        const BuiltSprite built = BuildProjectSprite(store, sprite, dir.File("stand.png"), project);
+        ASSERT_EQ(built.problem, "");
+        EXPECT_EQ(built.width, c.width);
+        EXPECT_EQ(built.height, c.height);
+        EXPECT_EQ(built.axisX, c.axisX);
+        EXPECT_EQ(built.axisY, c.axisY);
+
+        const SffFile made = Made(sprite);
+        ASSERT_EQ(made.sprites.size(), 1u);
+        EXPECT_EQ(built.width, made.sprites[0].width);
+        EXPECT_EQ(built.height, made.sprites[0].height);
+        EXPECT_EQ(built.axisX, made.sprites[0].axisX);
+        EXPECT_EQ(built.axisY, made.sprites[0].axisY);
+        EXPECT_EQ(built.indices, Pixels(made, 0));
+        EXPECT_EQ(built.colours, SffPaletteColours(made, made.sprites[0].paletteIndex));
+    }
+}
+
+TEST_F(BuiltSpriteTest, WhatCannotBeBuiltSaysWhy) {
+    Options(true);
+    AddPalette(1, 1, 0, 31);  // a palette of 32 colours
+    // A palette pair the project does not have.
+    BuiltSprite built =
+        BuildProjectSprite(store, Sprite(2, 7, 255, 255), dir.File("stand.png"), project);
+    EXPECT_NE(built.problem.find("2,7"), std::string::npos) << built.problem;
+    EXPECT_TRUE(built.indices.empty());
+    // A pixel beyond the palette's colours: the builder's words, without its file and line.
+    built = BuildProjectSprite(store, Sprite(1, 1, 255, 255), dir.File("stand.png"), project);
+    EXPECT_NE(built.problem.find("pixel index 40 is beyond the 32 colours of palette 1,1"),
+              std::string::npos)
+        << built.problem;
+    EXPECT_EQ(built.problem.find(".def"), std::string::npos) << built.problem;
+    // A file that is not there.
+    built = BuildProjectSprite(store, Sprite(1, 1, 255, 255), dir.File("gone.png"), project);
+    EXPECT_NE(built.problem.find("gone.png"), std::string::npos) << built.problem;
+}
+
+TEST_F(BuiltSpriteTest, AWarningOfTheBuilderComesAlong) {
+    Options(true);
+    AddPalette(1, 1, 0, 35);  // 36 colours: an 8-bit palette that colour 40 lies beyond
+    const BuiltSprite built =
+        BuildProjectSprite(store, Sprite(1, 1, 255, 255), dir.File("stand.png"), project);
+    EXPECT_EQ(built.problem, "");
+    EXPECT_NE(built.warning.find("pixel index 40 is beyond the 36 colours of palette 1,1"),
+              std::string::npos)
+        << built.warning;
+    EXPECT_EQ(built.warning.find("warning:"), std::string::npos) << built.warning;
+    EXPECT_EQ(built.width, 4);
+}
