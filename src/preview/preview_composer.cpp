@@ -99,7 +99,7 @@ CanvasRect Union(const CanvasRect& a, const CanvasRect& b) {
 
 CanvasRect PreviewCanvas::Compose(const PreviewBitmap* sprite, int64_t left, int64_t top,
                                   int64_t originX, int64_t originY, int zoom,
-                                  const CanvasUnderlay& underlay) {
+                                  const CanvasUnderlay& underlay, bool seeThrough) {
     if (width_ == 0 || height_ == 0) return {};
     zoom = std::max(zoom, 1);
     const CanvasRect spriteArea = SpriteArea(sprite, left, top, zoom, width_, height_);
@@ -109,7 +109,7 @@ CanvasRect PreviewCanvas::Compose(const PreviewBitmap* sprite, int64_t left, int
          (underlay.left == lastUnderlay_.left && underlay.top == lastUnderlay_.top &&
           underlay.opacityPercent == lastUnderlay_.opacityPercent));
     const bool sameOrigin = composed_ && originX == lastOriginX_ && originY == lastOriginY_ &&
-                            zoom == lastZoom_ && sameUnderlay;
+                            zoom == lastZoom_ && sameUnderlay && seeThrough == lastSeeThrough_;
     if (sameOrigin && !spriteChanged_ && left == lastLeft_ && top == lastTop_) return {};
     CanvasRect area{0, 0, width_, height_};
     if (sameOrigin) area = Union(lastSprite_, spriteArea);
@@ -123,13 +123,15 @@ CanvasRect PreviewCanvas::Compose(const PreviewBitmap* sprite, int64_t left, int
     lastZoom_ = zoom;
     lastUnderlay_ = underlay;
     underlayChanged_ = false;
-    if (!area.empty()) ComposeArea(area, sprite, left, top, originX, originY, zoom, underlay);
+    lastSeeThrough_ = seeThrough;
+    if (!area.empty())
+        ComposeArea(area, sprite, left, top, originX, originY, zoom, underlay, seeThrough);
     return area;
 }
 
 void PreviewCanvas::ComposeArea(const CanvasRect& area, const PreviewBitmap* sprite, int64_t left,
                                 int64_t top, int64_t originX, int64_t originY, int zoom,
-                                const CanvasUnderlay& underlay) {
+                                const CanvasUnderlay& underlay, bool seeThrough) {
     const std::size_t width = std::size_t(width_);
     for (int y = area.y; y < area.y + area.h; ++y) {
         uint32_t* row = &pixels_[std::size_t(y) * width + std::size_t(area.x)];
@@ -153,8 +155,8 @@ void PreviewCanvas::ComposeArea(const CanvasRect& area, const PreviewBitmap* spr
     // (their tops a whole number of image pixels apart, as the preview places them).
     // Without an underlay the sprite is opaque, alpha ignored.
     const CanvasRect s = Intersection(area, SpriteArea(sprite, left, top, zoom, width_, height_));
-    if (underlay.bitmap && sprite && sprite->bitCount() == 32) {
-        const bool aligned = (top - underlay.top) % zoom == 0;
+    if ((underlay.bitmap || seeThrough) && sprite && sprite->bitCount() == 32) {
+        const bool aligned = !underlay.bitmap || (top - underlay.top) % zoom == 0;
         DrawScaled(
             pixels_.data(), width, s, sprite, left, top, zoom,
             [](const uint8_t* p) {

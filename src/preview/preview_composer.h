@@ -46,8 +46,11 @@ public:
     // now, when the origin and the zoom stayed; nothing when the same sprite stays at the
     // same place); that part is returned.
     // An underlay, when given, is drawn first; any change of it composes the whole canvas.
+    // seeThrough: the sprite's fully transparent pixels show what lies under them even
+    // with no underlay (as they do over one).
     CanvasRect Compose(const PreviewBitmap* sprite, int64_t left, int64_t top, int64_t originX,
-                       int64_t originY, int zoom = 1, const CanvasUnderlay& underlay = {});
+                       int64_t originY, int zoom = 1, const CanvasUnderlay& underlay = {},
+                       bool seeThrough = false);
 
     // The sprite's pixels are not those of the last compose (another bitmap, or none): the
     // next compose draws its place even when it did not move.
@@ -67,7 +70,8 @@ public:
 private:
     // Composes within area only.
     void ComposeArea(const CanvasRect& area, const PreviewBitmap* sprite, int64_t left, int64_t top,
-                     int64_t originX, int64_t originY, int zoom, const CanvasUnderlay& underlay);
+                     int64_t originX, int64_t originY, int zoom, const CanvasUnderlay& underlay,
+                     bool seeThrough);
 
     int width_ = 0;
     int height_ = 0;
@@ -81,4 +85,5 @@ private:
     bool spriteChanged_ = true;
     CanvasUnderlay lastUnderlay_;
     bool underlayChanged_ = false;
+    bool lastSeeThrough_ = false;
 };

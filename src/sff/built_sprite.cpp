@@ -26,12 +26,17 @@ std::string WithoutPlace(const std::string& line, const std::string& path) {
 }  // namespace
 
 BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
-                               const std::string& fileName, const std::string& projectPath) {
+                               const std::string& fileName, const std::string& projectPath,
+                               const ProjectHeader* options, bool storedRaw) {
     BuiltSprite built;
     // The project with this one sprite: its options, folder and every palette.
     Velmora_Data one;
     ProjectHeader header;
-    store.CopyHeader(&header);
+    if (options)
+        header = *options;
+    else
+        store.CopyHeader(&header);
+    if (storedRaw) header.compress5 = header.compress8 = 0;
     one.CopyOptions(&header);
     for (int i = 0; i < store.GetPaletteCount(); ++i) {
         PaletteRecord palette;

@@ -25,7 +25,10 @@ struct BuiltSprite {
 };
 
 // sprite with its file name as the fields hold them, built with the store's palettes and
-// options; projectPath (may be empty) places the definition, as the export would, for
-// names relative to it.
+// options (or those of options, when given: the header image a commit of the Project tab
+// would store); projectPath (may be empty) places the definition, as the export would, for
+// names relative to it. storedRaw: both depths stored uncompressed, which gives the same
+// pixels, palette, size and axis without the cost of compressing them.
 BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
-                               const std::string& fileName, const std::string& projectPath);
+                               const std::string& fileName, const std::string& projectPath,
+                               const ProjectHeader* options = nullptr, bool storedRaw = false);

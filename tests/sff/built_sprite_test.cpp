@@ -129,6 +129,19 @@ TEST_F(BuiltSpriteTest, TheSpriteIsWhatTheMakerStores) {
         EXPECT_EQ(built.axisY, made.sprites[0].axisY);
         EXPECT_EQ(built.indices, Pixels(made, 0));
         EXPECT_EQ(built.colours, SffPaletteColours(made, made.sprites[0].paletteIndex));
+        // Stored raw for the preview: the same picture.
+        const BuiltSprite raw =
+            BuildProjectSprite(store, sprite, dir.File("stand.png"), project, nullptr, true);
+        EXPECT_EQ(raw.indices, built.indices);
+        EXPECT_EQ(raw.colours, built.colours);
+        EXPECT_EQ(raw.axisX, built.axisX);
+        // Options given instead of the store's: autocrop as the Project tab shows it.
+        ProjectHeader shown;
+        store.CopyHeader(&shown);
+        shown.autocrop = c.autocrop ? 0 : 1;
+        const BuiltSprite other =
+            BuildProjectSprite(store, sprite, dir.File("stand.png"), project, &shown, true);
+        EXPECT_EQ(other.width, c.autocrop ? 6 : 4);
     }
 }
 

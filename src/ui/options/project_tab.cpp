@@ -105,6 +105,13 @@ ProjectTab::ProjectTab(ProjectDocument& document, Prompts& prompts, FileDialog& 
     reverseActPaletteCheck_ = check("Reverse Palette(act)", false);
     reversePngPaletteCheck_ = check("Reverse Palette(png)", false);
     page->addStretch(1);
+    for (QComboBox* combo : {compress5Combo_, compress8Combo_, compress24Combo_})
+        connect(combo, &QComboBox::currentIndexChanged, this, &ProjectTab::optionsEdited);
+    for (QCheckBox* box : {decompressOnLoadCheck_, spriteDetectDuplicateCheck_,
+                           paletteDetectDuplicateCheck_, paletteDiscardDuplicateCheck_,
+                           autocropCheck_, reverseActPaletteCheck_, reversePngPaletteCheck_})
+        connect(box, &QCheckBox::toggled, this, &ProjectTab::optionsEdited);
+    connect(characterFolderEdit_, &QLineEdit::textChanged, this, &ProjectTab::optionsEdited);
     connect(characterFolderButton_, &QToolButton::clicked, this,
             [this] { RunGuarded(prompts_, [this] { chooseCharacterFolder(); }); });
     NameParts({{characterFolderLabel_, "characterFolderLabel"},
@@ -154,6 +161,11 @@ void ProjectTab::resetForNew() {
 }
 
 int ProjectTab::commitToHeader() {
+    document_.setOptions(shownOptions());
+    return 1;
+}
+
+ProjectHeader ProjectTab::shownOptions() const {
     ShownOptions shown;
     shown.compress5Item = compress5Combo_->currentIndex();
     shown.compress8Item = compress8Combo_->currentIndex();
@@ -165,8 +177,7 @@ int ProjectTab::commitToHeader() {
     shown.autocrop = autocropCheck_->isChecked();
     shown.reverseActPalette = reverseActPaletteCheck_->isChecked();
     shown.reversePngPalette = reversePngPaletteCheck_->isChecked();
-    document_.setOptions(CommitOptions(shown, FieldBytes(characterFolderEdit_, kMaxNameLength)));
-    return 1;
+    return CommitOptions(shown, FieldBytes(characterFolderEdit_, kMaxNameLength));
 }
 
 void ProjectTab::showFromHeader() {

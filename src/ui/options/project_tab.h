@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <string>
 
+#include "model/project_layout.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -25,6 +27,8 @@ public:
     // Copies the tab into the header: compression codes, the seven flags and the folder
     // (first 255 bytes). The six reserved option bytes become zero. Returns 1.
     int commitToHeader();
+    // The header image a commit would give the store now.
+    ProjectHeader shownOptions() const;
     // Shows the header's folder and options in the tab (a project was opened).
     void showFromHeader();
 
@@ -45,6 +49,8 @@ public:
 signals:
     // The user chose the character sprite folder: its PNG files are to be listed.
     void characterFolderChosen(const std::string& folder);
+    // A control changed: shownOptions() tells what a commit would store now.
+    void optionsEdited();
 
 private:
     ProjectDocument& document_;

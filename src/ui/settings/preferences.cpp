@@ -54,3 +54,7 @@ void Preferences::setReferenceOpacity(int percent) {
     if ((percent == 25 || percent == 50 || percent == 75) && Assign(referenceOpacity_, percent))
         emit referenceChanged();
 }
+
+void Preferences::setShowAsBuilt(bool on) {
+    if (Assign(showAsBuilt_, on)) emit showAsBuiltChanged(on);
+}

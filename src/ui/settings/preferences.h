@@ -44,6 +44,9 @@ public:
     void setReference(Reference reference);
     int referenceOpacity() const { return referenceOpacity_; }
     void setReferenceOpacity(int percent);
+    // The preview shows the sprite as velmora-sffmake would store it. Not kept.
+    bool showAsBuilt() const { return showAsBuilt_; }
+    void setShowAsBuilt(bool on);
 
 signals:
     void showSplashChanged(bool on);
@@ -55,6 +58,7 @@ signals:
     void zoomChanged(int zoom);
     void nudgeByKeysChanged(bool on);
     void referenceChanged();
+    void showAsBuiltChanged(bool on);
 
 private:
     bool showSplash_ = false;
@@ -67,4 +71,5 @@ private:
     bool nudgeByKeys_ = false;
     Reference reference_ = Reference::Off;
     int referenceOpacity_ = 50;
+    bool showAsBuilt_ = false;
 };

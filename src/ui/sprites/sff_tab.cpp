@@ -30,6 +30,7 @@
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
 #include "platform/strict_int.h"
+#include "sff/built_sprite.h"
 #include "ui/document/project_document.h"
 #include "ui/prompts/file_dialog.h"
 #include "ui/prompts/prompts.h"
@@ -309,6 +310,21 @@ void SffTab::bindEvents() {
     connect(fileEdit_, &QLineEdit::textEdited, this, [this] { fileEditedSince_ = true; });
     connect(fileButton_, &QToolButton::clicked, this, guarded([this] { chooseSpriteFile(); }));
     connect(ownPaletteCheck_, &QCheckBox::toggled, this, [this] { ownPaletteChanged(); });
+    // The sprite as built follows every field the build reads.
+    for (QLineEdit* field : {fileEdit_, paletteGroupEdit_, paletteNumberEdit_})
+        connect(field, &QLineEdit::textChanged, this, [this] { updateBuilt(); });
+    connect(ownPaletteCheck_, &QCheckBox::toggled, this, [this] { updateBuilt(); });
+    connect(colorModeCombo_, &QComboBox::currentIndexChanged, this, [this] { updateBuilt(); });
+    connect(&preferences_, &Preferences::showAsBuiltChanged, this, [this] { updateBuilt(); });
+    connect(&document_, &ProjectDocument::recordChanged, this, [this](RecordKind kind, int) {
+        if (kind == RecordKind::Palette) updateBuilt();
+    });
+    connect(&document_, &ProjectDocument::recordsInserted, this, [this](RecordKind kind, int, int) {
+        if (kind == RecordKind::Palette) updateBuilt();
+    });
+    connect(&document_, &ProjectDocument::recordsRemoved, this, [this](RecordKind kind, int, int) {
+        if (kind == RecordKind::Palette) updateBuilt();
+    });
     ownPaletteChanged();  // its caption black from the start, not the panel's caption colour
     connect(paletteLockCheck_, &QCheckBox::toggled, this, [this] { paletteLockChanged(); });
     connect(colorModeLockCheck_, &QCheckBox::toggled, this, [this] { colorModeLockChanged(); });
@@ -536,6 +552,52 @@ void SffTab::createNudgeKeys() {
     connect(&preferences_, &Preferences::nudgeByKeysChanged, this, enable);
 }
 
+void SffTab::updateBuilt() {
+    if (showingFields_) return;
+    if (!preferences_.showAsBuilt()) {
+        if (preview_.built() || !preview_.builtNote().isEmpty())
+            preview_.setBuilt(nullptr, 0, 0, false, QString());
+        return;
+    }
+    SpriteRecord record;
+    std::memset(&record, 0, sizeof record);
+    fieldsToRecord(&record, false);
+    ProjectHeader options;
+    if (optionsSource_)
+        options = optionsSource_();
+    else
+        store().CopyHeader(&options);
+    // Stored raw: the same picture, without compressing it for nothing.
+    const BuiltSprite built =
+        BuildProjectSprite(store(), record, FieldNameBytes(fileEdit_, kMaxNameLength),
+                           document_.filePath(), &options, true);
+    if (!built.problem.empty()) {
+        preview_.setBuilt(nullptr, 0, 0, false, FromBytes(built.problem));
+        return;
+    }
+    std::shared_ptr<PreviewBitmap> bitmap = PreviewBitmap::Create(built.width, built.height, 32);
+    if (!bitmap) {
+        preview_.setBuilt(nullptr, 0, 0, false, tr("no memory for the built sprite"));
+        return;
+    }
+    for (int y = 0; y < built.height; ++y) {
+        uint8_t* row = bitmap->TopDownRow(y);
+        for (int x = 0; x < built.width; ++x, row += 4) {
+            const std::size_t index =
+                built.indices[std::size_t(y) * std::size_t(built.width) + std::size_t(x)];
+            // Colour 0 is transparent in the game; a colour past the palette's end is black.
+            if (index * 4 + 2 < built.colours.size()) {
+                row[0] = built.colours[index * 4 + 2];
+                row[1] = built.colours[index * 4 + 1];
+                row[2] = built.colours[index * 4];
+            }
+            row[3] = index == 0 ? 0 : 255;
+        }
+    }
+    preview_.setBuilt(std::move(bitmap), record.axisX - built.axisX, record.axisY - built.axisY,
+                      FlagIsSet(options.autocrop), FromBytes(built.warning));
+}
+
 void SffTab::pinReference() {
     pinnedRow_ = sprites_->editedIndex();
     updateReference(sprites_->editedIndex(), true);
@@ -634,6 +696,8 @@ void SffTab::nudgeAxis(int dx, int dy) {
 }
 
 void SffTab::commitDraggedAxis(int mergeKey) {
+    // The axis may be out of range once cut: the build says so.
+    updateBuilt();
     // Only the axis goes in: whatever else the user typed waits for its commit.
     const int i = sprites_->editedIndex();
     SpriteRecord record;
@@ -653,6 +717,14 @@ void SffTab::showSprite(int i) {
     SpriteRecord record;
     if (store().GetSprite(i, &record) != 1) return;
     nudgeKey_ = (nudgeKey_ + 1) & 0x3FFFFFFF;
+    {
+        QScopedValueRollback<bool> filling(showingFields_, true);
+        showFields(i, record);
+    }
+    updateBuilt();
+}
+
+void SffTab::showFields(int i, const SpriteRecord& record) {
     setFieldValue(groupEdit_, record.group);
     setFieldValue(imageEdit_, record.image);
     setFieldValue(axisXEdit_, record.axisX);

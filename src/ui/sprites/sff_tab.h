@@ -60,6 +60,12 @@ public:
     // it is shown); it stays while the selection moves, and follows its record.
     void pinReference();
     int pinnedReference() const { return pinnedRow_; }
+    // "Show as &Built": where the Project tab's options come from (as a commit of it would
+    // store them), and the call when they changed.
+    void setOptionsSource(std::function<ProjectHeader()> source) {
+        optionsSource_ = std::move(source);
+    }
+    void updateBuilt();
     // Writes the fields into sprite i and rewrites its line.
     void commitSpriteFields(int i);
     // "&Add Sprite": commits the selected sprite, then appends a copy of the fields.
@@ -116,6 +122,8 @@ private:
     // The drag of the sprite ended: the axis it left in the fields goes into the store.
     // mergeKey: see ProjectDocument::replaceSprite.
     void commitDraggedAxis(int mergeKey = -1);
+    // The fields, the preview and the reference for sprite i (showSprite's work).
+    void showFields(int i, const SpriteRecord& record);
     // Alt+arrows (Shift: ten pixels) nudge the axis while the preferences say so.
     void createNudgeKeys();
     // The reference sprite for the edited sprite `edited`, handed to the preview (drawn at
@@ -148,6 +156,8 @@ private:
     int nudgeKey_ = 0;
     int pinnedRow_ = -1;
     int referenceRow_ = -1;  // the row drawn under the edited sprite, -1: none
+    std::function<ProjectHeader()> optionsSource_;
+    bool showingFields_ = false;  // showSprite fills the fields: no build for each
     // The reference's picture, by the file it came from.
     std::string referencePath_;
     std::shared_ptr<const PreviewBitmap> referenceBitmap_;

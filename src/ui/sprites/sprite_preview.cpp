@@ -179,6 +179,31 @@ void SpritePreview::setSprite(std::unique_ptr<PreviewBitmap> sprite) {
     canvas_.SpriteChanged();
 }
 
+void SpritePreview::setBuilt(std::shared_ptr<const PreviewBitmap> bitmap, int cropX, int cropY,
+                             bool framed, const QString& note) {
+    if (bitmap != built_) canvas_.SpriteChanged();
+    built_ = std::move(bitmap);
+    builtCropX_ = cropX;
+    builtCropY_ = cropY;
+    builtFramed_ = framed;
+    builtNote_ = note;
+    update();
+    int32_t ax, ay;
+    currentAxis(&ax, &ay);
+    draw(ax, ay);
+}
+
+QRect SpritePreview::keptFrame() const {
+    if (!built_ || !builtFramed_) return QRect();
+    int32_t ax, ay;
+    currentAxis(&ax, &ay);
+    const int z = zoom();
+    const int64_t left = int64_t{originX_} - (int64_t{ax} - builtCropX_) * z;
+    const int64_t top = int64_t{originY_} - (int64_t{ay} - builtCropY_) * z;
+    return QRect(static_cast<int>(left) - 1, static_cast<int>(top) - 1, built_->width() * z + 2,
+                 built_->height() * z + 2);
+}
+
 void SpritePreview::setReference(std::shared_ptr<const PreviewBitmap> bitmap, int32_t ax,
                                  int32_t ay, int opacityPercent, const QString& label,
                                  bool redraw) {
@@ -244,9 +269,14 @@ void SpritePreview::draw(int32_t ax, int32_t ay) {
         underlay.top = int64_t{originY_} - int64_t{referenceAy_} * z;
         underlay.opacityPercent = referenceOpacity_;
     }
-    const CanvasRect changed =
-        canvas_.Compose(sprite_.get(), int64_t{originX_} - int64_t{ax} * z,
-                        int64_t{originY_} - int64_t{ay} * z, originX_, originY_, z, underlay);
+    // As built: the built picture, placed by what the crop took off its left and top.
+    const PreviewBitmap* shown = built_ ? built_.get() : sprite_.get();
+    const int64_t cropX = built_ ? builtCropX_ : 0, cropY = built_ ? builtCropY_ : 0;
+    const CanvasRect changed = canvas_.Compose(shown, int64_t{originX_} - (int64_t{ax} - cropX) * z,
+                                               int64_t{originY_} - (int64_t{ay} - cropY) * z,
+                                               originX_, originY_, z, underlay, built_ != nullptr);
+    // The frame moves with the sprite: painted over the canvas, all of it again.
+    if (built_ && builtFramed_ && !changed.empty()) update();
     // Only what changed is painted again.
     if (!changed.empty()) update(QRect(changed.x, changed.y, changed.w, changed.h));
 }
@@ -266,6 +296,23 @@ void SpritePreview::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::white);
     else
         painter.drawImage(QPoint(0, 0), image_);
+    if (built_ && builtFramed_) {
+        // What autocrop keeps, framed just outside it.
+        painter.setPen(QColor(255, 0, 160));
+        painter.setBrush(Qt::NoBrush);
+        const QRect frame = keptFrame();
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+    if (!builtNote_.isEmpty()) {
+        // Why the sprite cannot be built as it stands, in the upper-right corner.
+        const QFontMetrics metrics = fontMetrics();
+        const int w = std::min(metrics.horizontalAdvance(builtNote_) + 8, width() - 8);
+        const QRect box(width() - w - 4, 4, w, metrics.height() + 4);
+        painter.fillRect(box, QColor(255, 255, 255, 230));
+        painter.setPen(QColor(200, 0, 0));
+        painter.drawText(box, Qt::AlignCenter,
+                         metrics.elidedText(builtNote_, Qt::ElideMiddle, w - 8));
+    }
     if (!referenceLabel_.isEmpty()) {
         // The reference's line in the lower-left corner, in the reference's own blue.
         const QFontMetrics metrics = fontMetrics();

@@ -87,6 +87,18 @@ public:
     void setReference(std::shared_ptr<const PreviewBitmap> bitmap, int32_t ax, int32_t ay,
                       int opacityPercent, const QString& label, bool redraw = true);
     const QString& referenceLabel() const { return referenceLabel_; }
+
+    // The sprite as it will be built, drawn in place of the file's picture: its colour 0
+    // transparent, its top-left corner (cropX, cropY) image pixels right of and below the
+    // picture's, and, when framed, a thin frame round it. note: a line in the preview's
+    // upper-right corner (why it cannot be built, or the builder's warning). A null bitmap
+    // shows the file's picture again.
+    void setBuilt(std::shared_ptr<const PreviewBitmap> bitmap, int cropX, int cropY, bool framed,
+                  const QString& note);
+    const PreviewBitmap* built() const { return built_.get(); }
+    const QString& builtNote() const { return builtNote_; }
+    // The frame round what will be kept, in preview pixels; empty when none is shown.
+    QRect keptFrame() const;
     const PreviewCanvas& canvas() const { return canvas_; }
     bool dragging() const { return dragActive_; }
     // How many files were decoded since the start (for tests and benchmarks).
@@ -148,6 +160,10 @@ private:
     int32_t referenceAx_ = 0, referenceAy_ = 0;
     int referenceOpacity_ = 50;
     QString referenceLabel_;
+    std::shared_ptr<const PreviewBitmap> built_;
+    int builtCropX_ = 0, builtCropY_ = 0;
+    bool builtFramed_ = false;
+    QString builtNote_;
     // The file sprite_ came from, and what it was when decoded.
     struct FileIdentity {
         std::string path;

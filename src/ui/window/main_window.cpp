@@ -225,6 +225,15 @@ void MainWindow::createViewMenu() {
 
     view->addSeparator();
     createReferenceMenu(view);
+    QAction* built = view->addAction(QStringLiteral("Show as &Built"));
+    built->setObjectName(QStringLiteral("showAsBuiltAction"));
+    built->setCheckable(true);
+    built->setChecked(p->showAsBuilt());
+    connect(built, &QAction::toggled, p, &Preferences::setShowAsBuilt);
+    connect(p, &Preferences::showAsBuiltChanged, built, &QAction::setChecked);
+    // The build reads the Project tab's options as a commit of it would store them.
+    sffTab_->setOptionsSource([this] { return projectTab_->shownOptions(); });
+    connect(projectTab_, &ProjectTab::optionsEdited, sffTab_, &SffTab::updateBuilt);
     QAction* nudge = view->addAction(QStringLiteral("&Nudge Axis with Alt+Arrows"));
     nudge->setObjectName(QStringLiteral("nudgeAction"));
     nudge->setCheckable(true);

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -15,6 +17,8 @@
 #include "model/velmora_data.h"
 #include "preview/preview_composer.h"
 #include "preview/zoom_steps.h"
+#include "sff/built_sprite.h"
+#include "ui/options/project_tab.h"
 #include "ui/settings/preferences.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_preview.h"
@@ -335,4 +339,94 @@ TEST_F(WorkbenchTest, TheReferenceSpriteLiesUnderTheEditedOneByItsOwnAxis) {
     EXPECT_EQ(form->preferences().reference(), Preferences::Reference::Off);
     EXPECT_EQ(at(1), white);
     EXPECT_TRUE(preview->referenceLabel().isEmpty());
+}
+
+TEST_F(WorkbenchTest, ShowAsBuiltShowsWhatTheMakerWouldStoreAndFollowsTheEdits) {
+    // An indexed sprite with a border of colour 0, and an ACT palette 1,1 for it.
+    PngContent png;
+    png.width = 6;
+    png.height = 5;
+    png.colorType = 3;  // indexed
+    for (int i = 0; i < 256; ++i) png.palette.insert(png.palette.end(), {uint8_t(i), 7, 7});
+    png.samples.assign(30, 0);
+    for (int y = 1; y < 4; ++y)
+        for (int x = 1; x < 5; ++x) png.samples[std::size_t(y * 6 + x)] = uint16_t(y * 10 + x);
+    WritePng(dir.File("indexed.png"), png);
+    std::string act;
+    for (int i = 0; i < 256; ++i) act += {char(i), char(2), char(255 - i)};
+    WriteBytes(dir.File("hero.act"), act);
+    PaletteRecord p;
+    std::memset(&p, 0, sizeof p);
+    p.group = p.number = 1;
+    p.lastColor = 255;
+    ASSERT_TRUE(document.addPalette(p, dir.File("hero.act")));
+    ClickRow(Child<RecordListView>(sff, "spriteList"), 1);
+    QLineEdit* file = Child<QLineEdit>(sff, "fileEdit");
+    file->setText(QString::fromStdString(dir.File("indexed.png")));
+    Child<QLineEdit>(sff, "paletteGroupEdit")->setText("1");
+    Child<QLineEdit>(sff, "paletteNumberEdit")->setText("1");
+    Child<QComboBox>(sff, "colorModeCombo")->setCurrentIndex(2);  // 8 bit
+    ASSERT_EQ(preview->built(), nullptr) << "off until turned on";
+
+    Child<QAction>(form.get(), "showAsBuiltAction")->trigger();
+    ASSERT_NE(preview->built(), nullptr) << preview->builtNote().toStdString();
+    EXPECT_EQ(preview->builtNote(), "");
+    // What the build rules give for the same fields, project and options.
+    SpriteRecord fields;
+    std::memset(&fields, 0, sizeof fields);
+    fields.axisX = fields.axisY = 5;
+    fields.palGroup = fields.palNumber = 1;
+    fields.removeFirst = fields.removeLast = 255;
+    const ProjectHeader options = form->projectTab()->shownOptions();
+    const BuiltSprite want =
+        BuildProjectSprite(store, fields, dir.File("indexed.png"), "", &options, true);
+    ASSERT_EQ(want.problem, "");
+    EXPECT_EQ(preview->built()->width(), want.width);
+    EXPECT_EQ(preview->built()->height(), want.height);
+    EXPECT_EQ(want.width, 4) << "autocrop takes the border off";
+    // Each pixel where the built sprite puts it: its stored axis on the origin.
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            const int sx = preview->originX() + x - want.axisX;
+            const int sy = preview->originY() + y - want.axisY;
+            if (sx == preview->originX() || sy == preview->originY()) continue;
+            const std::size_t k = want.indices[std::size_t(y * want.width + x)];
+            const uint32_t colour = k == 0 ? 0xFFFFFFFFu
+                                           : 0xFF000000u | uint32_t(want.colours[k * 4]) << 16 |
+                                                 uint32_t(want.colours[k * 4 + 1]) << 8 |
+                                                 want.colours[k * 4 + 2];
+            EXPECT_EQ(preview->canvas().pixel(sx, sy), colour) << x << "," << y;
+        }
+    EXPECT_EQ(preview->keptFrame(),
+              QRect(preview->originX() - want.axisX - 1, preview->originY() - want.axisY - 1,
+                    want.width + 2, want.height + 2));
+
+    // A colour mode that removes the picture's colours: the builder's warning in the corner.
+    Child<QComboBox>(sff, "colorModeCombo")->setCurrentIndex(1);
+    EXPECT_TRUE(preview->builtNote().contains("become colour 0"))
+        << preview->builtNote().toStdString();
+    Child<QComboBox>(sff, "colorModeCombo")->setCurrentIndex(2);
+    EXPECT_EQ(preview->builtNote(), "");
+
+    // It follows the Project tab at once: without autocrop, the whole picture, no frame.
+    form->projectTab()->findChild<QCheckBox*>("autocropCheck")->click();
+    ASSERT_NE(preview->built(), nullptr);
+    EXPECT_EQ(preview->built()->width(), 6);
+    EXPECT_TRUE(preview->keptFrame().isNull());
+    // And the fields: a palette the project does not have says so, showing the file.
+    Child<QLineEdit>(sff, "paletteNumberEdit")->setText("7");
+    EXPECT_EQ(preview->built(), nullptr);
+    EXPECT_TRUE(preview->builtNote().contains("1,7")) << preview->builtNote().toStdString();
+    // And the palette list: one added for the pair is used at once.
+    p.number = 7;
+    ASSERT_TRUE(document.addPalette(p, dir.File("hero.act")));
+    EXPECT_NE(preview->built(), nullptr);
+    // A picture that is not indexed cannot be built.
+    file->setText(QString::fromStdString(dir.File("four.png")));
+    EXPECT_EQ(preview->built(), nullptr);
+    EXPECT_FALSE(preview->builtNote().isEmpty());
+
+    Child<QAction>(form.get(), "showAsBuiltAction")->trigger();
+    EXPECT_EQ(preview->built(), nullptr);
+    EXPECT_EQ(preview->builtNote(), "");
 }
