@@ -230,6 +230,64 @@ void WalkDown(benchmark::State& state, Preferences::Reference reference) {
     }
     e.window->preferences().setReference(Preferences::Reference::Off);
 }
+// Selecting in turn two sprites of 1024 x 1024 indexed files (each selection decodes), with
+// a palette for them, as the file's picture or as it will be built. Target: as built at most
+// 1.5x the plain preview.
+void SelectIndexed(benchmark::State& state, bool asBuilt) {
+    Editor& e = FreshEditor(state);
+    const std::string act = kFolder + "/bench.act";
+    const std::string files[] = {kFolder + "/pal1024_a.png", kFolder + "/pal1024_b.png"};
+    if (!std::filesystem::exists(files[1])) {
+        std::string colours;
+        for (int i = 0; i < 256; ++i) colours += {char(i), char(255 - i), char(i / 2)};
+        std::FILE* f = std::fopen(act.c_str(), "wb");
+        if (f) {
+            std::fwrite(colours.data(), 1, colours.size(), f);
+            std::fclose(f);
+        }
+        for (int k = 0; k < 2; ++k) {
+            PngContent c;
+            c.width = c.height = 1024;
+            c.colorType = PNG_COLOR_TYPE_PALETTE;
+            c.palette.assign(colours.begin(), colours.end());
+            c.samples.resize(std::size_t(1024) * 1024);
+            for (int y = 0; y < 1024; ++y)
+                for (int x = 0; x < 1024; ++x)
+                    c.samples[std::size_t(y) * 1024 + x] =
+                        uint16_t((x / 7 + y / 5 + k * 17) & 0xFF);
+            WritePng(files[k], c);
+        }
+    }
+    auto project = std::make_unique<Velmora_Data>();
+    PaletteRecord p;
+    std::memset(&p, 0, sizeof p);
+    p.group = p.number = 1;
+    p.lastColor = 255;
+    project->AddPalette(&p, act.c_str());
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.palGroup = r.palNumber = 1;
+    r.removeFirst = r.removeLast = 255;
+    for (int k = 0; k < 2; ++k) {
+        r.image = static_cast<int16_t>(k);
+        project->AddSprite(&r, files[k].c_str());
+    }
+    e.document.adoptProject(std::move(project), "");
+    e.window->preferences().setShowAsBuilt(asBuilt);
+    int which = 0;
+    for (auto _ : state) {
+        e.Select(which ^= 1);
+        WaitForPicture(e.window->preview());
+        QCoreApplication::processEvents();
+    }
+    if (asBuilt && !e.window->preview()->built()) state.SkipWithError("nothing was built");
+    e.window->preferences().setShowAsBuilt(false);
+}
+void BM_SelectIndexed1024(benchmark::State& state) { SelectIndexed(state, false); }
+BENCHMARK(BM_SelectIndexed1024)->Unit(benchmark::kMillisecond);
+void BM_SelectIndexed1024AsBuilt(benchmark::State& state) { SelectIndexed(state, true); }
+BENCHMARK(BM_SelectIndexed1024AsBuilt)->Unit(benchmark::kMillisecond);
+
 void BM_WalkDownFrames(benchmark::State& state) { WalkDown(state, Preferences::Reference::Off); }
 BENCHMARK(BM_WalkDownFrames)->Unit(benchmark::kMillisecond);
 void BM_WalkDownFramesWithReference(benchmark::State& state) {

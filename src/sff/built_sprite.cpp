@@ -36,6 +36,8 @@ BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sp
         header = *options;
     else
         store.CopyHeader(&header);
+    // One sprite has nothing to be a duplicate of: its file need not be read for a hash.
+    header.sprDetectDuplicates = 0;
     if (storedRaw) header.compress5 = header.compress8 = 0;
     one.CopyOptions(&header);
     for (int i = 0; i < store.GetPaletteCount(); ++i) {

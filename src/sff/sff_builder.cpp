@@ -350,9 +350,11 @@ private:
         // The editor's "8bit (use 0-255)" is 255,255: a range from 255 removes nothing.
         const bool remove = o.removeColors && o.removeFirst != 255;
         uint8_t map[256];
-        bool removedShown = false;
+        // The values whose pixels become colour 0 by the removal (0 itself does not count).
+        uint8_t removed[256];
         for (int v = 0; v < 256; ++v) {
             int index = mirror ? 255 - v : v;
+            removed[v] = remove && index >= o.removeFirst && index <= o.removeLast && index != 0;
             if (remove && index > o.removeLast)
                 index -= o.removeLast - o.removeFirst + 1;
             else if (remove && index >= o.removeFirst)
@@ -362,24 +364,22 @@ private:
         // Crop and map in place, row by row: the image is held once.
         const int w = x2 - x1 + 1, h = y2 - y1 + 1;
         uint8_t* p = image.pixels.data();
+        uint8_t anyRemoved = 0;
         for (int y = 0; y < h; ++y) {
             const uint8_t* from =
                 p + static_cast<std::size_t>(y + y1) * static_cast<std::size_t>(image.width) + x1;
             uint8_t* to = p + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
             for (int x = 0; x < w; ++x) {
                 const uint8_t v = from[x];
-                const int index = mirror ? 255 - v : v;
-                if (remove && !removedShown && index >= o.removeFirst && index <= o.removeLast &&
-                    index != 0) {
-                    removedShown = true;
-                    job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " +
-                                            s.file + ": pixels of the removed colours " +
-                                            std::to_string(o.removeFirst) + ".." +
-                                            std::to_string(o.removeLast) + " become colour 0");
-                }
+                anyRemoved |= removed[v];
                 to[x] = map[v];
             }
         }
+        if (anyRemoved)
+            job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
+                                    ": pixels of the removed colours " +
+                                    std::to_string(o.removeFirst) + ".." +
+                                    std::to_string(o.removeLast) + " become colour 0");
         int left = x1, top = y1, width = w, height = h;
         if (o.autocrop) {
             int minX = w, maxX = -1, minY = h, maxY = -1;

@@ -580,19 +580,21 @@ void SffTab::updateBuilt() {
         preview_.setBuilt(nullptr, 0, 0, false, tr("no memory for the built sprite"));
         return;
     }
+    // Blue, green, red, alpha of each index: colour 0 is transparent in the game, and a
+    // colour past the palette's end is black.
+    uint8_t bgra[256][4] = {};
+    for (std::size_t i = 0; i < 256; ++i) {
+        if (i * 4 + 2 < built.colours.size()) {
+            bgra[i][0] = built.colours[i * 4 + 2];
+            bgra[i][1] = built.colours[i * 4 + 1];
+            bgra[i][2] = built.colours[i * 4];
+        }
+        bgra[i][3] = i == 0 ? 0 : 255;
+    }
     for (int y = 0; y < built.height; ++y) {
         uint8_t* row = bitmap->TopDownRow(y);
-        for (int x = 0; x < built.width; ++x, row += 4) {
-            const std::size_t index =
-                built.indices[std::size_t(y) * std::size_t(built.width) + std::size_t(x)];
-            // Colour 0 is transparent in the game; a colour past the palette's end is black.
-            if (index * 4 + 2 < built.colours.size()) {
-                row[0] = built.colours[index * 4 + 2];
-                row[1] = built.colours[index * 4 + 1];
-                row[2] = built.colours[index * 4];
-            }
-            row[3] = index == 0 ? 0 : 255;
-        }
+        const uint8_t* from = &built.indices[std::size_t(y) * std::size_t(built.width)];
+        for (int x = 0; x < built.width; ++x, row += 4) std::memcpy(row, bgra[from[x]], 4);
     }
     preview_.setBuilt(std::move(bitmap), record.axisX - built.axisX, record.axisY - built.axisY,
                       FlagIsSet(options.autocrop), FromBytes(built.warning));
