@@ -9,6 +9,7 @@
 #include "sff/sff_builder.h"
 #include "sff/sff_reader.h"
 #include "sff/sff_writer.h"
+#include "sff/sprite_codecs.h"
 
 namespace {
 
@@ -76,6 +77,27 @@ BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sp
     if (!BuildSff(definition, settings, report, &content, &error)) {
         built.problem = WithoutPlace(error, definitionPath);
         return built;
+    }
+    if (storedRaw && content.sprites.size() == 1 && content.sprites[0].format == kSffRaw) {
+        // Raw data is the pixels themselves: taken as they are, without the trip through a
+        // file's bytes (the same pixels, as the tests show, at a fraction of the copying).
+        const SffSpriteNode& node = content.sprites[0];
+        std::size_t palette = node.paletteIndex;
+        for (std::size_t hops = 0;
+             palette < content.palettes.size() && content.paletteColours[palette].empty() &&
+             hops < content.palettes.size();
+             ++hops)
+            palette = content.palettes[palette].linkIndex;
+        if (content.spriteData[0].size() == std::size_t{node.width} * node.height &&
+            palette < content.palettes.size()) {
+            built.width = node.width;
+            built.height = node.height;
+            built.axisX = node.axisX;
+            built.axisY = node.axisY;
+            built.indices = std::move(content.spriteData[0]);
+            built.colours = content.paletteColours[palette];
+            return built;
+        }
     }
     std::vector<uint8_t> bytes;
     SffFile file;

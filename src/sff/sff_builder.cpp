@@ -365,7 +365,9 @@ private:
         const int w = x2 - x1 + 1, h = y2 - y1 + 1;
         uint8_t* p = image.pixels.data();
         uint8_t anyRemoved = 0;
-        for (int y = 0; y < h; ++y) {
+        // Nothing mirrored, removed or cut: every pixel stays where and what it is.
+        const bool unchanged = !mirror && !remove && x1 == 0 && y1 == 0 && w == image.width;
+        for (int y = 0; y < h && !unchanged; ++y) {
             const uint8_t* from =
                 p + static_cast<std::size_t>(y + y1) * static_cast<std::size_t>(image.width) + x1;
             uint8_t* to = p + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
