@@ -178,6 +178,10 @@ int main(int argc, char** argv) {
             view->popup(form.menuBar()->mapToGlobal(at.bottomLeft()));
             Grab(&form, out + "/view-menu.png");
             view->close();
+            // As built: this project has no palette 1,1, and the corner says so.
+            preferences.setShowAsBuilt(true);
+            Grab(&form, out + "/sff-as-built.png");
+            preferences.setShowAsBuilt(false);
             preferences.setReference(Preferences::Reference::Off);
             preferences.setZoom(1);
             FindPart<QScrollBar>(tab, "spriteScrollBar")->setValue(1);

@@ -24,6 +24,27 @@ std::string WithoutPlace(const std::string& line, const std::string& path) {
     return line.substr(at);
 }
 
+// The builder's words about the one sprite, without naming it ("sprite 0,3 hero.png: ...",
+// "sprite 0,3: ..."): the preview shows which sprite it is. Every palette of the project
+// comes before the sprite in its definition, so one "not given before this line" is not in
+// the project at all.
+std::string AboutTheSprite(std::string message, const Definition& definition) {
+    if (definition.sprites.empty()) return message;
+    const DefinitionSprite& s = definition.sprites.front();
+    const std::string place = "sprite " + std::to_string(s.group) + "," + std::to_string(s.number);
+    for (const std::string& prefix : {place + " " + s.file + ": ", place + ": "})
+        if (message.compare(0, prefix.size(), prefix) == 0) {
+            message.erase(0, prefix.size());
+            break;
+        }
+    const std::string notGiven = " is not given before this line";
+    if (message.size() >= notGiven.size() &&
+        message.compare(message.size() - notGiven.size(), notGiven.size(), notGiven) == 0)
+        message.replace(message.size() - notGiven.size(), notGiven.size(),
+                        " is not in the project");
+    return message;
+}
+
 }  // namespace
 
 BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
@@ -69,13 +90,14 @@ BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sp
     BuildSettings settings;
     settings.threads = 1;
     BuildReport report;
-    report.warning = [&built, &definitionPath](const std::string& line) {
+    report.warning = [&built, &definitionPath, &definition](const std::string& line) {
         if (!built.warning.empty()) return;
         built.warning = WithoutPlace(line, definitionPath);
         if (built.warning.compare(0, 9, "warning: ") == 0) built.warning.erase(0, 9);
+        built.warning = AboutTheSprite(built.warning, definition);
     };
     if (!BuildSff(definition, settings, report, &content, &error)) {
-        built.problem = WithoutPlace(error, definitionPath);
+        built.problem = AboutTheSprite(WithoutPlace(error, definitionPath), definition);
         return built;
     }
     if (storedRaw && content.sprites.size() == 1 && content.sprites[0].format == kSffRaw) {

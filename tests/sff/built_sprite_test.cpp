@@ -151,17 +151,15 @@ TEST_F(BuiltSpriteTest, WhatCannotBeBuiltSaysWhy) {
     // A palette pair the project does not have.
     BuiltSprite built =
         BuildProjectSprite(store, Sprite(2, 7, 255, 255), dir.File("stand.png"), project);
-    EXPECT_NE(built.problem.find("2,7"), std::string::npos) << built.problem;
+    EXPECT_EQ(built.problem, "palette 2,7 is not in the project");
     EXPECT_TRUE(built.indices.empty());
     // A pixel beyond the palette's colours: the builder's words, without its file and line.
     built = BuildProjectSprite(store, Sprite(1, 1, 255, 255), dir.File("stand.png"), project);
-    EXPECT_NE(built.problem.find("pixel index 40 is beyond the 32 colours of palette 1,1"),
-              std::string::npos)
-        << built.problem;
+    EXPECT_EQ(built.problem, "pixel index 40 is beyond the 32 colours of palette 1,1");
     EXPECT_EQ(built.problem.find(".def"), std::string::npos) << built.problem;
     // A file that is not there.
     built = BuildProjectSprite(store, Sprite(1, 1, 255, 255), dir.File("gone.png"), project);
-    EXPECT_NE(built.problem.find("gone.png"), std::string::npos) << built.problem;
+    EXPECT_EQ(built.problem, "file not found");
 }
 
 TEST_F(BuiltSpriteTest, AWarningOfTheBuilderComesAlong) {
@@ -170,9 +168,7 @@ TEST_F(BuiltSpriteTest, AWarningOfTheBuilderComesAlong) {
     const BuiltSprite built =
         BuildProjectSprite(store, Sprite(1, 1, 255, 255), dir.File("stand.png"), project);
     EXPECT_EQ(built.problem, "");
-    EXPECT_NE(built.warning.find("pixel index 40 is beyond the 36 colours of palette 1,1"),
-              std::string::npos)
-        << built.warning;
+    EXPECT_EQ(built.warning, "pixel index 40 is beyond the 36 colours of palette 1,1");
     EXPECT_EQ(built.warning.find("warning:"), std::string::npos) << built.warning;
     EXPECT_EQ(built.width, 4);
 }

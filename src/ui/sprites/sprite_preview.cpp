@@ -305,13 +305,16 @@ void SpritePreview::paintEvent(QPaintEvent*) {
     }
     if (!builtNote_.isEmpty()) {
         // Why the sprite cannot be built as it stands, in the upper-right corner.
+        // Wrapped to the preview's width, as many lines as it takes.
         const QFontMetrics metrics = fontMetrics();
-        const int w = std::min(metrics.horizontalAdvance(builtNote_) + 8, width() - 8);
-        const QRect box(width() - w - 4, 4, w, metrics.height() + 4);
+        const int room = std::max(width() - 16, 40);
+        const QRect text = metrics.boundingRect(
+            QRect(0, 0, room, 10000), Qt::TextWordWrap | Qt::TextWrapAnywhere, builtNote_);
+        const QRect box(width() - text.width() - 12, 4, text.width() + 8, text.height() + 4);
         painter.fillRect(box, QColor(255, 255, 255, 230));
         painter.setPen(QColor(200, 0, 0));
-        painter.drawText(box, Qt::AlignCenter,
-                         metrics.elidedText(builtNote_, Qt::ElideMiddle, w - 8));
+        painter.drawText(box.adjusted(4, 2, -4, -2), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                         builtNote_);
     }
     if (!referenceLabel_.isEmpty()) {
         // The reference's line in the lower-left corner, in the reference's own blue.
