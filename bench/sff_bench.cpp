@@ -191,11 +191,18 @@ void BM_NudgeAxis(benchmark::State& state) {
     e.window->preferences().setNudgeByKeys(true);
     e.Select(2);
     QCoreApplication::processEvents();
+    // Shortcuts reach only the active window.
+    e.window->activateWindow();
+    if (!QTest::qWaitForWindowActive(e.window.get())) state.SkipWithError("no active window");
     QWidget* focus = FindPart<QLineEdit>(e.tab, "fileEdit");
     focus->setFocus();
+    QLineEdit* axis = FindPart<QLineEdit>(e.tab, "axisXEdit");
+    const QString before = axis->text();
+    QTest::keyClick(focus, Qt::Key_Right, Qt::AltModifier);
+    if (axis->text() == before) state.SkipWithError("the nudge keys did nothing");
     int which = 0;
     for (auto _ : state) {
-        QTest::keyClick(focus, (which ^= 1) ? Qt::Key_Right : Qt::Key_Left, Qt::AltModifier);
+        QTest::keyClick(focus, (which ^= 1) ? Qt::Key_Left : Qt::Key_Right, Qt::AltModifier);
         QCoreApplication::processEvents();
     }
     e.window->preferences().setNudgeByKeys(false);

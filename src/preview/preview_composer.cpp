@@ -143,12 +143,17 @@ void PreviewCanvas::ComposeArea(const CanvasRect& area, const PreviewBitmap* spr
         const int percent = underlay.opacityPercent;
         const CanvasRect u = Intersection(
             area, SpriteArea(underlay.bitmap, underlay.left, underlay.top, zoom, width_, height_));
+        // The colour depends on the brightness alone: one table for the 256 of them.
+        uint32_t byGrey[256];
+        for (int g = 0; g < 256; ++g)
+            byGrey[g] = UnderlayColour(uint8_t(g), uint8_t(g), uint8_t(g), percent);
         // Its own fully transparent pixels leave the background white.
         const bool alpha = underlay.bitmap->bitCount() == 32;
-        DrawScaled(pixels_.data(), width, u, underlay.bitmap, underlay.left, underlay.top, zoom,
-                   [percent, alpha](const uint8_t* p) {
-                       return alpha && p[3] == 0 ? 0u : UnderlayColour(p[2], p[1], p[0], percent);
-                   });
+        DrawScaled(
+            pixels_.data(), width, u, underlay.bitmap, underlay.left, underlay.top, zoom,
+            [&byGrey, alpha](const uint8_t* p) {
+                return alpha && p[3] == 0 ? 0u : byGrey[(77 * p[2] + 150 * p[1] + 29 * p[0]) >> 8];
+            });
     }
     // Over an underlay, the sprite's fully transparent pixels let it show. A row of the
     // sprite is the one above again only when the underlay's rows change at the same lines
