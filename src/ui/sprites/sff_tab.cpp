@@ -752,7 +752,16 @@ void SffTab::showFields(int i, const SpriteRecord& record) {
     // Before the picture changes: the one going may be the new reference's.
     updateReference(i, false);
     // A sprite whose file cannot be shown shows no picture, not the last sprite's.
-    preview_.loadImage(FieldBytes(fileEdit_), true);
+    if (preferences_.showAsBuilt()) {
+        // The build reads the file on this thread: the picture, shown only should the build
+        // fail, decodes on the preview's own thread meanwhile.
+        const int64_t inlinePixels = preview_.inlineDecodePixels();
+        preview_.setInlineDecodePixels(0);
+        preview_.loadImage(FieldBytes(fileEdit_), true);
+        preview_.setInlineDecodePixels(inlinePixels);
+    } else {
+        preview_.loadImage(FieldBytes(fileEdit_), true);
+    }
     redrawPreview();
     fileEditedSince_ = false;
     sprites_->setEditedIndex(i);
