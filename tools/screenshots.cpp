@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -181,6 +182,44 @@ int main(int argc, char** argv) {
             // As built: this project has no palette 1,1, and the corner says so.
             preferences.setShowAsBuilt(true);
             Grab(&form, out + "/sff-as-built.png");
+            // Then an indexed pose and an ACT palette 1,1 of other colours: the pose in the
+            // game's colours, its transparent border cut off by autocrop and framed.
+            {
+                const QImage drawn(chars + "hit.png");
+                QImage indexed(drawn.size(), QImage::Format_Indexed8);
+                QList<QRgb> table(256, qRgb(0, 0, 0));
+                table[1] = qRgb(20, 20, 40);
+                table[2] = qRgb(200, 90, 110);
+                indexed.setColorTable(table);
+                indexed.fill(0);
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const QRgb c = drawn.pixel(x, y);
+                        if (qAlpha(c) > 128) indexed.setPixel(x, y, qRed(c) < 60 ? 1 : 2);
+                    }
+                indexed.save(chars + "hit-indexed.png");
+                QByteArray act(768, '\0');
+                // An ACT file holds its colours last first: colour k at the end's k-th place.
+                const char outline[] = {30, 30, 60}, body[] = {char(230), char(140), 40};
+                for (int c = 0; c < 3; ++c) {
+                    act[(255 - 1) * 3 + c] = outline[c];
+                    act[(255 - 2) * 3 + c] = body[c];
+                }
+                QFile file(chars + "hit.act");
+                if (file.open(QIODevice::WriteOnly)) file.write(act);
+                file.close();
+                PaletteRecord pal;
+                std::memset(&pal, 0, sizeof pal);
+                pal.group = pal.number = 1;
+                pal.lastColor = 255;
+                document.addPalette(pal, (chars + "hit.act").toLocal8Bit().constData());
+                FindPart<QTabWidget>(&form, "tabWidget")->setCurrentWidget(tab);
+                FindPart<QComboBox>(tab, "colorModeCombo")->setCurrentIndex(2);
+                FindPart<QLineEdit>(tab, "fileEdit")->setText(chars + "hit-indexed.png");
+                Grab(&form, out + "/sff-as-built-indexed.png");
+                document.undo();  // the palette goes again
+                FindPart<QLineEdit>(tab, "fileEdit")->setText(chars + "hit.png");
+            }
             preferences.setShowAsBuilt(false);
             preferences.setReference(Preferences::Reference::Off);
             preferences.setZoom(1);
