@@ -554,7 +554,8 @@ void SffTab::createNudgeKeys() {
 
 void SffTab::updateBuilt() {
     if (showingFields_) return;
-    if (!preferences_.showAsBuilt()) {
+    // Off, or no file named: nothing to build and nothing to say.
+    if (!preferences_.showAsBuilt() || fileEdit_->text().isEmpty()) {
         if (preview_.built() || !preview_.builtNote().isEmpty())
             preview_.setBuilt(nullptr, 0, 0, false, QString());
         return;

@@ -421,10 +421,13 @@ TEST_F(WorkbenchTest, ShowAsBuiltShowsWhatTheMakerWouldStoreAndFollowsTheEdits) 
     p.number = 7;
     ASSERT_TRUE(document.addPalette(p, dir.File("hero.act")));
     EXPECT_NE(preview->built(), nullptr);
-    // A picture that is not indexed cannot be built.
+    // A picture that is not indexed cannot be built; an empty File field builds nothing and
+    // says nothing.
     file->setText(QString::fromStdString(dir.File("four.png")));
     EXPECT_EQ(preview->built(), nullptr);
     EXPECT_FALSE(preview->builtNote().isEmpty());
+    file->clear();
+    EXPECT_EQ(preview->builtNote(), "");
 
     Child<QAction>(form.get(), "showAsBuiltAction")->trigger();
     EXPECT_EQ(preview->built(), nullptr);
