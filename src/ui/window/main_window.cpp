@@ -225,21 +225,20 @@ void MainWindow::createViewMenu() {
 
     view->addSeparator();
     createReferenceMenu(view);
-    QAction* built = view->addAction(QStringLiteral("Show as &Built"));
-    built->setObjectName(QStringLiteral("showAsBuiltAction"));
-    built->setCheckable(true);
-    built->setChecked(p->showAsBuilt());
-    connect(built, &QAction::toggled, p, &Preferences::setShowAsBuilt);
-    connect(p, &Preferences::showAsBuiltChanged, built, &QAction::setChecked);
-    // The build reads the Project tab's options as a commit of it would store them.
-    sffTab_->setOptionsSource([this] { return projectTab_->shownOptions(); });
-    connect(projectTab_, &ProjectTab::optionsEdited, sffTab_, &SffTab::updateBuilt);
-    QAction* nudge = view->addAction(QStringLiteral("&Nudge Axis with Alt+Arrows"));
-    nudge->setObjectName(QStringLiteral("nudgeAction"));
-    nudge->setCheckable(true);
-    nudge->setChecked(p->nudgeByKeys());
-    connect(nudge, &QAction::toggled, p, &Preferences::setNudgeByKeys);
-    connect(p, &Preferences::nudgeByKeysChanged, nudge, &QAction::setChecked);
+    // A check item that shows one setting and sets it.
+    auto checkItem = [view, p](const char* name, const char* caption, bool on,
+                               void (Preferences::*set)(bool), void (Preferences::*changed)(bool)) {
+        QAction* item = view->addAction(QString::fromLatin1(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        item->setChecked(on);
+        connect(item, &QAction::toggled, p, set);
+        connect(p, changed, item, &QAction::setChecked);
+    };
+    checkItem("showAsBuiltAction", "Show as &Built", p->showAsBuilt(), &Preferences::setShowAsBuilt,
+              &Preferences::showAsBuiltChanged);
+    checkItem("nudgeAction", "&Nudge Axis with Alt+Arrows", p->nudgeByKeys(),
+              &Preferences::setNudgeByKeys, &Preferences::nudgeByKeysChanged);
 }
 
 void MainWindow::createReferenceMenu(QMenu* view) {
@@ -298,6 +297,9 @@ void MainWindow::createReferenceMenu(QMenu* view) {
 }
 
 void MainWindow::bindEvents() {
+    // Show as Built reads the Project tab's options as a commit of it would store them.
+    sffTab_->setOptionsSource([this] { return projectTab_->shownOptions(); });
+    connect(projectTab_, &ProjectTab::optionsEdited, sffTab_, &SffTab::updateBuilt);
     // What one tab needs of another goes through these few calls.
     connect(projectTab_, &ProjectTab::characterFolderChosen, this,
             [this](const std::string& folder) { sffTab_->fillPngFileList(folder); });
