@@ -1,5 +1,7 @@
 #include "ui/ui_test_support.h"
 
+#include "selected_tests.h"
+
 #include <unistd.h>
 #include <QAbstractItemView>
 #include <QAction>
@@ -223,5 +225,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(kApplicationTitle);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunSelectedTests();
 }
