@@ -2,55 +2,24 @@
 
 #include <sys/stat.h>
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "export/definition_line.h"
 #include "imaging/palette_files.h"
 #include "imaging/png_decoder.h"
 #include "model/velmora_data.h"
+#include "platform/cores.h"
+#include "platform/escaped_text.h"
+#include "platform/file_read.h"
 #include "platform/path_split.h"
 
 namespace {
 
 constexpr unsigned kMaxThreads = 8;
-
-// A name as one line of a list or a terminal: every control character written as an escape
-// (\r, \n, \t, \xHH for the other C0 controls and DEL, \u0080-\u009f for the C1 controls in
-// UTF-8), so that no name can break the line, move the cursor or retitle a terminal.
-std::string Shown(std::string_view name) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string shown;
-    shown.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c == '\r') {
-            shown += "\\r";
-        } else if (c == '\n') {
-            shown += "\\n";
-        } else if (c == '\t') {
-            shown += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            shown += "\\x";
-            shown += kHex[c >> 4];
-            shown += kHex[c & 15];
-        } else if (c == 0xC2 && i + 1 < name.size() &&
-                   static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
-            const auto code = static_cast<unsigned char>(name[++i]);
-            shown += "\\u00";
-            shown += kHex[code >> 4];
-            shown += kHex[code & 15];
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown;
-}
 
 uint32_t Key(int16_t a, int16_t b) {
     return uint32_t{static_cast<uint16_t>(a)} << 16 | static_cast<uint16_t>(b);
@@ -89,24 +58,15 @@ struct FileJob {
 // at all, as both problems.
 void Identify(FileJob* job) {
     struct stat st {};
-    std::string problem;
-    if (::stat(job->name->c_str(), &st) != 0) {
-        const int error = errno;
-        problem =
-            error == ENOENT || error == ENOTDIR
-                ? "file not found"
-                : "cannot be read: " + std::error_code(error, std::generic_category()).message();
-    } else if (S_ISDIR(st.st_mode)) {
-        problem = "a folder, not a file";
-    } else if (!S_ISREG(st.st_mode)) {
-        problem = "not a regular file";
-    } else {
+    if (::stat(job->name->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         job->regular = true;
         job->device = st.st_dev;
         job->inode = st.st_ino;
         return;
     }
-    job->spriteProblem = job->paletteProblem = problem;
+    std::string why = WhyNotOpened(job->name->c_str());
+    if (why.empty()) why = "cannot be read";  // it changed between the two looks
+    job->spriteProblem = job->paletteProblem = why;
 }
 
 // stop, when set, ends a long decode early (the check is being cancelled).
@@ -114,7 +74,7 @@ void ReadFile(FileJob* job, const std::atomic<bool>* stop) {
     const std::string& name = *job->name;
     if (job->asSprite) {
         std::string reason;
-        if (!LoadPngBitmap(name.c_str(), nullptr, nullptr, &reason, stop))
+        if (!PngDecodes(name.c_str(), &reason, stop))
             job->spriteProblem = "not readable as PNG: " + reason;
     }
     if (job->asPalette) {
@@ -154,7 +114,7 @@ bool ForEachOnThreads(std::size_t count, CheckProgress* progress, unsigned threa
             work(i);
         }
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = UsableCores();
     threads = static_cast<unsigned>(
         std::min<std::size_t>({threads, kMaxThreads, std::max<std::size_t>(count, 1)}));
     std::vector<std::thread> helpers;
@@ -260,18 +220,21 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
     auto add = [problems](ProblemPlace place, int index, std::string line) {
         problems->push_back({place, index, std::move(line)});
     };
-    if (HoldsLineBreak(FileNamePart(input.projectPath)))
-        add(ProblemPlace::Project, -1, "project: the project file's name holds a line break");
-    if (HoldsLineBreak(input.characterFolder))
-        add(ProblemPlace::Project, -1, "project: the character sprite folder holds a line break");
+    if (const auto fault = DefinitionNameFaultOf(FileNamePart(input.projectPath), false);
+        fault != DefinitionNameFault::None)
+        add(ProblemPlace::Project, -1,
+            std::string("project: the project file's name ") + DefinitionNameFaultText(fault));
+    if (const auto fault = DefinitionNameFaultOf(input.characterFolder);
+        fault != DefinitionNameFault::None)
+        add(ProblemPlace::Project, -1,
+            std::string("project: the character sprite folder ") + DefinitionNameFaultText(fault));
 
     // The name's own problems, then its file's.
     auto nameProblems = [&](ProblemPlace place, int index, const std::string& label,
                             const CheckedRecord& record, std::size_t job) {
-        if (record.name.size() > kMaxNameLength)
-            add(place, index, label + ": the file name is longer than 255 bytes");
-        if (HoldsLineBreak(record.name))
-            add(place, index, label + ": the file name holds a line break");
+        if (const auto fault = DefinitionNameFaultOf(record.name);
+            fault != DefinitionNameFault::None)
+            add(place, index, label + ": the file name " + DefinitionNameFaultText(fault));
         if (job == kNoJob) {
             add(place, index, label + ": no file name");
             return;
@@ -292,14 +255,16 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
             // A name that ends in "/" is shown whole.
             const std::string_view file = SystemFileNamePart(r.name);
             text += ' ';
-            text += Shown(file.empty() ? std::string_view(r.name) : file);
+            text += EscapeControls(file.empty() ? std::string_view(r.name) : file);
         }
         return text;
     };
 
-    std::unordered_set<uint32_t> palettePairs;
+    // The last palette of each pair, which a build gives the sprites that name the pair.
+    std::unordered_map<uint32_t, std::size_t> palettePairs;
     palettePairs.reserve(input.palettes.size());
-    for (const CheckedRecord& p : input.palettes) palettePairs.insert(Key(p.group, p.number));
+    for (std::size_t i = 0; i < input.palettes.size(); ++i)
+        palettePairs[Key(input.palettes[i].group, input.palettes[i].number)] = i;
     std::unordered_map<uint32_t, std::size_t> firstWith;
     firstWith.reserve(input.sprites.size());
     for (std::size_t i = 0; i < input.sprites.size(); ++i) {
@@ -316,6 +281,17 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
             add(ProblemPlace::Sprite, index,
                 text + ": uses palette " + Pair(s.palGroup, s.palNumber) +
                     ", which the project does not have");
+        // A sprite's own palette is numbered with the sprite's numbers; a palette of the
+        // project with those numbers is the one the sprites that name them get.
+        if (s.palGroup == -1)
+            if (const auto given = palettePairs.find(Key(s.group, s.number));
+                given != palettePairs.end()) {
+                const std::string palette = "palette " + std::to_string(given->second);
+                add(ProblemPlace::Sprite, index,
+                    text + ": its own palette has the numbers of palette " +
+                        Pair(s.group, s.number) + " (" + palette + "); sprites that use " +
+                        Pair(s.group, s.number) + " get " + palette);
+            }
     }
     // Two palettes of one pair: a sprite that names it gets the later one from a build.
     firstWith.clear();

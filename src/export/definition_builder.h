@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/definition_line.h"
 #include "export/definition_text.h"
 #include "model/project_layout.h"
 #include "platform/path_split.h"
@@ -24,7 +25,7 @@ std::string OutputFileName(std::string_view projectFilePath);
 // A name in the input folder itself is written bare; any other name as stored.
 std::string_view NameAsWritten(std::string_view name, std::string_view inputDir);
 
-// Why record i's name must not be written: too long, or holding a line break.
+// Why record i's name must not be written (DefinitionNameFaultOf).
 std::string NameProblem(int kind, int i, std::string_view name);
 
 // Record i's name, into an area one byte larger than a name may be: a name that fills it
@@ -36,7 +37,7 @@ std::string_view CheckedName(Source& source, int kind, int i, char (&area)[257],
     // A damaged offset yields an empty name; the tool reports the line.
     if (!source.GetName(i, kind, area, sizeof area, &length)) length = 0;
     const std::string_view name(area, static_cast<std::size_t>(length));
-    if (name.size() > kMaxNameLength || HoldsLineBreak(name))
+    if (DefinitionNameFaultOf(name) != DefinitionNameFault::None)
         text->NoteProblem(NameProblem(kind, i, name));
     return name;
 }
@@ -51,9 +52,14 @@ DefinitionText BuildDefinitionTextFrom(Source& source, std::string_view projectF
     DefinitionText text;
     char folder[256];
     source.GetHeaderPath(0, folder, sizeof folder);
-    if (HoldsLineBreak(FileNamePart(projectFilePath)))
-        text.NoteProblem("The project file's name holds a line break.");
-    if (HoldsLineBreak(folder)) text.NoteProblem("The character sprite folder holds a line break.");
+    // The output file is named after the project file.
+    if (const auto fault = DefinitionNameFaultOf(FileNamePart(projectFilePath), false);
+        fault != DefinitionNameFault::None)
+        text.NoteProblem(std::string("The project file's name ") + DefinitionNameFaultText(fault) +
+                         ".");
+    if (const auto fault = DefinitionNameFaultOf(folder); fault != DefinitionNameFault::None)
+        text.NoteProblem(std::string("The character sprite folder ") +
+                         DefinitionNameFaultText(fault) + ".");
     ProjectHeader header;
     source.CopyHeader(&header);
     const std::string inputDir = FolderPart(folder);

@@ -80,12 +80,10 @@ std::string_view NameAsWritten(std::string_view name, std::string_view inputDir)
 }
 
 std::string NameProblem(int kind, int i, std::string_view name) {
-    const char* what = kind == 0 ? "Sprite " : "Palette ";
-    if (name.size() > kMaxNameLength)
-        return what + std::to_string(i) + ": the file name is longer than 255 bytes.";
-    if (HoldsLineBreak(name))
-        return what + std::to_string(i) + ": the file name holds a line break.";
-    return std::string();
+    const DefinitionNameFault fault = DefinitionNameFaultOf(name);
+    if (fault == DefinitionNameFault::None) return std::string();
+    return (kind == 0 ? "Sprite " : "Palette ") + std::to_string(i) + ": the file name " +
+           DefinitionNameFaultText(fault) + ".";
 }
 
 }  // namespace definition_parts

@@ -26,6 +26,10 @@ struct Decode {
     png_infop info = nullptr;
     png_bytep* rows = nullptr;
     PreviewBitmap* bitmap = nullptr;
+    // false: the rows are decoded into one row's memory and dropped (a check that the file
+    // decodes, with no bitmap kept and so no limit but the side's).
+    bool keep = true;
+    png_bytep row = nullptr;
     // What went wrong, when the decode stopped: libpng's message or one of ours.
     char reason[128] = "";
     const std::atomic<bool>* stop = nullptr;
@@ -97,6 +101,22 @@ bool DecodeRows(Decode* d) {
                  nullptr);
 
     const int bitCount = png_get_channels(d->png, d->info) * bitDepth;
+    if (!d->keep) {
+        if ((bitCount != 24 && bitCount != 32) || width > kMaxSide || height > kMaxSide) {
+            NoteReason(d, "larger than 16384 x 16384 pixels");
+            return false;
+        }
+        d->row = static_cast<png_bytep>(std::malloc(png_get_rowbytes(d->png, d->info)));
+        if (!d->row) {
+            NoteReason(d, "not enough memory");
+            return false;
+        }
+        // Every pass over every row, into the one row.
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y) png_read_row(d->png, d->row, nullptr);
+        png_read_end(d->png, nullptr);
+        return true;
+    }
     if ((bitCount != 24 && bitCount != 32) || width > kMaxSide || height > kMaxSide ||
         PreviewBitmap::StrideFor(static_cast<int32_t>(width), static_cast<uint16_t>(bitCount)) *
                 height >
@@ -167,24 +187,41 @@ std::unique_ptr<PreviewBitmap> PreviewBitmap::Create(int32_t width, int32_t heig
 
 PreviewBitmap::~PreviewBitmap() { PageFree(bits_, sizeBytes()); }
 
+namespace {
+
+// Opens, decodes and closes; the bitmap (when kept) is the caller's.
+bool RunDecode(Decode* d, const char* path, std::string* reason) {
+    d->file = OpenRegularFileStream(path);
+    if (!d->file) {
+        if (reason) *reason = "cannot be opened";
+        return false;
+    }
+    d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d, KeepError, DropWarning);
+    if (d->png) d->info = png_create_info_struct(d->png);
+    const bool ok = d->png && d->info && DecodeRows(d);
+    if (!ok && reason) *reason = d->reason[0] ? d->reason : "not enough memory";
+    if (d->png) png_destroy_read_struct(&d->png, d->info ? &d->info : nullptr, nullptr);
+    std::free(d->rows);
+    std::free(d->row);
+    std::fclose(d->file);
+    return ok;
+}
+
+}  // namespace
+
+bool PngDecodes(const char* path, std::string* reason, const std::atomic<bool>* stop) {
+    Decode d;
+    d.stop = stop;
+    d.keep = false;
+    return RunDecode(&d, path, reason);
+}
+
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, int32_t* height,
                                              std::string* reason, const std::atomic<bool>* stop) {
     Decode d;
     d.stop = stop;
-    d.file = OpenRegularFileStream(path);
-    if (!d.file) {
-        if (reason) *reason = "cannot be opened";
-        return nullptr;
-    }
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d, KeepError, DropWarning);
-    if (d.png) d.info = png_create_info_struct(d.png);
-
-    const bool ok = d.png && d.info && DecodeRows(&d);
-    if (!ok && reason) *reason = d.reason[0] ? d.reason : "not enough memory";
+    const bool ok = RunDecode(&d, path, reason);
     std::unique_ptr<PreviewBitmap> result(d.bitmap);
-    if (d.png) png_destroy_read_struct(&d.png, d.info ? &d.info : nullptr, nullptr);
-    std::free(d.rows);
-    std::fclose(d.file);
     if (!ok) return nullptr;
     if (width) *width = result->width();
     if (height) *height = result->height();

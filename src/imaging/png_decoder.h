@@ -40,6 +40,12 @@ std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width = 
                                              std::string* reason = nullptr,
                                              const std::atomic<bool>* stop = nullptr);
 
+// Whether the file decodes as LoadPngBitmap would decode it, with the same checks, but row by
+// row into one row's memory and nothing kept: only the side limit applies (16384 pixels, the
+// limit of the sprite-file maker's reader too). false with *reason as above.
+bool PngDecodes(const char* path, std::string* reason = nullptr,
+                const std::atomic<bool>* stop = nullptr);
+
 // The pixel count the file's header declares (width x height), without decoding; -1 when
 // the file cannot be read or does not start as a PNG file does.
 int64_t PngHeaderPixels(const char* path);

@@ -42,7 +42,9 @@ bool ReadWholeFile(const char* path, std::size_t maxBytes, std::vector<uint8_t>*
     off_t size = 0;
     const int fd = OpenRegularFile(path, &size);
     if (fd < 0) {
-        *reason = "cannot be opened";
+        const int error = errno;
+        *reason = WhyNotOpened(path);
+        if (reason->empty()) *reason = "cannot be read: " + std::string(std::strerror(error));
         return false;
     }
     bool ok = false;
@@ -69,6 +71,19 @@ bool ReadWholeFile(const char* path, std::size_t maxBytes, std::vector<uint8_t>*
     ::close(fd);
     if (!ok) bytes->clear();
     return ok;
+}
+
+std::string WhyNotOpened(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return "file not found";
+        return "cannot be read: " + std::string(std::strerror(error));
+    }
+    if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (::access(path, R_OK) != 0) return "cannot be read: " + std::string(std::strerror(errno));
+    return {};
 }
 
 bool IsRegularFile(const char* path) {

@@ -16,9 +16,14 @@ int OpenRegularFile(const char* path, off_t* size = nullptr);
 // The same as a stdio stream ("rb"); nullptr on the same failures.
 std::FILE* OpenRegularFileStream(const char* path, off_t* size = nullptr);
 
-// Reads a whole regular file of at most maxBytes bytes into *bytes. false with *reason:
-// "cannot be opened" (also for anything but a regular file), "larger than N MiB", "not enough
-// memory" or "cannot be read".
+// Why a path cannot be opened as a regular file, as a message says it: "file not found", "a
+// folder, not a file", "not a regular file" (a FIFO, a device, a socket) or "cannot be read:
+// " and the system's reason; empty when it can be.
+std::string WhyNotOpened(const char* path);
+
+// Reads a whole regular file of at most maxBytes bytes into *bytes. false with *reason: why it
+// cannot be opened (WhyNotOpened), "larger than N MiB", "not enough memory" or "cannot be
+// read".
 bool ReadWholeFile(const char* path, std::size_t maxBytes, std::vector<uint8_t>* bytes,
                    std::string* reason);
 

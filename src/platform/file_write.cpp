@@ -230,11 +230,12 @@ bool ReplaceFileSafely(const std::string& path, const ByteRange* ranges, std::si
     const std::string folder(SystemFolderPart(file));
     // Unnamed while it is written where the file system allows it, so that a kill leaves
     // nothing behind; named only for the moment before the rename.
+    // A writer killed between naming its file and the rename left it behind, on either path.
+    RemoveStaleTemporaryFiles(folder);
     int fd = OpenUnnamed(folder.empty() ? "." : folder.c_str());
     const bool unnamed = fd >= 0;
     std::string tmp;
     if (!unnamed) {
-        RemoveStaleTemporaryFiles(folder);
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             tmp = TemporaryName(folder, attempt);
             fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -82,7 +82,8 @@ public:
     bool Parse(std::string_view text, std::string* error) {
         enum class Section { None, Output, Option, Pal, Sprite } section = Section::None;
         int outputLine = 0;
-        std::size_t at = 0;
+        // A byte order mark that an editor put before the first line is no part of it.
+        std::size_t at = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
         for (line_ = 1; at <= text.size(); ++line_) {
             std::size_t end = text.find('\n', at);
             if (end == std::string_view::npos) end = text.size();
@@ -134,7 +135,9 @@ public:
         }
         if (out_->outputFile.empty()) {
             // At the [Output] head, or at the file's last line when there is none.
-            line_ = outputLine ? outputLine : std::max(1, line_ - 2);
+            int last = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+            if (!text.empty() && text.back() != '\n') ++last;
+            line_ = outputLine ? outputLine : std::max(1, last);
             return Fail(error, "no output file: the [Output] section needs \"filename = ...\"");
         }
         return true;

@@ -11,8 +11,11 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "imaging/palette_files.h"
+#include "platform/cores.h"
 #include "platform/file_read.h"
 #include "sff/source_image.h"
 #include "sff/sprite_codecs.h"
@@ -20,6 +23,10 @@
 namespace {
 
 constexpr int kFiveBitColours = 32;
+// Nodes are numbered with 16 bits.
+constexpr std::size_t kMostNodes = 65535;
+// Offsets and lengths in an SFF file are 32 bits wide.
+constexpr uint64_t kLargestSffFile = 0xFFFFFFFFull;
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -72,8 +79,9 @@ std::string FindIgnoringCase(std::string path) {
 }
 
 // Why a file named in the definition could not be opened.
-const char* NotOpened(const std::string& path) {
-    return Exists(path) ? "not a regular file" : "file not found";
+std::string NotOpened(const std::string& path) {
+    std::string why = WhyNotOpened(path.c_str());
+    return why.empty() ? "cannot be read" : why;
 }
 
 std::string Place(const DefinitionSprite& s) {
@@ -82,6 +90,15 @@ std::string Place(const DefinitionSprite& s) {
 
 std::string PaletteName(int16_t group, int16_t number) {
     return std::to_string(group) + "," + std::to_string(number);
+}
+
+// "1 colour", "32 colours".
+std::string Colours(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " colour" : " colours");
+}
+
+uint32_t PairKey(int16_t group, int16_t number) {
+    return uint32_t{static_cast<uint16_t>(group)} << 16 | static_cast<uint16_t>(number);
 }
 
 uint64_t Fnv1a(uint64_t hash, const uint8_t* p, std::size_t n) {
@@ -174,8 +191,12 @@ public:
     bool Build(std::string* error) {
         *out_ = SffContent();
         for (const std::string& w : def_.warnings) Warn(w);
-        if (def_.sprites.size() > 65535 || def_.palettes.size() > 65535)
-            return Fail(error, def_.path + ": more than 65535 sprites or palettes");
+        if (def_.sprites.size() > kMostNodes)
+            return Fail(error, Where(def_.sprites[kMostNodes].line) +
+                                   "more than 65535 sprites: an SFF file holds no more");
+        if (def_.palettes.size() > kMostNodes)
+            return Fail(error, Where(def_.palettes[kMostNodes].line) +
+                                   "more than 65535 palettes: an SFF file holds no more");
         if (!ReadPalettes(error) || !PlanSprites(error)) return false;
         return RunSprites(error);
     }
@@ -197,37 +218,60 @@ private:
         return ResolveInputFile(def_.folder, o.inputDir, name);
     }
 
-    // Adds a palette node, or finds the earlier one it duplicates.
-    void StorePalette(PaletteSource* p, const std::string& label) {
-        for (std::size_t k = 0; k < palettes_.size(); ++k) {
-            const PaletteSource& q = palettes_[k];
-            if (q.storedAs < 0 ||
-                out_->paletteColours[static_cast<std::size_t>(q.storedAs)].empty())
-                continue;  // only stored, unlinked palettes are compared with
-            const bool same = p->detectByColours
-                                  ? q.colours == p->colours
-                                  : q.file == p->file && q.first == p->first && q.last == p->last;
-            if (!same) continue;
-            if (p->discard) {
-                p->storedAs = q.storedAs;
-                Say(label + ": discarded, the same as palette " + std::to_string(q.storedAs));
-                return;
-            }
-            p->storedAs = static_cast<int>(out_->palettes.size());
-            SffPaletteNode node;
-            node.group = p->group;
-            node.number = p->number;
-            node.linkIndex = static_cast<uint16_t>(q.storedAs);
-            out_->AddPalette(node, {});
-            Say(label + ": linked to palette " + std::to_string(q.storedAs));
-            return;
+    // Adds a palette node, or finds the earlier one it duplicates: by its colours, or by its
+    // file and range when the colours it will hold are the same too (the reverse options can
+    // make one file give two palettes). Only stored, unlinked palettes are compared with, the
+    // first of each kind found. The source joins palettes_; its node index is returned, or -1
+    // when the file holds as many palettes as it can.
+    int StorePalette(PaletteSource p, const std::string& label) {
+        if (out_->palettes.size() >= kMostNodes) return -1;
+        const uint64_t colours = Fnv1a(0xCBF29CE484222325ull, p.colours.data(), p.colours.size());
+        const uint64_t key = p.detectByColours ? colours : NameKey(p, colours);
+        const PaletteSource* same = nullptr;
+        const auto& index = p.detectByColours ? byColours_ : byName_;
+        for (auto [it, end] = index.equal_range(key); it != end && !same; ++it) {
+            const PaletteSource& q = palettes_[it->second];
+            if (q.colours == p.colours && (p.detectByColours || (q.file == p.file &&
+                                                                q.first == p.first &&
+                                                                q.last == p.last)))
+                same = &q;
         }
-        p->storedAs = static_cast<int>(out_->palettes.size());
-        SffPaletteNode node;
-        node.group = p->group;
-        node.number = p->number;
-        out_->AddPalette(node, p->colours);
-        Say(label + ": " + std::to_string(p->colours.size() / 4) + " colours");
+        if (same && p.discard) {
+            p.storedAs = same->storedAs;
+            Say(label + ": discarded, the same as palette " + PaletteName(same->group, same->number));
+        } else if (same) {
+            p.storedAs = static_cast<int>(out_->palettes.size());
+            SffPaletteNode node;
+            node.group = p.group;
+            node.number = p.number;
+            node.linkIndex = static_cast<uint16_t>(same->storedAs);
+            out_->AddPalette(node, {});
+            fileSize_ += 16;
+            Say(label + ": linked to palette " + PaletteName(same->group, same->number));
+        } else {
+            p.storedAs = static_cast<int>(out_->palettes.size());
+            SffPaletteNode node;
+            node.group = p.group;
+            node.number = p.number;
+            out_->AddPalette(node, p.colours);
+            fileSize_ += 16 + p.colours.size();
+            const std::size_t count = p.colours.size() / 4;
+            Say(label + ": " + Colours(count));
+            byColours_.emplace(colours, palettes_.size());
+            byName_.emplace(NameKey(p, colours), palettes_.size());
+        }
+        palettes_.push_back(std::move(p));
+        return palettes_.back().storedAs;
+    }
+
+    bool TooManyPalettes(int line, std::string* error) const {
+        return Fail(error, Where(line) + "more than 65535 palettes: an SFF file holds no more");
+    }
+
+    static uint64_t NameKey(const PaletteSource& p, uint64_t colours) {
+        const int range[2] = {p.first, p.last};
+        uint64_t h = Fnv1a(colours, reinterpret_cast<const uint8_t*>(p.file.data()), p.file.size());
+        return Fnv1a(h, reinterpret_cast<const uint8_t*>(range), sizeof range);
     }
 
     bool ReadPalettes(std::string* error) {
@@ -266,8 +310,8 @@ private:
             p.detectByColours = line.options.palDetectDuplicates;
             p.discard = line.options.palDiscardDuplicates;
             p.colours = ColourBytes(rgb, line.first, line.last);
-            StorePalette(&p, "Palette " + PaletteName(p.group, p.number) + " " + p.file);
-            palettes_.push_back(std::move(p));
+            const std::string label = "Palette " + PaletteName(p.group, p.number) + " " + p.file;
+            if (StorePalette(std::move(p), label) < 0) return TooManyPalettes(line.line, error);
         }
         return true;
     }
@@ -276,6 +320,13 @@ private:
     bool PlanSprites(std::string* error) {
         jobs_.resize(def_.sprites.size());
         std::map<std::string, int> firstByName;
+        // The [Pal] palettes of each pair, in line order, and the last sprite so far with an
+        // own palette of each pair.
+        std::unordered_map<uint32_t, std::vector<std::size_t>> givenPalettes;
+        for (std::size_t k = 0; k < palettes_.size(); ++k)
+            givenPalettes[PairKey(palettes_[k].group, palettes_[k].number)].push_back(k);
+        std::unordered_map<uint32_t, std::size_t> lastOwnPalette;
+        std::unordered_set<uint32_t> warnedOwn;
         for (std::size_t i = 0; i < jobs_.size(); ++i) {
             const DefinitionSprite& s = def_.sprites[i];
             SpriteJob& job = jobs_[i];
@@ -287,25 +338,39 @@ private:
             }
             if (s.options.useOwnPalette) {
                 job.paletteCount = 256;
+                const uint32_t key = PairKey(s.group, s.number);
+                lastOwnPalette[key] = i;
+                const auto given = givenPalettes.find(key);
+                if (given != givenPalettes.end() && warnedOwn.insert(key).second)
+                    Warn(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
+                         ": its own palette has the numbers of palette " + Place(s) +
+                         " given at line " +
+                         std::to_string(palettes_[given->second.front()].line) +
+                         "; sprites that use palette " + Place(s) + " get that one");
                 continue;
             }
-            // The palette given last, before this line, with that group and number: from a
-            // [Pal] line, or a sprite's own one.
-            int found = -1, foundLine = 0;
-            for (std::size_t k = 0; k < palettes_.size(); ++k)
-                if (palettes_[k].group == s.options.usePalGroup &&
-                    palettes_[k].number == s.options.usePalNumber && palettes_[k].line < s.line &&
-                    palettes_[k].line >= foundLine) {
-                    found = palettes_[k].storedAs;
-                    foundLine = palettes_[k].line;
-                    job.paletteCount = static_cast<int>(palettes_[k].colours.size() / 4);
+            // The palette given last before this line in [Pal] with that group and number;
+            // only when there is none, the own palette of the last sprite of those numbers
+            // before it.
+            const uint32_t key = PairKey(s.options.usePalGroup, s.options.usePalNumber);
+            int found = -1;
+            const auto given = givenPalettes.find(key);
+            if (given != givenPalettes.end()) {
+                // Lines in order: the last one before this line.
+                const std::vector<std::size_t>& lines = given->second;
+                auto before = std::partition_point(lines.begin(), lines.end(), [&](std::size_t k) {
+                    return palettes_[k].line < s.line;
+                });
+                if (before != lines.begin()) {
+                    const PaletteSource& p = palettes_[*--before];
+                    found = p.storedAs;
+                    job.paletteCount = static_cast<int>(p.colours.size() / 4);
                 }
-            for (std::size_t k = 0; k < i; ++k) {
-                const DefinitionSprite& earlier = def_.sprites[k];
-                if (earlier.options.useOwnPalette && earlier.group == s.options.usePalGroup &&
-                    earlier.number == s.options.usePalNumber && earlier.line > foundLine) {
-                    found = -2 - static_cast<int>(k);  // resolved when sprite k is stored
-                    foundLine = earlier.line;
+            }
+            if (found == -1) {
+                const auto own = lastOwnPalette.find(key);
+                if (own != lastOwnPalette.end()) {
+                    found = -2 - static_cast<int>(own->second);  // resolved when it is stored
                     job.paletteCount = 256;
                 }
             }
@@ -421,35 +486,59 @@ private:
             job->axisY < std::numeric_limits<int16_t>::min())
             return fail("the axis " + std::to_string(job->axisX) + "," +
                         std::to_string(job->axisY) + " after cutting is out of range");
-        uint8_t highest = 0;
-        for (std::size_t k = 0; k < count; ++k) highest = std::max(highest, image.pixels[k]);
+        bool seen[256] = {};
+        for (std::size_t k = 0; k < count; ++k) seen[image.pixels[k]] = true;
+        int highest = 255;
+        while (highest > 0 && !seen[highest]) --highest;
         const std::string paletteName =
             o.useOwnPalette ? std::string("its own palette")
                             : "palette " + PaletteName(o.usePalGroup, o.usePalNumber);
         if (job->paletteCount <= kFiveBitColours) {
             if (highest >= job->paletteCount)
                 return fail("pixel index " + std::to_string(highest) + " is beyond the " +
-                            std::to_string(job->paletteCount) + " colours of " + paletteName);
+                            Colours(job->paletteCount) + " of " + paletteName);
             job->depth = 5;
             job->format = o.compress5;
         } else {
             if (highest >= job->paletteCount)
                 job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " +
                                         s.file + ": pixel index " + std::to_string(highest) +
-                                        " is beyond the " + std::to_string(job->paletteCount) +
-                                        " colours of " + paletteName);
+                                        " is beyond the " + Colours(job->paletteCount) + " of " +
+                                        paletteName);
             job->depth = 8;
             job->format = o.compress8;
         }
         // Raw sprites are stored with depth 8: readers refuse raw depth 5.
         if (job->format == kSffRaw) job->depth = 8;
         EncodeSpriteData(job->format, image.pixels.data(), count, &job->data);
-        if (o.useOwnPalette) {
-            uint8_t rgb[256][3];
-            for (int i = 0; i < 256; ++i)
-                for (int c = 0; c < 3; ++c) rgb[i][c] = image.palette[mirror ? 255 - i : i][c];
-            job->ownPalette = ColourBytes(rgb, 0, 255);
+        if (o.useOwnPalette) OwnPalette(job, image, mirror, remove, seen);
+    }
+
+    // The sprite's own palette in the order of its stored pixels: mirrored with them, and
+    // shifted down past the removed colours as they are. A stored pixel whose colour the
+    // file's palette lacks (a PNG palette of fewer entries) is warned of: it shows black.
+    void OwnPalette(SpriteJob* job, const IndexedImage& image, bool mirror, bool remove,
+                    const bool (&seen)[256]) const {
+        const DefinitionSprite& s = *job->line;
+        const BuildOptions& o = s.options;
+        const int removedCount = remove ? o.removeLast - o.removeFirst + 1 : 0;
+        uint8_t rgb[256][3] = {};
+        int beyond = -1;
+        for (int n = 0; n < 256; ++n) {
+            // The index the stored value n came from, before the removal.
+            const int from = !remove || n < o.removeFirst ? n : n + removedCount;
+            const int entry = mirror ? 255 - from : from;
+            const bool real = from <= 255 && entry < image.paletteEntries;
+            if (from <= 255)
+                for (int c = 0; c < 3; ++c) rgb[n][c] = image.palette[entry][c];
+            if (!real && seen[n] && n != 0 && beyond < 0) beyond = n;
         }
+        if (beyond >= 0)
+            job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
+                                    ": pixel index " + std::to_string(beyond) +
+                                    " is beyond the " + Colours(image.paletteEntries) +
+                                    " of its own palette");
+        job->ownPalette = ColourBytes(rgb, 0, 255);
     }
 
     // Stores sprite i once every sprite before it is stored: links, own palettes, nodes.
@@ -460,14 +549,19 @@ private:
         if (job.failed) return Fail(error, job.error);
         int link = job.nameLink;
         if (link < 0 && s.options.spriteDetectDuplicates && !s.cropped) {
-            for (std::size_t k = 0; k < i && link < 0; ++k) {
-                const SpriteJob& q = jobs_[k];
-                if (q.line->cropped || !q.line->options.spriteDetectDuplicates ||
-                    q.hash != job.hash || q.fileSize != job.fileSize)
-                    continue;
-                if (q.path == job.path || SameFileBytes(q.path, job.path))
-                    link = static_cast<int>(k);
+            // The earlier stored sprite of the same bytes (only stored ones are kept here, so a
+            // file given many times is compared once).
+            std::size_t first = i;
+            for (auto [it, end] = hashedSprites_.equal_range(job.hash); it != end; ++it) {
+                const SpriteJob& q = jobs_[it->second];
+                if (it->second < first && q.fileSize == job.fileSize &&
+                    (q.path == job.path || SameFileBytes(q.path, job.path)))
+                    first = it->second;
             }
+            if (first < i)
+                link = static_cast<int>(first);
+            else
+                hashedSprites_.emplace(job.hash, i);
         }
         SffSpriteNode node;
         node.group = s.group;
@@ -489,6 +583,7 @@ private:
             node.linkIndex = static_cast<uint16_t>(target.node);
             node.paletteIndex = out_->sprites[static_cast<std::size_t>(target.node)].paletteIndex;
             job.node = static_cast<int>(out_->sprites.size());
+            fileSize_ += 28;
             out_->AddSprite(node, {});
             std::vector<uint8_t>().swap(job.data);
             Say(label + ": linked to sprite " + std::to_string(target.node));
@@ -509,10 +604,11 @@ private:
             p.detectByColours = s.options.palDetectDuplicates;
             p.discard = s.options.palDiscardDuplicates;
             p.colours = std::move(job.ownPalette);
-            StorePalette(&p, "Palette " + PaletteName(p.group, p.number) + " " + p.file + " (own)");
-            palette = p.storedAs;
+            const std::string ownLabel =
+                "Palette " + PaletteName(p.group, p.number) + " " + p.file + " (own)";
+            palette = StorePalette(std::move(p), ownLabel);
+            if (palette < 0) return TooManyPalettes(s.line, error);
             ownPaletteOf_[i] = palette;
-            palettes_.push_back(std::move(p));
         } else if (palette <= -2) {
             const auto owner = static_cast<std::size_t>(-2 - palette);
             const auto it = ownPaletteOf_.find(owner);
@@ -529,6 +625,12 @@ private:
         node.depth = job.depth;
         node.paletteIndex = static_cast<uint16_t>(palette);
         node.flags = s.options.decompressOnLoad && job.format != kSffRaw ? 1 : 0;
+        // The file's size so far: a build that passes what an SFF file can address stops at
+        // the sprite that passes it, before the rest are made.
+        fileSize_ += 28 + job.data.size();
+        if (fileSize_ > kLargestSffFile)
+            return Fail(error, Where(s.line) + "sprite " + Place(s) +
+                                   ": the sprite file would be larger than 4 GiB with it");
         Say(label + ": " + std::to_string(job.width) + " x " + std::to_string(job.height) + ", " +
             SffFormatName(job.format) + ", " + std::to_string(job.depth) + " bit, " +
             std::to_string(job.data.size()) + " bytes");
@@ -570,7 +672,7 @@ private:
             }
         };
         unsigned threads =
-            settings_.threads ? settings_.threads : std::thread::hardware_concurrency();
+            settings_.threads ? settings_.threads : UsableCores();
         threads = std::max(1u, std::min(threads, 64u));
         std::vector<std::thread> pool;
         for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
@@ -595,7 +697,14 @@ private:
     SffContent* out_;
     std::vector<PaletteSource> palettes_;
     std::vector<SpriteJob> jobs_;
+    // The header, the nodes, colours and data stored so far.
+    uint64_t fileSize_ = 512;
     std::map<std::size_t, int> ownPaletteOf_;
+    // Stored, unlinked palettes (indices into palettes_) by a hash of their colours, and of
+    // their file, range and colours.
+    std::unordered_multimap<uint64_t, std::size_t> byColours_, byName_;
+    // Sprites whose files were hashed for detectduplicates, by hash and size.
+    std::unordered_multimap<uint64_t, std::size_t> hashedSprites_;
 };
 
 }  // namespace

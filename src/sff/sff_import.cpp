@@ -19,6 +19,7 @@
 #include "imaging/png_encoder.h"
 #include "imaging/png_indices.h"
 #include "model/velmora_data.h"
+#include "platform/cores.h"
 #include "platform/file_write.h"
 #include "platform/path_split.h"
 #include "sff/sff_reader.h"
@@ -330,7 +331,7 @@ bool WriteSprites(const SffFile& f, const ImportPlan& plan, unsigned threads,
             stop = true;
         }
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = UsableCores();
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, f.sprites.size() + 1));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

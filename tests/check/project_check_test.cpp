@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,6 +79,9 @@ protected:
             // Control characters that would retitle a terminal, end a line, erase and
             // introduce a sequence (C1 in UTF-8), beside a letter that stays.
             Sprite(0, 12, "\x1b]0;owned\x07\t\x7f\xc2\x9b\xc3\xa9.png"),
+            Sprite(0, 13, "a;b.png"),  // the definition would cut the line at the ";"
+            // Its own palette has the numbers of palette [1,2]: sprite 1 gets [1,2].
+            Sprite(1, 2, "stand.png"),
         };
         input.palettes = {
             Palette(1, 2, "hero.act"),   // fine
@@ -111,7 +115,14 @@ TEST_F(ProjectCheckTest, ListsEveryProblemOnceInListOrder) {
         "sprite 10 [0,9] " + longName + ": the file name is longer than 255 bytes",
         "sprite 10 [0,9] " + longName + ": cannot be read: File name too long",
         "sprite 11 [0,10]: no file name",
+        "sprite 12 [0,12] \\x1b]0;owned\\x07\\t\\x7f\\u009b\xc3\xa9.png: the file name holds a "
+        "\";\", which starts a comment in the definition file",
         "sprite 12 [0,12] \\x1b]0;owned\\x07\\t\\x7f\\u009b\xc3\xa9.png: file not found",
+        "sprite 13 [0,13] a;b.png: the file name holds a \";\", which starts a comment in the "
+        "definition file",
+        "sprite 13 [0,13] a;b.png: file not found",
+        "sprite 14 [1,2] stand.png: its own palette has the numbers of palette [1,2] (palette 0); "
+        "sprites that use [1,2] get palette 0",
         "palette 1 [1,3] short.act: not a palette file: an ACT file is 768 bytes long",
         "palette 2 [1,4] tiny.pcx: holds no palette",
         "palette 3 [1,5] notes.txt: not a palette file (ACT, PCX or PNG)",
@@ -170,6 +181,48 @@ TEST_F(ProjectCheckTest, ReadsEachFileOnceWhateverItsNames) {
                       "palette 0 [1,1] alias.png: not readable as PNG: IHDR: CRC error",
                   }));
     }
+}
+
+// A PNG of width x height pixels of one bit each, colour index 0 of a two-colour palette,
+// written by hand: a picture of the largest size costs 33 MB of rows to inflate, not 1 GiB.
+std::string OneBitPng(uint32_t width, uint32_t height) {
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        const std::string body = type + data;
+        const auto crc = static_cast<uint32_t>(::crc32(
+            0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+        return be32(static_cast<uint32_t>(data.size())) + body + be32(crc);
+    };
+    const std::string rows(static_cast<std::size_t>((width + 7) / 8 + 1) * height, '\0');
+    uLongf packed = compressBound(static_cast<uLong>(rows.size()));
+    std::string idat(packed, '\0');
+    EXPECT_EQ(
+        ::compress(reinterpret_cast<Bytef*>(&idat[0]), &packed,
+                   reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size())),
+        Z_OK);
+    idat.resize(packed);
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", be32(width) + be32(height) + std::string("\x01\x03\0\0\0", 5)) +
+           chunk("PLTE", std::string("\0\0\0\xff\xff\xff", 6)) + chunk("IDAT", idat) +
+           chunk("IEND", "");
+}
+
+// The check reads a sprite as far as the maker does: a picture of 16384 pixels a side, which
+// the maker builds, is no problem (its colours would take 1 GiB, which the check never holds);
+// one pixel more is.
+TEST_F(ProjectCheckTest, TheLargestPictureIsTheMakersLargest) {
+    WriteBytes("largest.png", OneBitPng(16384, 16384));
+    WriteBytes("wider.png", OneBitPng(16385, 1));
+    CheckInput input;
+    input.sprites = {Sprite(0, 0, "largest.png"), Sprite(0, 1, "wider.png")};
+    std::vector<ProjectProblem> problems;
+    ASSERT_TRUE(CheckProject(input, &problems));
+    ASSERT_EQ(problems.size(), 1u) << problems[0].line;
+    EXPECT_EQ(problems[0].line.rfind("sprite 1 [0,1] wider.png: not readable as PNG: ", 0), 0u)
+        << problems[0].line;
 }
 
 TEST_F(ProjectCheckTest, CancelledCheckReadsNothingAndReportsNothing) {

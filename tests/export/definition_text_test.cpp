@@ -335,7 +335,7 @@ TEST(DefinitionText, NumbersInPlainDecimal) {
     EXPECT_EQ(items[items.size() - 3], "sprite.removecolors = 0,0");
 }
 
-TEST(DefinitionText, TextsWithLineBreaksAndNamesPast255BytesAreProblemsNamingTheRecord) {
+TEST(DefinitionText, TextsADefinitionLineCannotHoldAreProblemsNamingTheRecord) {
     const std::string longName = "/chars/" + std::string(249, 'n') + ".png";  // 260 bytes
     const std::string justFits = std::string(251, 'f') + ".png";              // 255 bytes
     struct Case {
@@ -383,6 +383,38 @@ TEST(DefinitionText, TextsWithLineBreaksAndNamesPast255BytesAreProblemsNamingThe
          "",
          "/p/he\nro.velmp",
          "The project file's name holds a line break."},
+        // A ";" would cut the line: the rest would be read as a comment.
+        {"sprite semicolon",
+         {"a.png", "walk;2.png"},
+         {},
+         "",
+         "",
+         "Sprite 1: the file name holds a \";\", which starts a comment in the definition file."},
+        {"palette semicolon",
+         {},
+         {"p;q.act"},
+         "",
+         "",
+         "Palette 0: the file name holds a \";\", which starts a comment in the definition file."},
+        {"folder semicolon",
+         {"a.png"},
+         {},
+         "/chars;old/",
+         "",
+         "The character sprite folder holds a \";\", which starts a comment in the definition "
+         "file."},
+        {"project name semicolon",
+         {"a.png"},
+         {},
+         "",
+         "/p/stage;v2.velmp",
+         "The project file's name holds a \";\", which starts a comment in the definition file."},
+        {"semicolon in the project's folder is written nowhere",
+         {"a.png"},
+         {},
+         "",
+         "/p;q/stage.velmp",
+         ""},
         // The first problem is the one named: palettes come before sprites.
         {"first of several",
          {"s\n"},

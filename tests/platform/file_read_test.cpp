@@ -18,9 +18,10 @@ TEST(FileReadTest, ReadWholeFileReadsRegularFilesWithinTheirLimit) {
         std::string path;
         const char* reason;
     } refused[] = {
-        {dir.File("missing"), "cannot be opened"},
-        {dir.File("fifo"), "cannot be opened"},  // never waits for a writer
-        {dir.path(), "cannot be opened"},
+        {dir.File("missing"), "file not found"},
+        {dir.File("fifo"), "not a regular file"},  // never waits for a writer
+        {dir.path(), "a folder, not a file"},
+        {dir.File("missing/below"), "file not found"},
         {dir.File("big.bin"), "larger than 1 MiB"},
     };
     for (const auto& c : refused) {

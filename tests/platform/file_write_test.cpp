@@ -182,7 +182,7 @@ TEST(ReplaceFileSafely, AWriteProtectedFileIsRefusedNotReplaced) {
 
 // A kill during a save leaves the old file and nothing else where the file system has unnamed
 // files. Elsewhere it leaves its named temporary file, which the next save in that folder
-// removes; one of a process that still runs stays.
+// removes, whichever way it writes; one of a process that still runs stays.
 TEST(ReplaceFileSafely, AKillDuringASaveLeavesNothingBehindForLong) {
     TempDir dir;
     const std::string path = dir.File("hero.velmp");
@@ -198,10 +198,9 @@ TEST(ReplaceFileSafely, AKillDuringASaveLeavesNothingBehindForLong) {
     // A file of a process that runs (this one's parent) is not touched.
     const std::string running = ".velmora-" + std::to_string(::getppid()) + "-0.tmp";
     WriteBytes(dir.File(running), "busy");
-    InjectFileFault(FileFault::NoUnnamedFiles);
-    const bool saved = Replace(path, "new");
-    InjectFileFault(FileFault::None);
-    ASSERT_TRUE(saved);
+    // The next save removes the dead writer's file even where it writes an unnamed one (a
+    // kill between naming it and the rename leaves a named one there too).
+    ASSERT_TRUE(Replace(path, "new"));
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{running, "hero.velmp"}));
     EXPECT_EQ(ReadBytes(path), "new");
 }

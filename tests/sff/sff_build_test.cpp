@@ -165,6 +165,70 @@ TEST_F(SffBuildTest, OwnPalettesCropPcxAndEightBitSprites) {
     EXPECT_EQ(Pixels(b.file, 3), five_);
 }
 
+// What decides a sprite's colours where two rules meet: a [Pal] palette and a sprite's own
+// palette of the same numbers, own palettes with removed colours, one PNG file read both ways,
+// an own palette shorter than the pixels need.
+TEST_F(SffBuildTest, ColoursWhereRulesMeet) {
+    // A [Pal] palette is not replaced by a sprite's own palette of the same numbers: the
+    // sprites after it that use 1,1 get hero.act, and the collision is warned of.
+    Built b = BuildText(dir_, std::string(kHead) +
+                                  "[Pal]\n1,1,hero.act,0,255\n[Sprite]\n"
+                                  "1,1,stand.pcx,0,0 ? usepal = -1\n"
+                                  "0,0,walk0.png,0,0 ? usepal = 1,1\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    EXPECT_EQ(b.file.sprites[0].paletteIndex, 1);  // its own
+    EXPECT_EQ(b.file.sprites[1].paletteIndex, 0);  // hero.act, not the PCX's own
+    EXPECT_EQ(b.warnings, (std::vector<std::string>{
+                              dir_.File("hero.def") +
+                              ":10: warning: sprite 1,1 stand.pcx: its own palette has the numbers "
+                              "of palette 1,1 given at line 8; sprites that use palette 1,1 get "
+                              "that one"}));
+    // Without a [Pal] palette of those numbers, the own palette is the one used.
+    b = BuildText(dir_, std::string(kHead) +
+                            "[Sprite]\n1,1,stand.pcx,0,0 ? usepal = -1\n"
+                            "0,0,walk0.png,0,0 ? usepal = 1,1\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    EXPECT_EQ(b.file.sprites[1].paletteIndex, 0);
+    EXPECT_TRUE(b.warnings.empty());
+
+    // An own palette moves down with its pixels past the removed colours 1..223: pixel 229
+    // is stored as 6, and colour 6 is still the file's colour 229.
+    b = BuildText(dir_, std::string(kHead) +
+                            "[Option]\nsprite.usepal = -1\nsprite.removecolors = 1,223\n"
+                            "[Sprite]\n0,0,walk0.png,0,0\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    EXPECT_EQ(Pixels(b.file, 0)[8], 6);
+    EXPECT_EQ(Colour(b.file, 0, 6), (Bytes{229, 1, 26}));
+    EXPECT_EQ(Colour(b.file, 0, 0), (Bytes{0, 1, 255}));
+    EXPECT_EQ(Colour(b.file, 0, 32), (Bytes{255, 1, 0}));
+    EXPECT_EQ(Colour(b.file, 0, 33), (Bytes{0, 0, 0}));  // past the file's colours
+
+    // One PNG file read in order and reversed holds two palettes: by name, the second is no
+    // duplicate of the first.
+    b = BuildText(dir_, std::string(kHead) +
+                            "[Pal]\n1,1,pal.png,0,255\n[Option]\npal.reversepng = 1\n"
+                            "[Pal]\n1,2,pal.png,0,255\n1,3,pal.png,0,255\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    ASSERT_EQ(b.file.palettes.size(), 3u);
+    EXPECT_NE(b.file.palettes[1].length, 0u);
+    EXPECT_EQ(Colour(b.file, 1, 0), (Bytes{255, 4, 0}));
+    EXPECT_EQ(b.file.palettes[2].length, 0u);  // the same file read the same way again
+    EXPECT_EQ(b.file.palettes[2].linkIndex, 1);
+    EXPECT_EQ(b.progress[2], "Palette 1,3 pal.png: linked to palette 1,2");
+
+    // A PNG whose palette has 16 entries, with a pixel of index 20: warned of, as for a
+    // [Pal] palette, since the pixel shows black.
+    Bytes sixteen = Table(5);
+    sixteen.resize(16 * 3);
+    WriteIndexedPng(dir_.File("short.png"), 2, 1, {3, 20}, sixteen);
+    b = BuildText(dir_, std::string(kHead) + "[Sprite]\n0,0,short.png,0,0 ? usepal = -1\n");
+    ASSERT_TRUE(b.ok) << b.error;
+    EXPECT_EQ(b.warnings, (std::vector<std::string>{
+                              dir_.File("hero.def") +
+                              ":8: warning: sprite 0,0 short.png: pixel index 20 is beyond the 16 "
+                              "colours of its own palette"}));
+}
+
 TEST_F(SffBuildTest, DuplicatePalettesLinkedOrDiscardedByNameOrColours) {
     const Built linked = BuildText(
         dir_, std::string(kHead) +

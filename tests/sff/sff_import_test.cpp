@@ -323,7 +323,7 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
     const Case cases[] = {
         {"cut.sff", "new", "cut.sff: the first data block lies outside the file"},
         {"text.sff", "new", "text.sff: not an SFF file"},
-        {"missing.sff", "new", "missing.sff: cannot be opened"},
+        {"missing.sff", "new", "missing.sff: file not found"},
         {"hero.sff", "full", "full: the folder is not empty; choose an empty or a new one"},
         {"hero.sff", "full/keep.txt", "full/keep.txt: not a folder"},
         {"hero.sff", "no/such", "no/such: cannot make the folder: No such file or directory"},

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "imaging/png_writer.h"
 #include "sff/sff_fixtures.h"
@@ -44,7 +48,7 @@ TEST(SffmakeProgramTest, BuildsListsAndRefuses) {
               "hero.sff: SFF 2.00, 1 palettes, 2 sprites\n"
               "palette 0: 1,1 32 colours\n"
               "sprite 0: 0,0 3 x 2, axis 1,2, lz5, 5 bit, palette 0\n"
-              "sprite 1: 0,1 3 x 2, axis 1,2, lz5, 5 bit, palette 0, linked to sprite 0\n");
+              "sprite 1: 0,1 3 x 2, axis 1,2, lz5, 5 bit, palette 0, linked to sprite 0 (0,0)\n");
     EXPECT_EQ(Sffmake(dir, "-q -o hero.sff hero.def").output, "");
 
     // An error names the line; the old file stays as it was.
@@ -66,6 +70,123 @@ TEST(SffmakeProgramTest, BuildsListsAndRefuses) {
     EXPECT_EQ(run.output, "cut.sff: the first data block lies outside the file\n");
     EXPECT_EQ(Sffmake(dir, "").status, 2);
     EXPECT_EQ(Sffmake(dir, "--bogus hero.def").status, 2);
+}
+
+// Options as velmora takes them: a value after "=", joined to a one-letter option or as the
+// next argument; "--" ends the options.
+TEST(SffmakeProgramTest, TakesOptionsAsVelmoraDoes) {
+    TempDir dir;
+    WriteIndexedPng(dir.File("a.png"), 2, 1, {0, 1}, Table(1));
+    WriteBytes(dir.File("-hero.def"), "[Output]\nfilename = x.sff\n[Sprite]\n0,0,a.png,0,0\n");
+    for (const char* args : {"-j2 -q -o out1.sff -- -hero.def", "--threads=1 -oout1.sff -- -hero.def",
+                             "--output=out1.sff -j 3 --quiet -- -hero.def"}) {
+        const ProgramRun run = Sffmake(dir, args);
+        EXPECT_EQ(run.status, 0) << args << ": " << run.output;
+        EXPECT_TRUE(FileExists(dir.File("out1.sff"))) << args;
+        ::unlink(dir.File("out1.sff").c_str());
+    }
+    EXPECT_EQ(Sffmake(dir, "-v").output.rfind("velmora-sffmake ", 0), 0u);
+    EXPECT_EQ(Sffmake(dir, "--version").status, 0);
+    EXPECT_EQ(Sffmake(dir, "-j0 -- -hero.def").status, 2);
+    EXPECT_EQ(Sffmake(dir, "--output= -- -hero.def").status, 2);
+    EXPECT_EQ(Sffmake(dir, "-q=1 -- -hero.def").status, 2);
+    EXPECT_EQ(Sffmake(dir, "-hero.def").status, 2);  // an option it does not know
+}
+
+// An output that is one of the definition's own sources, or that cannot be written, is
+// refused before anything is built, and every source stays as it was.
+TEST(SffmakeProgramTest, RefusesAnOutputItMustNotOrCannotWrite) {
+    TempDir dir;
+    WriteIndexedPng(dir.File("stand.png"), 2, 1, {0, 1}, Table(1));
+    const Bytes act = Table(2);
+    WriteBytes(dir.File("hero.act"), std::string(act.begin(), act.end()));
+    ::mkdir(dir.File("folder.sff").c_str(), 0755);
+    ::mkdir(dir.File("sub").c_str(), 0755);
+    ::mkfifo(dir.File("fifo.sff").c_str(), 0600);
+    ::symlink("stand.png", dir.File("link.sff").c_str());
+    const std::string body = "[Pal]\n1,1,hero.act,0,255\n[Sprite]\n0,0,sub/../Stand.png,0,0\n";
+    WriteBytes(dir.File("hero.def"), "[Output]\nfilename = stand.png\n" + body);
+    const std::string png = ReadBytes(dir.File("stand.png"));
+    const struct {
+        const char* args;
+        std::string output;
+    } cases[] = {
+        {"hero.def",
+         "stand.png: the output file is sub/../Stand.png, which the definition reads as sprite 0,0 "
+         "(line 6)\n"},
+        {"-o hero.act hero.def",
+         "hero.act: the output file is hero.act, which the definition reads as palette 1,1 (line "
+         "4)\n"},
+        {"-o link.sff hero.def",
+         "link.sff: the output file is sub/../Stand.png, which the definition reads as sprite 0,0 "
+         "(line 6)\n"},
+        {"-o folder.sff hero.def", "folder.sff: cannot be written: it is a folder\n"},
+        {"-o fifo.sff hero.def", "fifo.sff: cannot be written: it is not a regular file\n"},
+        {"-o missing/hero.sff hero.def",
+         "missing/hero.sff: cannot be written: the folder missing/ does not exist\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Sffmake(dir, c.args);
+        EXPECT_EQ(run.status, 1) << c.args;
+        EXPECT_EQ(run.output, c.output) << c.args;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("stand.png")), png);
+    EXPECT_EQ(ReadBytes(dir.File("hero.act")), std::string(act.begin(), act.end()));
+}
+
+// The messages a user reads: a byte order mark skipped, why a definition cannot be read,
+// control characters escaped, one colour, linked palettes by their numbers, and the closing
+// piece repeating the warnings when the output goes to a pipe.
+TEST(SffmakeProgramTest, MessagesSayWhatAndWhere) {
+    TempDir dir;
+    WriteIndexedPng(dir.File("a\x1b[2Jb.png"), 2, 1, {0, 0}, Table(1));
+    WriteIndexedPng(dir.File("c.png"), 2, 1, {0, 5}, Table(1));
+    WriteIndexedPng(dir.File("d.png"), 2, 1, {5, 40}, Table(1));
+    const Bytes act = Table(2);
+    WriteBytes(dir.File("hero.act"), std::string(act.begin(), act.end()));
+    WriteBytes(dir.File("bom.def"),
+               "\xEF\xBB\xBF[Output]\nfilename = bom.sff\n[Pal]\n1,1,hero.act,0,0\n"
+               "1,2,hero.act,0,0\n[Option]\nsprite.usepal = 1,1\nsprite.removecolors = 1,39\n"
+               "[Sprite]\n0,0,a\x1b[2Jb.png,0,0\n0,1,d.png,0,0\n");
+    ProgramRun run = Sffmake(dir, "bom.def");
+    EXPECT_EQ(run.status, 1) << run.output;  // pixel 40 becomes 1: beyond one colour
+    const std::string warning =
+        "bom.def:11: warning: sprite 0,1 d.png: pixels of the removed colours 1..39 become "
+        "colour 0";
+    EXPECT_EQ(run.output, "Palette 1,1 hero.act: 1 colour\n"
+                          "Palette 1,2 hero.act: linked to palette 1,1\n"
+                          "Sprite 0,0 a\\x1b[2Jb.png: 2 x 1, raw, 8 bit, 2 bytes\n" +
+                              warning +
+                              "\nbom.def:11: sprite 0,1 d.png: pixel index 1 is beyond the 1 "
+                              "colour of palette 1,1\n"
+                              "2 problems; nothing written:\n" +
+                              warning +
+                              "\nbom.def:11: sprite 0,1 d.png: pixel index 1 is beyond the 1 "
+                              "colour of palette 1,1\n");
+
+    // A build with a warning ends on one piece that holds it above the closing line.
+    WriteBytes(dir.File("warn.def"),
+               "[Output]\nfilename = warn.sff\n[Option]\nsprite.removecolors = 1,39\n"
+               "sprite.usepal = -1\n[Sprite]\n0,1,c.png,0,0\n");
+    run = Sffmake(dir, "-q warn.def");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string size = std::to_string(ReadBytes(dir.File("warn.sff")).size());
+    const std::string warned =
+        "warn.def:7: warning: sprite 0,1 c.png: pixels of the removed colours 1..39 become "
+        "colour 0";
+    EXPECT_EQ(run.output, warned + "\n1 warning:\n" + warned +
+                              "\nwarn.sff: 1 sprites (0 linked), 1 palettes (0 linked), " + size +
+                              " bytes\n");
+
+    // Why a definition cannot be read.
+    ::mkdir(dir.File("folder.def").c_str(), 0755);
+    ::mkfifo(dir.File("fifo.def").c_str(), 0600);
+    for (const auto& [args, output] : {
+             std::pair<const char*, const char*>{"missing.def", "missing.def: file not found\n"},
+             {"folder.def", "folder.def: a folder, not a file\n"},
+             {"fifo.def", "fifo.def: not a regular file\n"},
+         })
+        EXPECT_EQ(Sffmake(dir, args).output, output) << args;
 }
 
 }  // namespace
