@@ -137,7 +137,8 @@ std::string OutputProblem(const std::string& output, const std::string& definiti
                        std::to_string(p.group) + "," + std::to_string(p.number) + " (line " +
                        std::to_string(p.line) + ")";
         for (const DefinitionSprite& sp : definition.sprites)
-            if (IsSameFile(output, ResolveInputFile(definition.folder, sp.options.inputDir, sp.file)))
+            if (IsSameFile(output,
+                           ResolveInputFile(definition.folder, sp.options.inputDir, sp.file)))
                 return "the output file is " + sp.file + ", which the definition reads as sprite " +
                        std::to_string(sp.group) + "," + std::to_string(sp.number) + " (line " +
                        std::to_string(sp.line) + ")";
@@ -155,8 +156,9 @@ std::string OutputProblem(const std::string& output, const std::string& definiti
         if (::stat(where, &place) != 0 || !S_ISDIR(place.st_mode))
             return "cannot be written: the folder " + folder + " does not exist";
         if (::access(where, W_OK | X_OK) != 0)
-            return "cannot be written in " + (folder.empty() ? std::string("this folder") : folder) +
-                   ": " + std::strerror(errno);
+            return "cannot be written in " +
+                   (folder.empty() ? std::string("this folder") : folder) + ": " +
+                   std::strerror(errno);
     }
     return {};
 }
@@ -253,8 +255,8 @@ int main(int argc, char** argv) {
         }
         const bool takesValue = name == "-o" || name == "--output" || name == "-j" ||
                                 name == "--threads" || name == "--list";
-        const bool flag = name == "-h" || name == "--help" || name == "-v" ||
-                          name == "--version" || name == "-q" || name == "--quiet";
+        const bool flag = name == "-h" || name == "--help" || name == "-v" || name == "--version" ||
+                          name == "-q" || name == "--quiet";
         if (!takesValue && !flag) return Usage("unknown option " + a);
         if (flag && hasValue) return Usage("unexpected value after " + name);
         if (takesValue && !hasValue) {

@@ -231,14 +231,14 @@ private:
         const auto& index = p.detectByColours ? byColours_ : byName_;
         for (auto [it, end] = index.equal_range(key); it != end && !same; ++it) {
             const PaletteSource& q = palettes_[it->second];
-            if (q.colours == p.colours && (p.detectByColours || (q.file == p.file &&
-                                                                q.first == p.first &&
-                                                                q.last == p.last)))
+            if (q.colours == p.colours &&
+                (p.detectByColours || (q.file == p.file && q.first == p.first && q.last == p.last)))
                 same = &q;
         }
         if (same && p.discard) {
             p.storedAs = same->storedAs;
-            Say(label + ": discarded, the same as palette " + PaletteName(same->group, same->number));
+            Say(label + ": discarded, the same as palette " +
+                PaletteName(same->group, same->number));
         } else if (same) {
             p.storedAs = static_cast<int>(out_->palettes.size());
             SffPaletteNode node;
@@ -344,8 +344,7 @@ private:
                 if (given != givenPalettes.end() && warnedOwn.insert(key).second)
                     Warn(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
                          ": its own palette has the numbers of palette " + Place(s) +
-                         " given at line " +
-                         std::to_string(palettes_[given->second.front()].line) +
+                         " given at line " + std::to_string(palettes_[given->second.front()].line) +
                          "; sprites that use palette " + Place(s) + " get that one");
                 continue;
             }
@@ -535,9 +534,8 @@ private:
         }
         if (beyond >= 0)
             job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
-                                    ": pixel index " + std::to_string(beyond) +
-                                    " is beyond the " + Colours(image.paletteEntries) +
-                                    " of its own palette");
+                                    ": pixel index " + std::to_string(beyond) + " is beyond the " +
+                                    Colours(image.paletteEntries) + " of its own palette");
         job->ownPalette = ColourBytes(rgb, 0, 255);
     }
 
@@ -671,8 +669,7 @@ private:
                 finished.notify_one();
             }
         };
-        unsigned threads =
-            settings_.threads ? settings_.threads : UsableCores();
+        unsigned threads = settings_.threads ? settings_.threads : UsableCores();
         threads = std::max(1u, std::min(threads, 64u));
         std::vector<std::thread> pool;
         for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);

@@ -82,7 +82,8 @@ TEST(DefinitionReaderTest, EveryErrorNamesTheFileAndLine) {
         {"[Pal]\n1,1,a.act,0,255",
          "d.def:2: no output file: the [Output] section needs \"filename = ...\""},
         // A byte order mark before the first line is not read as part of it.
-        {"\xEF\xBB\xBF[Output]\nfilename = a.sff\n[Sprites]\n", "d.def:3: unknown section [Sprites]"},
+        {"\xEF\xBB\xBF[Output]\nfilename = a.sff\n[Sprites]\n",
+         "d.def:3: unknown section [Sprites]"},
         {"filename = a.sff\n", "d.def:1: a line outside any section: filename = a.sff"},
         {"[Output\n", "d.def:1: a section head without ']': [Output"},
         {"[Sprites]\n", "d.def:1: unknown section [Sprites]"},

@@ -78,8 +78,9 @@ TEST(SffmakeProgramTest, TakesOptionsAsVelmoraDoes) {
     TempDir dir;
     WriteIndexedPng(dir.File("a.png"), 2, 1, {0, 1}, Table(1));
     WriteBytes(dir.File("-hero.def"), "[Output]\nfilename = x.sff\n[Sprite]\n0,0,a.png,0,0\n");
-    for (const char* args : {"-j2 -q -o out1.sff -- -hero.def", "--threads=1 -oout1.sff -- -hero.def",
-                             "--output=out1.sff -j 3 --quiet -- -hero.def"}) {
+    for (const char* args :
+         {"-j2 -q -o out1.sff -- -hero.def", "--threads=1 -oout1.sff -- -hero.def",
+          "--output=out1.sff -j 3 --quiet -- -hero.def"}) {
         const ProgramRun run = Sffmake(dir, args);
         EXPECT_EQ(run.status, 0) << args << ": " << run.output;
         EXPECT_TRUE(FileExists(dir.File("out1.sff"))) << args;
@@ -153,16 +154,17 @@ TEST(SffmakeProgramTest, MessagesSayWhatAndWhere) {
     const std::string warning =
         "bom.def:11: warning: sprite 0,1 d.png: pixels of the removed colours 1..39 become "
         "colour 0";
-    EXPECT_EQ(run.output, "Palette 1,1 hero.act: 1 colour\n"
-                          "Palette 1,2 hero.act: linked to palette 1,1\n"
-                          "Sprite 0,0 a\\x1b[2Jb.png: 2 x 1, raw, 8 bit, 2 bytes\n" +
-                              warning +
-                              "\nbom.def:11: sprite 0,1 d.png: pixel index 1 is beyond the 1 "
-                              "colour of palette 1,1\n"
-                              "2 problems; nothing written:\n" +
-                              warning +
-                              "\nbom.def:11: sprite 0,1 d.png: pixel index 1 is beyond the 1 "
-                              "colour of palette 1,1\n");
+    EXPECT_EQ(run.output,
+              "Palette 1,1 hero.act: 1 colour\n"
+              "Palette 1,2 hero.act: linked to palette 1,1\n"
+              "Sprite 0,0 a\\x1b[2Jb.png: 2 x 1, raw, 8 bit, 2 bytes\n" +
+                  warning +
+                  "\nbom.def:11: sprite 0,1 d.png: pixel index 1 is beyond the 1 "
+                  "colour of palette 1,1\n"
+                  "2 problems; nothing written:\n" +
+                  warning +
+                  "\nbom.def:11: sprite 0,1 d.png: pixel index 1 is beyond the 1 "
+                  "colour of palette 1,1\n");
 
     // A build with a warning ends on one piece that holds it above the closing line.
     WriteBytes(dir.File("warn.def"),
