@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -53,11 +55,37 @@ int CheckProjectFile(const std::string& path) {
 }
 
 // --import: the sprite file's sprites and palettes as files, and a project that builds them.
+// The import that Ctrl+C (SIGINT) or SIGTERM cancels, as the window's Cancel does: what was
+// written goes again.
+SffImportControl* g_cancellableImport = nullptr;
+
+void CancelImport(int) {
+    // A lock-free atomic store: safe in a signal handler.
+    if (g_cancellableImport) g_cancellableImport->cancel.store(true);
+}
+
 int ImportSffFile(const std::string& sff, const std::string& folder) {
+    static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
     SffImportControl control;
+    g_cancellableImport = &control;
+    struct sigaction cancel {};
+    cancel.sa_handler = CancelImport;
+    sigemptyset(&cancel.sa_mask);
+    struct sigaction oldInt {
+    }, oldTerm{};
+    ::sigaction(SIGINT, &cancel, &oldInt);
+    ::sigaction(SIGTERM, &cancel, &oldTerm);
     SffImportSummary summary;
     std::string reason;
-    if (ImportSff(sff, folder, 0, &control, &summary, &reason) != SffImportResult::Imported) {
+    const SffImportResult result = ImportSff(sff, folder, 0, &control, &summary, &reason);
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::sigaction(SIGTERM, &oldTerm, nullptr);
+    g_cancellableImport = nullptr;
+    if (result == SffImportResult::Cancelled) {
+        std::fprintf(stderr, "velmora: the import was cancelled; nothing was written\n");
+        return 1;
+    }
+    if (result != SffImportResult::Imported) {
         std::fprintf(stderr, "velmora: %s\n", reason.c_str());
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "export/definition_line.h"
 #include "imaging/palette_files.h"
@@ -265,6 +266,10 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
     palettePairs.reserve(input.palettes.size());
     for (std::size_t i = 0; i < input.palettes.size(); ++i)
         palettePairs[Key(input.palettes[i].group, input.palettes[i].number)] = i;
+    // The pairs that sprites name: where an own palette and a project palette share one.
+    std::unordered_set<uint32_t> usedPairs;
+    for (const CheckedRecord& s : input.sprites)
+        if (s.palGroup != -1) usedPairs.insert(Key(s.palGroup, s.palNumber));
     std::unordered_map<uint32_t, std::size_t> firstWith;
     firstWith.reserve(input.sprites.size());
     for (std::size_t i = 0; i < input.sprites.size(); ++i) {
@@ -281,9 +286,9 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
             add(ProblemPlace::Sprite, index,
                 text + ": uses palette " + Pair(s.palGroup, s.palNumber) +
                     ", which the project does not have");
-        // A sprite's own palette is numbered with the sprite's numbers; a palette of the
-        // project with those numbers is the one the sprites that name them get.
-        if (s.palGroup == -1)
+        // A sprite's own palette is numbered with the sprite's numbers; where a palette of the
+        // project has those numbers too, the sprites that name them get the project's.
+        if (s.palGroup == -1 && usedPairs.count(Key(s.group, s.number)))
             if (const auto given = palettePairs.find(Key(s.group, s.number));
                 given != palettePairs.end()) {
                 const std::string palette = "palette " + std::to_string(given->second);

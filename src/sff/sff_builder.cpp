@@ -327,6 +327,12 @@ private:
             givenPalettes[PairKey(palettes_[k].group, palettes_[k].number)].push_back(k);
         std::unordered_map<uint32_t, std::size_t> lastOwnPalette;
         std::unordered_set<uint32_t> warnedOwn;
+        // The pairs that sprite lines name: an own palette that shares one with a [Pal]
+        // palette is worth a warning only then.
+        std::unordered_set<uint32_t> usedPairs;
+        for (const DefinitionSprite& s : def_.sprites)
+            if (!s.options.useOwnPalette)
+                usedPairs.insert(PairKey(s.options.usePalGroup, s.options.usePalNumber));
         for (std::size_t i = 0; i < jobs_.size(); ++i) {
             const DefinitionSprite& s = def_.sprites[i];
             SpriteJob& job = jobs_[i];
@@ -341,7 +347,8 @@ private:
                 const uint32_t key = PairKey(s.group, s.number);
                 lastOwnPalette[key] = i;
                 const auto given = givenPalettes.find(key);
-                if (given != givenPalettes.end() && warnedOwn.insert(key).second)
+                if (given != givenPalettes.end() && usedPairs.count(key) &&
+                    warnedOwn.insert(key).second)
                     Warn(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
                          ": its own palette has the numbers of palette " + Place(s) +
                          " given at line " + std::to_string(palettes_[given->second.front()].line) +

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "export/definition_line.h"
 #include "imaging/png_decoder.h"
 #include "imaging/png_encoder.h"
 #include "imaging/png_indices.h"
@@ -145,6 +146,47 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
 }
 
 // The folder to write into: made when it does not exist, refused when it holds anything.
+// Lies in the folder while an import writes it: a folder that still holds it after the
+// import's process is gone (killed) holds an unfinished import.
+constexpr const char* kUnfinishedMarker = ".velmora-import-unfinished";
+
+bool EndsWith(const std::string& name, const char* end) {
+    const std::size_t n = std::strlen(end);
+    return name.size() > n && name.compare(name.size() - n, n, end) == 0;
+}
+
+// A folder that holds the marker and nothing but the files an import writes (PNG and ACT
+// files, the project and the safe writer's temporary files) is emptied for a new import;
+// false, with nothing removed, for any other folder.
+bool ClearUnfinishedImport(const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return false;
+    std::vector<std::string> names;
+    bool marked = false, ours = true;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        const std::string path = folder + "/" + name;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            ours = false;
+            break;
+        }
+        if (name == kUnfinishedMarker)
+            marked = true;
+        else if (!EndsWith(name, ".png") && !EndsWith(name, ".act") && !EndsWith(name, ".velmp") &&
+                 !(name.rfind(".velmora-", 0) == 0 && EndsWith(name, ".tmp")))
+            ours = false;
+        names.push_back(name);
+    }
+    ::closedir(d);
+    if (!marked || !ours) return false;
+    // The marker goes last: a folder left half cleared is still known.
+    for (const std::string& name : names)
+        if (name != kUnfinishedMarker) ::unlink((folder + "/" + name).c_str());
+    return ::unlink((folder + "/" + kUnfinishedMarker).c_str()) == 0;
+}
+
 bool PrepareFolder(const std::string& folder, bool* made, std::string* absolute,
                    std::string* reason) {
     *made = false;
@@ -166,7 +208,7 @@ bool PrepareFolder(const std::string& folder, bool* made, std::string* absolute,
                 break;
             }
         ::closedir(d);
-        if (!empty) {
+        if (!empty && !ClearUnfinishedImport(folder)) {
             *reason = folder + ": the folder is not empty; choose an empty or a new one";
             return false;
         }
@@ -195,8 +237,9 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         paths_.push_back(path);
     }
+    // In the reverse order of writing: the marker written first goes last.
     void RemoveAll(const std::string& folder, bool removeFolder) {
-        for (const std::string& p : paths_) ::unlink(p.c_str());
+        for (auto p = paths_.rbegin(); p != paths_.rend(); ++p) ::unlink(p->c_str());
         paths_.clear();
         if (removeFolder) ::rmdir(folder.c_str());
     }
@@ -425,11 +468,19 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
     std::size_t longest = 0;
     for (const std::string& name : plan.spriteFiles) longest = std::max(longest, name.size());
     for (const std::string& name : plan.paletteFiles) longest = std::max(longest, name.size());
-    const bool breaks = plan.folder.find_first_of("\r\n") != std::string::npos;
-    if (breaks || plan.folder.size() + longest > kMaxNameLength) {
-        *reason = plan.folder + ": " +
-                  (breaks ? "a folder name with a line break cannot go into a definition file"
-                          : "the folder's path is too long for the project's 255-byte names");
+    // The project's names and the name of the file it builds go into definition lines.
+    const DefinitionNameFault folderFault = DefinitionNameFaultOf(plan.folder, false);
+    const DefinitionNameFault stemFault = DefinitionNameFaultOf(stem, false);
+    if (folderFault != DefinitionNameFault::None || stemFault != DefinitionNameFault::None ||
+        plan.folder.size() + longest > kMaxNameLength) {
+        *reason =
+            folderFault != DefinitionNameFault::None
+                ? plan.folder + ": the folder's path " + DefinitionNameFaultText(folderFault) +
+                      "; choose another folder"
+            : stemFault != DefinitionNameFault::None
+                ? sffPath + ": the file's name " + DefinitionNameFaultText(stemFault) +
+                      "; rename it or a copy of it"
+                : plan.folder + ": the folder's path is too long for the project's 255-byte names";
         if (made) ::rmdir(folder.c_str());
         return SffImportResult::Failed;
     }
@@ -439,7 +490,9 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
         written.RemoveAll(folder, made);
         return result;
     };
+    const std::string marker = plan.folder + kUnfinishedMarker;
     try {
+        if (!WriteFile(marker, {}, &written, reason)) return undo(SffImportResult::Failed);
         for (std::size_t i = 0; i < file.palettes.size(); ++i) {
             if (control->cancel) return undo(SffImportResult::Cancelled);
             if (file.palettes[i].length != 0 &&
@@ -459,6 +512,8 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
         *reason = "not enough memory";
         return undo(SffImportResult::Failed);
     }
+    // Finished: the folder is the user's now.
+    ::unlink(marker.c_str());
     summary->projectPath = projectPath;
     for (const SffSpriteNode& n : file.sprites)
         ++(n.length == 0 ? summary->linkedSprites : summary->sprites);

@@ -1,12 +1,16 @@
 // The command line: the real program run without a display, and the parsing in process.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -277,6 +281,51 @@ TEST(CommandLine, ImportMakesAProjectOfASpriteFileThatChecksClean) {
     const ProgramRun alone = RunVelmora(dir, {"--import", "kfm.sff"});
     EXPECT_EQ(alone.status, 2);
     EXPECT_NE(alone.err.find("--import needs a sprite file and a folder"), std::string::npos);
+}
+
+// Ctrl+C (SIGINT) and SIGTERM during an import cancel it as the window's Cancel does: the
+// files written so far go, and the folder the import made too.
+TEST(CommandLine, AnInterruptedImportLeavesNothing) {
+    TempDir dir;
+    SffContent content;
+    content.AddPalette({1, 1, 256}, std::vector<uint8_t>(1024, 7));
+    std::vector<uint8_t> pixels(64 * 64);
+    for (int i = 0; i < 8000; ++i) {
+        SffSpriteNode sprite;
+        sprite.group = static_cast<int16_t>(i / 100);
+        sprite.number = static_cast<int16_t>(i % 100);
+        sprite.width = sprite.height = 64;
+        for (std::size_t k = 0; k < pixels.size(); ++k)
+            pixels[k] = static_cast<uint8_t>((k * 7 + static_cast<std::size_t>(i)) % 251);
+        content.AddSprite(sprite, pixels);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteSffFile(dir.File("big.sff"), &content, nullptr, &error)) << error;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string out = dir.File("out");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!std::freopen(dir.File("stderr").c_str(), "w", stderr)) _exit(126);
+            ::execl(VELMORA_BINARY, VELMORA_BINARY, "--import", dir.File("big.sff").c_str(),
+                    out.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Interrupted once some sprites are written.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return FileExists(out + "/0-20.png") || ::waitpid(child, nullptr, WNOHANG) != 0;
+            },
+            60000));
+        ASSERT_EQ(::kill(child, signal), 0) << "the import ended before it was interrupted";
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(ReadBytes(dir.File("stderr")),
+                  "velmora: the import was cancelled; nothing was written\n");
+        EXPECT_FALSE(FileExists(out));
+    }
 }
 
 // A damaged PNG palette: libpng's own message goes into the line, nothing to standard error.

@@ -313,6 +313,7 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
         WriteBytes(Src("minus.sff"), bytes);
     }
     WriteBytes(Src("cut.sff"), good.substr(0, good.size() - 10));
+    WriteBytes(Src("stage;v2.sff"), good);
     WriteBytes(Src("text.sff"), "[Output]\n");
     ASSERT_EQ(::mkdir(dir_.File("full").c_str(), 0777), 0);
     WriteBytes(dir_.File("full/keep.txt"), "mine");
@@ -333,6 +334,10 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
          "sprite 0 (0,0) uses palette 0 (1,1), but palette 1 has the same numbers"},
         {"minus.sff", "new",
          "sprite 0 (0,0) uses palette -1,1: a project cannot name a palette of group -1"},
+        // A ";" would cut the definition's lines, in the folder or in the built file's name.
+        {"hero.sff", "new;2", "/new;2/: the folder's path holds a \";\", which starts a comment"},
+        {"stage;v2.sff", "new",
+         "stage;v2.sff: the file's name holds a \";\", which starts a comment"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sff + " into " + c.folder);
@@ -340,6 +345,7 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
         EXPECT_EQ(Import(Src(c.sff), dir_.File(c.folder), &reason), SffImportResult::Failed);
         EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
         EXPECT_FALSE(FileExists(dir_.File("new")));
+        EXPECT_FALSE(FileExists(dir_.File("new;2")));
         EXPECT_EQ(FolderEntries(dir_.File("full")), std::vector<std::string>{"keep.txt"});
     }
 
@@ -366,6 +372,45 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
     EXPECT_EQ(ImportSff(Src("hero.sff"), dir_.File("new"), 0, &control, &summary, &reason),
               SffImportResult::Cancelled);
     EXPECT_FALSE(FileExists(dir_.File("new")));
+}
+
+// A folder that an import was killed in holds the import's marker and its files: it is used
+// again. With anything else in it, it stays as it is and is refused.
+TEST_F(SffImportTest, AFolderOfAnUnfinishedImportIsUsedAgain) {
+    MakeOriginal(
+        "[Output]\nfilename = hero.sff\n[Pal]\n1,1,hero.act,0,255\n[Option]\n"
+        "sprite.usepal = 1,1\n[Sprite]\n0,0,big.png,0,0\n0,1,a.png,0,0\n");
+    std::string reason;
+    ASSERT_EQ(Import(Src("hero.sff"), dir_.File("whole"), &reason), SffImportResult::Imported)
+        << reason;
+    EXPECT_FALSE(FileExists(dir_.File("whole/.velmora-import-unfinished")));
+    const std::vector<std::string> whole = FolderEntries(dir_.File("whole"));
+
+    ASSERT_EQ(::mkdir(dir_.File("half").c_str(), 0777), 0);
+    for (const char* name : {".velmora-import-unfinished", "0-0.png", "pal-1-1.act", "hero.velmp",
+                             ".velmora-123-0.tmp"})
+        WriteBytes(dir_.File(std::string("half/") + name), "partial");
+    ASSERT_EQ(Import(Src("hero.sff"), dir_.File("half"), &reason), SffImportResult::Imported)
+        << reason;
+    EXPECT_EQ(FolderEntries(dir_.File("half")), whole);
+    EXPECT_FALSE(FileExists(dir_.File("half/.velmora-import-unfinished")));
+    EXPECT_FALSE(FileExists(dir_.File("half/.velmora-123-0.tmp")));
+    EXPECT_NE(ReadBytes(dir_.File("half/0-0.png")), "partial");
+
+    // Marked, but holding a file no import writes; or holding import-like files, unmarked.
+    ASSERT_EQ(::mkdir(dir_.File("mine").c_str(), 0777), 0);
+    WriteBytes(dir_.File("mine/.velmora-import-unfinished"), "");
+    WriteBytes(dir_.File("mine/0-0.png"), "partial");
+    WriteBytes(dir_.File("mine/notes.txt"), "mine");
+    ASSERT_EQ(::mkdir(dir_.File("unmarked").c_str(), 0777), 0);
+    WriteBytes(dir_.File("unmarked/0-0.png"), "mine");
+    for (const char* folder : {"mine", "unmarked"}) {
+        const std::vector<std::string> before = FolderEntries(dir_.File(folder));
+        EXPECT_EQ(Import(Src("hero.sff"), dir_.File(folder), &reason), SffImportResult::Failed);
+        EXPECT_NE(reason.find("the folder is not empty"), std::string::npos) << reason;
+        EXPECT_EQ(FolderEntries(dir_.File(folder)), before);
+    }
+    EXPECT_EQ(ReadBytes(dir_.File("mine/0-0.png")), "partial");
 }
 
 // One thread or four: the same files.
