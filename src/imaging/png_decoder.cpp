@@ -1,6 +1,7 @@
 #include "imaging/png_decoder.h"
 
 #include <png.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ struct Decode {
     // decodes, with no bitmap kept and so no limit but the side's).
     bool keep = true;
     png_bytep row = nullptr;
+    bool indexZeroTransparent = false;
     // What went wrong, when the decode stopped: libpng's message or one of ours.
     char reason[128] = "";
     const std::atomic<bool>* stop = nullptr;
@@ -62,6 +64,50 @@ PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
         .release();
 }
 
+// An indexed image's rows as indices, each row's indices read into the last quarter of its
+// own place in the bitmap and spread out from the left (a pixel's four bytes never reach an
+// index not yet read), looked up in the corrected palette, colour 0 transparent. Called
+// inside DecodeRows's setjmp.
+bool ReadIndexRows(Decode* d, png_uint_32 width, png_uint_32 height, int passes) {
+    png_colorp palette = nullptr;
+    int entries = 0;
+    png_get_PLTE(d->png, d->info, &palette, &entries);
+    png_bytep fileAlpha = nullptr;
+    int alphaCount = 0;
+    png_get_tRNS(d->png, d->info, &fileAlpha, &alphaCount, nullptr);
+    // Blue, green, red (the palette was swapped so), alpha; black past the palette.
+    uint8_t bgra[256][4] = {};
+    for (int i = 0; i < 256; ++i) {
+        if (i < entries) {
+            bgra[i][0] = palette[i].red;
+            bgra[i][1] = palette[i].green;
+            bgra[i][2] = palette[i].blue;
+        }
+        bgra[i][3] = fileAlpha && i < alphaCount ? fileAlpha[i] : 255;
+    }
+    bgra[0][3] = 0;
+    const std::size_t indexAt = std::size_t{width} * 3;
+    if (passes == 1) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(d->png, d->bitmap->TopDownRow(static_cast<int32_t>(y)) + indexAt, nullptr);
+    } else {
+        d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+        if (!d->rows) {
+            NoteReason(d, "not enough memory");
+            return false;
+        }
+        for (png_uint_32 y = 0; y < height; ++y)
+            d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y)) + indexAt;
+        png_read_image(d->png, d->rows);
+    }
+    png_read_end(d->png, nullptr);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        uint8_t* row = d->bitmap->TopDownRow(static_cast<int32_t>(y));
+        for (std::size_t x = 0; x < width; ++x) std::memcpy(row + 4 * x, bgra[row[indexAt + x]], 4);
+    }
+    return true;
+}
+
 // The libpng part, with no C++ object alive across its setjmp: the bitmap lands in
 // d->bitmap. Rows are decoded straight into it, bottom row first in memory, so the image
 // is held once.
@@ -74,9 +120,18 @@ bool DecodeRows(Decode* d) {
     int bitDepth = 0, colorType = 0;
     png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
                  nullptr);
+    // Colour 0 transparent: the indices are read (one byte each) and looked up here, with
+    // the palette as libpng has corrected it, since libpng's own expansion knows only the
+    // file's transparency.
+    const bool byIndex = d->indexZeroTransparent && colorType == PNG_COLOR_TYPE_PALETTE;
     png_set_strip_16(d->png);
-    png_set_gray_to_rgb(d->png);
-    png_set_palette_to_rgb(d->png);  // full expansion: palette, low-bit samples, tRNS to alpha
+    if (byIndex) {
+        // (png_set_gray_to_rgb would expand the palette too.)
+        png_set_packing(d->png);
+    } else {
+        png_set_gray_to_rgb(d->png);
+        png_set_palette_to_rgb(d->png);  // full expansion: palette, low-bit samples, tRNS to alpha
+    }
     png_colorp palette = nullptr;
     int entries = 0;
     if (colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(d->png, d->info, &palette, &entries) &&
@@ -100,7 +155,7 @@ bool DecodeRows(Decode* d) {
     png_get_IHDR(d->png, d->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
                  nullptr);
 
-    const int bitCount = png_get_channels(d->png, d->info) * bitDepth;
+    const int bitCount = byIndex ? 32 : png_get_channels(d->png, d->info) * bitDepth;
     if (!d->keep) {
         if ((bitCount != 24 && bitCount != 32) || width > kMaxSide || height > kMaxSide) {
             NoteReason(d, "larger than 16384 x 16384 pixels");
@@ -129,6 +184,7 @@ bool DecodeRows(Decode* d) {
         NoteReason(d, "not enough memory");
         return false;
     }
+    if (byIndex) return ReadIndexRows(d, width, height, passes);
 
     if (passes == 1) {
         // Row by row straight into the bitmap: no table of row pointers.
@@ -217,9 +273,11 @@ bool PngDecodes(const char* path, std::string* reason, const std::atomic<bool>* 
 }
 
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width, int32_t* height,
-                                             std::string* reason, const std::atomic<bool>* stop) {
+                                             std::string* reason, const std::atomic<bool>* stop,
+                                             bool indexZeroTransparent) {
     Decode d;
     d.stop = stop;
+    d.indexZeroTransparent = indexZeroTransparent;
     const bool ok = RunDecode(&d, path, reason);
     std::unique_ptr<PreviewBitmap> result(d.bitmap);
     if (!ok) return nullptr;

@@ -35,10 +35,13 @@ void BeginPngRead(png_struct* png, png_info* info, std::FILE* file, uint32_t max
 // than 16384 x 16384 pixels or 512 MiB").
 // stop, when given, is read after every row: once it holds true the decode ends as a
 // failure ("stopped"), so a decode nobody waits for any more gives its memory back early.
+// indexZeroTransparent: an indexed image's colour 0 comes out fully transparent (32 bits),
+// as a sprite file's builder treats it, whatever the file's transparency says of it.
 std::unique_ptr<PreviewBitmap> LoadPngBitmap(const char* path, int32_t* width = nullptr,
                                              int32_t* height = nullptr,
                                              std::string* reason = nullptr,
-                                             const std::atomic<bool>* stop = nullptr);
+                                             const std::atomic<bool>* stop = nullptr,
+                                             bool indexZeroTransparent = false);
 
 // Whether the file decodes as LoadPngBitmap would decode it, with the same checks, but row by
 // row into one row's memory and nothing kept: only the side limit applies (16384 pixels, the

@@ -213,6 +213,50 @@ TEST(PngDecoder, GammaFromTheFile) {
     EXPECT_GT(changed, 100);
 }
 
+// Colour 0 transparent: the same colours as the plain decode (gamma, low bit depths,
+// interlacing, the file's own transparency of other entries), colour 0's alpha 0.
+TEST(PngDecoder, IndexZeroTransparentKeepsEveryOtherColour) {
+    TempDir dir;
+    for (const int depth : {1, 4, 8})
+        for (const bool interlaced : {false, true})
+            for (const double gamma : {0.0, 1.0}) {
+                SCOPED_TRACE(std::to_string(depth) + (interlaced ? " interlaced" : "") +
+                             (gamma > 0 ? " gamma 1" : ""));
+                PngContent s;
+                s.width = 13;
+                s.height = 5;
+                s.colorType = PNG_COLOR_TYPE_PALETTE;
+                s.bitDepth = depth;
+                s.interlaced = interlaced;
+                s.gamma = gamma;
+                const int colours = 1 << depth;
+                for (int i = 0; i < colours; ++i)
+                    s.palette.insert(s.palette.end(), {uint8_t(i * 37 + 3), uint8_t(i * 11 + 100),
+                                                       uint8_t(250 - i)});
+                if (depth > 1) s.trnsAlpha = {255, 255, 128};  // entry 2 half transparent
+                for (int k = 0; k < 65; ++k) s.samples.push_back(uint16_t((k * 7) % colours));
+                WritePng(dir.File("p.png"), s);
+                const auto plain = LoadPngBitmap(dir.File("p.png").c_str());
+                const auto zero = LoadPngBitmap(dir.File("p.png").c_str(), nullptr, nullptr,
+                                                nullptr, nullptr, true);
+                ASSERT_NE(plain, nullptr);
+                ASSERT_NE(zero, nullptr);
+                ASSERT_EQ(zero->bitCount(), 32);
+                const int step = plain->bitCount() / 8;
+                for (int y = 0; y < 5; ++y)
+                    for (int x = 0; x < 13; ++x) {
+                        const int index = s.samples[std::size_t(y * 13 + x)];
+                        const uint8_t* want = plain->TopDownRow(y) + x * step;
+                        const uint8_t* got = zero->TopDownRow(y) + x * 4;
+                        EXPECT_EQ(got[0], want[0]) << x << "," << y;
+                        EXPECT_EQ(got[1], want[1]) << x << "," << y;
+                        EXPECT_EQ(got[2], want[2]) << x << "," << y;
+                        const int alpha = index == 0 ? 0 : step == 4 ? want[3] : 255;
+                        EXPECT_EQ(got[3], alpha) << x << "," << y << " index " << index;
+                    }
+            }
+}
+
 TEST(PngDecoder, BadInputGivesNoBitmapAndLeavesTheSizesAlone) {
     TempDir dir;
     const std::string good = PngBytes(Make(PNG_COLOR_TYPE_RGB_ALPHA, 8, 40, 40));

@@ -15,11 +15,12 @@ PreviewLoader::~PreviewLoader() {
     if (worker_.joinable()) worker_.join();
 }
 
-uint64_t PreviewLoader::request(const std::string& path) {
+uint64_t PreviewLoader::request(const std::string& path, bool indexZeroTransparent) {
     const uint64_t id = ++issued_;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         nextPath_ = path;
+        nextZeroTransparent_ = indexZeroTransparent;
         nextRequest_ = id;
         newest_ = id;
         stale_ = true;  // the decode in progress, if any, is for an older request
@@ -47,18 +48,20 @@ void PreviewLoader::work() {
     for (;;) {
         std::string path;
         uint64_t id = 0;
+        bool zeroTransparent = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return quit_ || nextRequest_ != 0; });
             if (quit_) return;
             path = std::move(nextPath_);
+            zeroTransparent = nextZeroTransparent_;
             id = nextRequest_;
             nextRequest_ = 0;
             stale_ = false;
             ++begun_;
         }
         std::unique_ptr<PreviewBitmap> bitmap =
-            LoadPngBitmap(path.c_str(), nullptr, nullptr, nullptr, &stale_);
+            LoadPngBitmap(path.c_str(), nullptr, nullptr, nullptr, &stale_, zeroTransparent);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++finished_;

@@ -28,8 +28,9 @@ public:
     PreviewLoader(const PreviewLoader&) = delete;
     PreviewLoader& operator=(const PreviewLoader&) = delete;
 
-    // Decodes path; returns the request's number.
-    uint64_t request(const std::string& path);
+    // Decodes path (an indexed image's colour 0 transparent when asked); returns the
+    // request's number.
+    uint64_t request(const std::string& path, bool indexZeroTransparent = false);
     // No request counts any more: nothing is delivered until the next one.
     void dropAll();
     // A request whose result has not been delivered yet.
@@ -51,6 +52,7 @@ private:
     std::condition_variable wake_;
     // Guarded by mutex_.
     std::string nextPath_;
+    bool nextZeroTransparent_ = false;
     uint64_t nextRequest_ = 0;  // 0: nothing to start
     uint64_t newest_ = 0;       // requests older than this are dropped
     uint64_t doneRequest_ = 0;

@@ -535,8 +535,9 @@ void SffTab::createNudgeKeys() {
                                                     : QKeyCombination(Qt::ALT, n.key);
             const QKeySequence sequence(combination);
             auto* shortcut = new QShortcut(sequence, this);
-            // Anywhere on the tab, the focus staying where it is.
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            // Anywhere in the window while the tab is in front (the tab bar focused after
+            // Ctrl+Tab too, whose arrows would switch tabs), the focus staying where it is.
+            shortcut->setContext(Qt::WindowShortcut);
             const int dx = n.dx * ten, dy = n.dy * ten;
             connect(shortcut, &QShortcut::activated, this, [this, dx, dy] {
                 RunGuarded(prompts_, [this, dx, dy] { nudgeAxis(dx, dy); });
@@ -607,6 +608,9 @@ void SffTab::pinReference() {
 }
 
 void SffTab::updateReference(int edited, bool redraw) {
+    // With a reference on, indexed pictures' colour 0 is see-through, as a build makes it:
+    // the reference shows through the edited sprite's background.
+    preview_.setIndexZeroTransparent(preferences_.reference() != Preferences::Reference::Off);
     int row = -1;
     switch (preferences_.reference()) {
         case Preferences::Reference::Off:
@@ -632,10 +636,11 @@ void SffTab::updateReference(int edited, bool redraw) {
     if (path != referencePath_ || !referenceBitmap_) {
         referencePath_ = path;
         // The picture the preview shows now is often the one wanted (the sprite before).
-        if (preview_.sprite() && preview_.spritePath() == path)
+        if (preview_.sprite() && preview_.spritePath() == path && preview_.spriteZeroTransparent())
             referenceBitmap_ = preview_.sharedSprite();
         else
-            referenceBitmap_ = LoadPngBitmap(path.c_str());
+            referenceBitmap_ =
+                LoadPngBitmap(path.c_str(), nullptr, nullptr, nullptr, nullptr, true);
     }
     const int opacity = preferences_.referenceOpacity();
     preview_.setReference(
@@ -651,11 +656,32 @@ void SffTab::followPinnedRecord() {
         if (preferences_.reference() != Preferences::Reference::Off || referenceRow_ >= 0)
             updateReference(sprites_->editedIndex(), true);
     };
-    connect(&document_, &ProjectDocument::recordsInserted, this,
-            [this, refresh](RecordKind kind, int first, int last) {
+    connect(
+        &document_, &ProjectDocument::recordsInserted, this,
+        [this, refresh](RecordKind kind, int first, int last) {
+            if (kind != RecordKind::Sprite) return;
+            if (pinnedRow_ >= first) pinnedRow_ += last - first + 1;
+            if (lostPin_.row >= first && lostPin_.row <= last) {
+                SpriteRecord back{};
+                if (store().GetSprite(lostPin_.row, &back) == 1 &&
+                    // The fields; where its name lies in the store may differ.
+                    std::memcmp(&back, &lostPin_.record, offsetof(SpriteRecord, padding)) == 0 &&
+                    WholeName(store(), 0, lostPin_.row) == lostPin_.name)
+                    pinnedRow_ = lostPin_.row;
+                lostPin_.row = -1;
+            }
+            refresh();
+        });
+    // The pinned record, kept as it goes, to know it again should it come back.
+    connect(&document_, &ProjectDocument::recordsAboutToBeRemoved, this,
+            [this](RecordKind kind, int first, int last) {
                 if (kind != RecordKind::Sprite) return;
-                if (pinnedRow_ >= first) pinnedRow_ += last - first + 1;
-                refresh();
+                lostPin_.row = -1;
+                if (pinnedRow_ < first || pinnedRow_ > last ||
+                    store().GetSprite(pinnedRow_, &lostPin_.record) != 1)
+                    return;
+                lostPin_.row = pinnedRow_;
+                lostPin_.name = WholeName(store(), 0, pinnedRow_);
             });
     connect(&document_, &ProjectDocument::recordsRemoved, this,
             [this, refresh](RecordKind kind, int first, int last) {
@@ -663,7 +689,7 @@ void SffTab::followPinnedRecord() {
                 if (pinnedRow_ > last)
                     pinnedRow_ -= last - first + 1;
                 else if (pinnedRow_ >= first)
-                    pinnedRow_ = -1;  // its record is gone
+                    pinnedRow_ = -1;  // its record is gone, until it comes back
                 refresh();
             });
     connect(&document_, &ProjectDocument::recordMoved, this,
@@ -684,6 +710,7 @@ void SffTab::followPinnedRecord() {
             });
     connect(&document_, &ProjectDocument::projectReplaced, this, [this, refresh] {
         pinnedRow_ = -1;
+        lostPin_.row = -1;
         refresh();
     });
     connect(&preferences_, &Preferences::referenceChanged, this, refresh);

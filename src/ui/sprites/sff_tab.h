@@ -155,6 +155,13 @@ private:
     // Nudges of the same showing of a sprite join one step: a new showing, a new key.
     int nudgeKey_ = 0;
     int pinnedRow_ = -1;
+    // The pinned record while it is deleted (row -1: none): put back where it was, the pin
+    // follows it again (an Undo of the delete).
+    struct LostPin {
+        int row = -1;
+        SpriteRecord record{};
+        std::string name;
+    } lostPin_;
     int referenceRow_ = -1;  // the row drawn under the edited sprite, -1: none
     std::function<ProjectHeader()> optionsSource_;
     bool showingFields_ = false;  // showSprite fills the fields: no build for each

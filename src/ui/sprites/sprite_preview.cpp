@@ -108,7 +108,8 @@ bool SpritePreview::loadImage(const std::string& path, bool forgetOnFailure) {
 
 bool SpritePreview::load(const std::string& path, bool forgetOnFailure, bool keepWhileDecoding) {
     bool exists = false;
-    const FileIdentity identity = Identify(path, &exists);
+    FileIdentity identity = Identify(path, &exists);
+    identity.zeroTransparent = zeroTransparent_;
     seen_ = identity;
     if (exists) {
         if (sprite_ && identity == loaded_) {  // already shown, unchanged
@@ -131,7 +132,7 @@ bool SpritePreview::load(const std::string& path, bool forgetOnFailure, bool kee
                 setSprite(nullptr);
                 loaded_ = FileIdentity{};
             }
-            loader_->request(path);
+            loader_->request(path, zeroTransparent_);
             if (!showsLoading_) loadingTimer_->start();
             return false;
         }
@@ -142,7 +143,7 @@ bool SpritePreview::load(const std::string& path, bool forgetOnFailure, bool kee
     std::unique_ptr<PreviewBitmap> decoded;
     if (exists) {
         ++decodes_;
-        decoded = LoadPngBitmap(path.c_str());
+        decoded = LoadPngBitmap(path.c_str(), nullptr, nullptr, nullptr, nullptr, zeroTransparent_);
     }
     if (!decoded) {
         if (forgetOnFailure) {
@@ -160,7 +161,9 @@ void SpritePreview::reloadFollowed() {
     const std::string& path = follower_->path();
     if (path.empty()) return;
     bool exists = false;
-    if (Identify(path, &exists) == seen_) return;  // not changed after all
+    FileIdentity now = Identify(path, &exists);
+    now.zeroTransparent = zeroTransparent_;
+    if (now == seen_) return;  // not changed after all
     // What the disk holds now replaces the picture; a file that went away leaves the
     // preview as a failed load leaves it.
     load(path, true, true);
@@ -220,6 +223,18 @@ void SpritePreview::setReference(std::shared_ptr<const PreviewBitmap> bitmap, in
     int32_t fx, fy;
     currentAxis(&fx, &fy);
     draw(fx, fy);
+}
+
+void SpritePreview::setIndexZeroTransparent(bool on) {
+    if (on == zeroTransparent_) return;
+    zeroTransparent_ = on;
+    const std::string path = follower_->path();
+    if (path.empty() || (!sprite_ && !loader_->waiting())) return;
+    // The shown picture again, decoded the new way (kept while a large one decodes).
+    if (!load(path, true, true)) return;
+    int32_t ax, ay;
+    currentAxis(&ax, &ay);
+    draw(ax, ay);
 }
 
 bool SpritePreview::decoding() const { return loader_->waiting(); }

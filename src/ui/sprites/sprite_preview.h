@@ -80,6 +80,8 @@ public:
     // the file it came from (empty while none).
     std::shared_ptr<const PreviewBitmap> sharedSprite() const { return sprite_; }
     const std::string& spritePath() const { return loaded_.path; }
+    // Whether the sprite shown was decoded with its colour 0 transparent.
+    bool spriteZeroTransparent() const { return loaded_.zeroTransparent; }
 
     // The reference sprite, drawn under the edited one with its own axis on the origin at
     // the same zoom (see CanvasUnderlay), and label in the preview's lower-left corner.
@@ -87,6 +89,10 @@ public:
     void setReference(std::shared_ptr<const PreviewBitmap> bitmap, int32_t ax, int32_t ay,
                       int opacityPercent, const QString& label, bool redraw = true);
     const QString& referenceLabel() const { return referenceLabel_; }
+    // Indexed pictures decode with their colour 0 transparent (as a build treats it), so
+    // that a reference shows through it; a change decodes the shown picture again.
+    void setIndexZeroTransparent(bool on);
+    bool indexZeroTransparent() const { return zeroTransparent_; }
 
     // The sprite as it will be built, drawn in place of the file's picture: its colour 0
     // transparent, its top-left corner (cropX, cropY) image pixels right of and below the
@@ -169,9 +175,12 @@ private:
         std::string path;
         unsigned long long device = 0, inode = 0;
         long long size = -1, modifiedNs = 0, changedNs = 0;
+        // Decoded with an indexed image's colour 0 transparent.
+        bool zeroTransparent = false;
         bool operator==(const FileIdentity& o) const {
             return path == o.path && device == o.device && inode == o.inode && size == o.size &&
-                   modifiedNs == o.modifiedNs && changedNs == o.changedNs;
+                   modifiedNs == o.modifiedNs && changedNs == o.changedNs &&
+                   zeroTransparent == o.zeroTransparent;
         }
     } loaded_, pending_;
     // The followed file as the last load saw it (an empty path: it was not there).
@@ -179,6 +188,7 @@ private:
     bool reloading_ = false;
     bool pendingForget_ = false;
     int64_t inlineDecodePixels_ = int64_t{1} << 20;
+    bool zeroTransparent_ = false;
     PreviewLoader* loader_ = nullptr;
     FileFollower* follower_ = nullptr;
     bool dragActive_ = false;

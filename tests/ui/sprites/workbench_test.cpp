@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -281,6 +283,17 @@ TEST_F(WorkbenchTest, AltAndTheArrowsNudgeTheAxisOnlyOnceTurnedOn) {
     EXPECT_EQ(document.history()->index(), twoSteps - 1) << "the second step came to nothing";
     EXPECT_EQ(Stored(0).axisX, 2);
 
+    // With the tab bar focused (Ctrl+Tab brought the tab to the front), Alt and an arrow
+    // still nudge, and the SFF tab stays in front.
+    auto* tabs = Child<QTabWidget>(form.get(), "tabWidget");
+    tabs->tabBar()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tabs->tabBar());
+    Press(QKeySequence(Qt::ALT | Qt::Key_Right));
+    EXPECT_EQ(tabs->currentWidget(), sff);
+    EXPECT_EQ(Stored(0).axisX, 1);
+    Press(QKeySequence(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(Stored(0).axisX, 2);
+
     // Turned off again, the keys are the fields' once more.
     nudge->trigger();
     axisX->setFocus();
@@ -334,11 +347,65 @@ TEST_F(WorkbenchTest, TheReferenceSpriteLiesUnderTheEditedOneByItsOwnAxis) {
     EXPECT_EQ(at(1), UnderlayColour(30, 0, 99, 75));
     EXPECT_TRUE(Child<QAction>(form.get(), "referencePinAction")->isChecked());
 
+    // The pinned sprite deleted and the delete undone: the pin follows it back.
+    ClickRow(list, 1);
+    QTest::mouseClick(Child<QToolButton>(sff, "deleteButton"), Qt::LeftButton);
+    EXPECT_EQ(sff->pinnedReference(), -1);
+    document.undo();
+    EXPECT_EQ(sff->pinnedReference(), 1);
+    ClickRow(list, 2);
+    EXPECT_EQ(at(1), UnderlayColour(30, 0, 99, 75));
+    EXPECT_EQ(preview->referenceLabel(), "Reference: 0,0 (75 %)");
+
     // Off: nothing under the sprite, no line.
     Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     EXPECT_EQ(form->preferences().reference(), Preferences::Reference::Off);
     EXPECT_EQ(at(1), white);
     EXPECT_TRUE(preview->referenceLabel().isEmpty());
+}
+
+// Indexed sprites whose colour 0 is their background and that have no transparency chunk:
+// with a reference on, colour 0 is see-through in the edited sprite and in the reference, as
+// a build treats it; off, the picture is drawn opaque as before.
+TEST_F(WorkbenchTest, AnIndexedSpritesColourZeroLetsTheReferenceShow) {
+    PngContent png;
+    png.width = png.height = 6;
+    png.colorType = 3;  // indexed, no tRNS
+    for (int i = 0; i < 256; ++i) png.palette.insert(png.palette.end(), {uint8_t(200), 5, 5});
+    png.palette[3 * 7 + 0] = 40;  // colour 7: (40, 5, 5)
+    png.samples.assign(36, 0);
+    png.samples[4] = 7;  // (4, 0): off the axis crosshair
+    WritePng(dir.File("indexed.png"), png);
+    png.samples.assign(36, 0);
+    png.samples[0] = 7;  // top-left corner: (0, 0)
+    WritePng(dir.File("indexed2.png"), png);
+    auto* list = Child<RecordListView>(sff, "spriteList");
+    ClickRow(list, 1);
+    Child<QLineEdit>(sff, "fileEdit")->setText(QString::fromStdString(dir.File("indexed.png")));
+    ClickRow(list, 2);
+    Child<QLineEdit>(sff, "fileEdit")->setText(QString::fromStdString(dir.File("indexed2.png")));
+    ClickRow(list, 1);
+    ClickRow(list, 2);
+    // Both at axis 5,5: image pixel (x, y) at origin + (x - 5, y - 5); column 5 and row 5
+    // are the crosshair's.
+    auto at = [this](int x, int y) {
+        return preview->canvas().pixel(preview->originX() + x - 5, preview->originY() + y - 5);
+    };
+    const uint32_t background = 0xFFC80505u, seven = 0xFF280505u, white = 0xFFFFFFFFu;
+    EXPECT_EQ(at(0, 0), seven);
+    EXPECT_EQ(at(4, 0), background) << "off: colour 0 drawn as it is";
+
+    Child<QAction>(form.get(), "referencePreviousAction")->trigger();
+    EXPECT_EQ(at(0, 0), seven);
+    EXPECT_EQ(at(4, 0), UnderlayColour(40, 5, 5, 50)) << "the reference through colour 0";
+    EXPECT_EQ(at(2, 2), white) << "colour 0 of both: the background";
+    ClickRow(list, 1);
+    ClickRow(list, 2);
+    EXPECT_EQ(at(4, 0), UnderlayColour(40, 5, 5, 50)) << "walking down the list too";
+
+    Press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    EXPECT_EQ(at(4, 0), background);
+    EXPECT_EQ(at(2, 2), background);
 }
 
 TEST_F(WorkbenchTest, ShowAsBuiltShowsWhatTheMakerWouldStoreAndFollowsTheEdits) {
