@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <atomic>
 #include <thread>
@@ -36,7 +37,17 @@ SffImportResult RunSffImport(QWidget* parent, const std::string& sffPath, const 
     progress.setAutoReset(false);
     progress.setMinimumDuration(minimumDurationMs);
     progress.setValue(0);
-    QObject::connect(&progress, &QProgressDialog::canceled, [&control] { control.cancel = true; });
+    // Cancel says at once that it was heard, and the dialog stays until the import has
+    // removed what it wrote (QProgressDialog would hide at once, showing nothing meanwhile).
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &progress);
+    progress.setCancelButton(cancel);
+    // (QProgressDialog makes that connection by name.)
+    QObject::disconnect(&progress, SIGNAL(canceled()), &progress, SLOT(cancel()));
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] {
+        control.cancel = true;
+        progress.setLabelText(QStringLiteral("Cancelling\u2026"));
+        cancel->setEnabled(false);
+    });
 
     // Until the dialog shows, the window paints but takes no input (a click or key waits
     // until the import has ended); once it shows, it is modal and has the Cancel button.

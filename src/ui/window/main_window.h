@@ -59,6 +59,7 @@ public:
     OptionsTab* optionsTab() const { return optionsTab_; }
     Preferences& preferences() const { return *preferences_; }
     SplashScreen* splash() const;
+    WindowSettings& windowSettings() { return *settings_; }
     SpritePreview* preview() const { return preview_; }
 
     // "&Undo" and "&Redo": the fields the user changed are committed first (a step of

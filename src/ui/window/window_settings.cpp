@@ -11,8 +11,10 @@
 #include "model/project_layout.h"
 #include "platform/profile_file.h"
 #include "platform/utf8_cut.h"
+#include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/settings/preferences.h"
+#include "ui/widgets/text_codec.h"
 #include "ui/window/recent_projects.h"
 #include "ui/window/splash_screen.h"
 
@@ -78,7 +80,16 @@ void WindowSettings::load() {
     preferences_.setPngListDoubleClickChoice(
         FitItemIndex(file.ReadInt("Option", "SprPngListDblClick", 0)));
     preferences_.setCommonFolder(ReadText(file, "Path", "CommonFolder"));
-    preferences_.setToolPath(ReadText(file, "Path", "Sprmake2"));
+    // No tool path at all: the maker that comes with the editor. A key that is there, empty
+    // or not, is kept as it is. (A value is one line: it never holds a line feed.)
+    if (file.ReadString("Path", "Sprmake2", "\n") == "\n") {
+        if (!bundledSet_)
+            bundledMaker_ =
+                ToStdBytes(OptionsTab::spriteMakerFor(QCoreApplication::applicationDirPath()));
+        preferences_.setToolPath(bundledMaker_);
+    } else {
+        preferences_.setToolPath(ReadText(file, "Path", "Sprmake2"));
+    }
     preferences_.setEighthAxisOrigin(file.ReadInt("Option", "Disp1/8Axis", 0) != 0);
     // The workbench's own section; a zoom that is no step stays at 1.
     preferences_.setZoom(file.ReadInt(kWorkbench, "Zoom", 1));

@@ -26,6 +26,12 @@ public:
     // Reads the settings into the window and the Options tab and commits the Project tab;
     // with the splash asked for, shows it and keeps the whole thread at least 1500 ms.
     void load();
+    // The sprite-file maker that comes with the editor, whose path a settings file without
+    // a tool path gives the field (a first start, or a file from before the maker); by
+    // default looked for beside the program. Set before load().
+    void setBundledSpriteMaker(std::string path) {
+        bundledMaker_ = std::move(path), bundledSet_ = true;
+    }
     // Writes the window's size, the Options tab and the recent projects. A file that cannot be
     // written is no reason to keep the program open: nothing is reported.
     void store();
@@ -46,5 +52,7 @@ private:
     Preferences& preferences_;
     RecentProjects& recent_;
     std::string startupFolder_;
+    std::string bundledMaker_;
+    bool bundledSet_ = false;
     std::unique_ptr<SplashScreen> splash_;
 };

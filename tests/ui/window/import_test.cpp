@@ -195,6 +195,10 @@ TEST_F(ImportTest, CancelInTheProgressDialogLeavesNothing) {
             EXPECT_TRUE(form->isVisible());
             QTest::mouseClick(cancel, Qt::LeftButton);
             clicked = true;
+            // Heard at once: the dialog stays, says so and takes no second click.
+            EXPECT_TRUE(progress->isVisible());
+            EXPECT_EQ(progress->labelText(), QStringLiteral("Cancelling\u2026"));
+            EXPECT_FALSE(cancel->isEnabled());
         }
     });
     watch.start(5);

@@ -52,6 +52,37 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndWritesAllKeysOnClose) {
     EXPECT_EQ(ReadBytes(dir.File("Velmora.ini")), AllDefaults(form.get()));
 }
 
+// A settings file without a tool path (a first start, or one written before the maker
+// existed) starts the field with the maker that comes with the editor; one that holds the
+// key, empty or not, keeps it.
+TEST_F(MainWindowTest, WithoutAToolPathTheFieldStartsWithTheBundledMaker) {
+    const struct {
+        const char* what;
+        std::string file;  // "" for no file at all
+        const char* shown;
+    } cases[] = {
+        {"first start", "", "/opt/velmora/bin/velmora-sffmake"},
+        {"a file from before the maker", "[Path]\r\nCommonFolder=/c/\r\n",
+         "/opt/velmora/bin/velmora-sffmake"},
+        {"the key, empty", "[Path]\r\nSprmake2=\r\n", ""},
+        {"the key, a tool", "[Path]\r\nSprmake2=/opt/sprmake2\r\n", "/opt/sprmake2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(dir.File("Velmora.ini").c_str());
+        if (!c.file.empty()) WriteBytes(dir.File("Velmora.ini"), c.file);
+        Start(false);
+        form->windowSettings().setBundledSpriteMaker("/opt/velmora/bin/velmora-sffmake");
+        form->show();
+        EXPECT_EQ(Child<QLineEdit>(form->optionsTab(), "toolPathEdit")->text(), c.shown);
+        EXPECT_TRUE(RequestClose());
+        EXPECT_NE(
+            ReadBytes(dir.File("Velmora.ini")).find(std::string("Sprmake2=") + c.shown + "\r\n"),
+            std::string::npos);
+        DestroyWindow();
+    }
+}
+
 TEST_F(MainWindowTest, ASettingsFileThatIsNoFileStartsWithDefaultsAndStaysAsItIs) {
     // A FIFO would hang the start, a link to /dev/zero would fill the memory, a file past
     // 1 MiB is none this program wrote: each starts with the defaults and is left alone.
