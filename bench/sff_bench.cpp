@@ -237,13 +237,18 @@ void WalkDown(benchmark::State& state, Preferences::Reference reference) {
     }
     e.window->preferences().setReference(Preferences::Reference::Off);
 }
-// Selecting in turn two sprites of 1024 x 1024 indexed files (each selection decodes), with
-// a palette for them, as the file's picture or as it will be built. Target: as built at most
-// 1.5x the plain preview.
+// Selecting in turn two sprites of indexed files of side x side pixels (each selection
+// decodes), with a palette for them among `palettes` palettes of the project, as the file's
+// picture or as it will be built. Target: as built at most 1.5x the plain preview, whatever
+// the project's size: the build reads only the sprite's own palette, and a sprite of more
+// than a megapixel builds off the window's thread as it decodes off it.
 void SelectIndexed(benchmark::State& state, bool asBuilt) {
+    const int side = static_cast<int>(state.range(0));
+    const int palettes = static_cast<int>(state.range(1));
     Editor& e = FreshEditor(state);
     const std::string act = kFolder + "/bench.act";
-    const std::string files[] = {kFolder + "/pal1024_a.png", kFolder + "/pal1024_b.png"};
+    const std::string tag = "/pal" + std::to_string(side) + "_";
+    const std::string files[] = {kFolder + tag + "a.png", kFolder + tag + "b.png"};
     if (!std::filesystem::exists(files[1])) {
         std::string colours;
         for (int i = 0; i < 256; ++i) colours += {char(i), char(255 - i), char(i / 2)};
@@ -254,13 +259,13 @@ void SelectIndexed(benchmark::State& state, bool asBuilt) {
         }
         for (int k = 0; k < 2; ++k) {
             PngContent c;
-            c.width = c.height = 1024;
+            c.width = c.height = side;
             c.colorType = PNG_COLOR_TYPE_PALETTE;
             c.palette.assign(colours.begin(), colours.end());
-            c.samples.resize(std::size_t(1024) * 1024);
-            for (int y = 0; y < 1024; ++y)
-                for (int x = 0; x < 1024; ++x)
-                    c.samples[std::size_t(y) * 1024 + x] =
+            c.samples.resize(std::size_t(side) * std::size_t(side));
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    c.samples[std::size_t(y) * std::size_t(side) + std::size_t(x)] =
                         uint16_t((x / 7 + y / 5 + k * 17) & 0xFF);
             WritePng(files[k], c);
         }
@@ -268,8 +273,14 @@ void SelectIndexed(benchmark::State& state, bool asBuilt) {
     auto project = std::make_unique<Velmora_Data>();
     PaletteRecord p;
     std::memset(&p, 0, sizeof p);
-    p.group = p.number = 1;
     p.lastColor = 255;
+    // The sprites' palette 1,1 last, among palettes of other numbers.
+    for (int k = 1; k < palettes; ++k) {
+        p.group = 2;
+        p.number = static_cast<int16_t>(k);
+        project->AddPalette(&p, act.c_str());
+    }
+    p.group = p.number = 1;
     project->AddPalette(&p, act.c_str());
     SpriteRecord r;
     std::memset(&r, 0, sizeof r);
@@ -285,15 +296,26 @@ void SelectIndexed(benchmark::State& state, bool asBuilt) {
     for (auto _ : state) {
         e.Select(which ^= 1);
         WaitForPicture(e.window->preview());
+        while (e.tab->buildPending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
     }
     if (asBuilt && !e.window->preview()->built()) state.SkipWithError("nothing was built");
     e.window->preferences().setShowAsBuilt(false);
 }
-void BM_SelectIndexed1024(benchmark::State& state) { SelectIndexed(state, false); }
-BENCHMARK(BM_SelectIndexed1024)->Unit(benchmark::kMillisecond);
-void BM_SelectIndexed1024AsBuilt(benchmark::State& state) { SelectIndexed(state, true); }
-BENCHMARK(BM_SelectIndexed1024AsBuilt)->Unit(benchmark::kMillisecond);
+void BM_SelectIndexed(benchmark::State& state) { SelectIndexed(state, false); }
+void BM_SelectIndexedAsBuilt(benchmark::State& state) { SelectIndexed(state, true); }
+// {side, palettes}: the plain selection is the anchor of each as-built figure.
+BENCHMARK(BM_SelectIndexed)
+    ->Args({1024, 1})
+    ->Args({1024, 1000})
+    ->Args({4096, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectIndexedAsBuilt)
+    ->Args({1024, 1})
+    ->Args({1024, 1000})
+    ->Args({4096, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WalkDownFrames(benchmark::State& state) { WalkDown(state, Preferences::Reference::Off); }
 BENCHMARK(BM_WalkDownFrames)->Unit(benchmark::kMillisecond);

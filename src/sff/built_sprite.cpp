@@ -1,6 +1,7 @@
 #include "sff/built_sprite.h"
 
 #include <cstring>
+#include <memory>
 
 #include "export/definition_text.h"
 #include "model/velmora_data.h"
@@ -47,12 +48,18 @@ std::string AboutTheSprite(std::string message, const Definition& definition) {
 
 }  // namespace
 
-BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
-                               const std::string& fileName, const std::string& projectPath,
-                               const ProjectHeader* options, bool storedRaw) {
-    BuiltSprite built;
-    // The project with this one sprite: its options, folder and every palette.
-    Velmora_Data one;
+SpriteBuildInput::SpriteBuildInput() = default;
+SpriteBuildInput::~SpriteBuildInput() = default;
+SpriteBuildInput::SpriteBuildInput(SpriteBuildInput&&) noexcept = default;
+SpriteBuildInput& SpriteBuildInput::operator=(SpriteBuildInput&&) noexcept = default;
+
+SpriteBuildInput TakeProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
+                                   const std::string& fileName, const std::string& projectPath,
+                                   const ProjectHeader* options, bool storedRaw) {
+    SpriteBuildInput input;
+    input.projectPath = projectPath;
+    input.project = std::make_unique<Velmora_Data>();
+    Velmora_Data& one = *input.project;
     ProjectHeader header;
     if (options)
         header = *options;
@@ -62,16 +69,40 @@ BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sp
     header.sprDetectDuplicates = 0;
     if (storedRaw) header.compress5 = header.compress8 = 0;
     one.CopyOptions(&header);
-    for (int i = 0; i < store.GetPaletteCount(); ++i) {
-        PaletteRecord palette;
-        if (store.GetPalette(i, &palette) != 1) continue;
-        one.AddPalette(&palette, WholeName(store, 1, i).c_str());
+    // Only the palette the sprite uses: the last of its pair, which the build gives it (every
+    // palette comes before the sprites in the definition).
+    if (sprite.palGroup != -1) {
+        for (int i = store.GetPaletteCount() - 1; i >= 0; --i) {
+            PaletteRecord palette;
+            if (store.GetPalette(i, &palette) != 1 || palette.group != sprite.palGroup ||
+                palette.number != sprite.palNumber)
+                continue;
+            if (one.AddPalette(&palette, WholeName(store, 1, i).c_str()) != 1)
+                input.problem = "the sprite cannot be held (no memory)";
+            break;
+        }
     }
     SpriteRecord record = sprite;
-    if (one.AddSprite(&record, fileName.c_str()) != 1) {
-        built.problem = "the sprite cannot be held (no memory)";
+    if (one.AddSprite(&record, fileName.c_str()) != 1)
+        input.problem = "the sprite cannot be held (no memory)";
+    return input;
+}
+
+BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
+                               const std::string& fileName, const std::string& projectPath,
+                               const ProjectHeader* options, bool storedRaw) {
+    return BuildTakenSprite(
+        TakeProjectSprite(store, sprite, fileName, projectPath, options, storedRaw));
+}
+
+BuiltSprite BuildTakenSprite(const SpriteBuildInput& input) {
+    BuiltSprite built;
+    if (!input.problem.empty() || !input.project) {
+        built.problem = input.problem.empty() ? "nothing to build" : input.problem;
         return built;
     }
+    const Velmora_Data& one = *input.project;
+    const std::string& projectPath = input.projectPath;
     const DefinitionText text = BuildDefinitionText(one, projectPath);
     if (!text.problem().empty()) {
         built.problem = text.problem();
@@ -100,7 +131,7 @@ BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sp
         built.problem = AboutTheSprite(WithoutPlace(error, definitionPath), definition);
         return built;
     }
-    if (storedRaw && content.sprites.size() == 1 && content.sprites[0].format == kSffRaw) {
+    if (content.sprites.size() == 1 && content.sprites[0].format == kSffRaw) {
         // Raw data is the pixels themselves: taken as they are, without the trip through a
         // file's bytes (the same pixels, as the tests show, at a fraction of the copying).
         const SffSpriteNode& node = content.sprites[0];

@@ -4,6 +4,7 @@
 // rules, written as a sprite file in memory and read back as any reader reads it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,35 @@ struct BuiltSprite {
     std::vector<uint8_t> colours;  // its palette: red, green, blue, 0 a colour
 };
 
-// sprite with its file name as the fields hold them, built with the store's palettes and
-// options (or those of options, when given: the header image a commit of the Project tab
-// would store); projectPath (may be empty) places the definition, as the export would, for
-// names relative to it. storedRaw: both depths stored uncompressed, which gives the same
-// pixels, palette, size and axis without the cost of compressing them.
+// What a build of one sprite needs of the project, taken from the store at once (the options,
+// the folder, the one palette the sprite uses, the sprite): built later, on any thread, while
+// the store goes on changing.
+struct SpriteBuildInput {
+    SpriteBuildInput();
+    ~SpriteBuildInput();
+    SpriteBuildInput(SpriteBuildInput&&) noexcept;
+    SpriteBuildInput& operator=(SpriteBuildInput&&) noexcept;
+
+    std::string problem;  // the sprite could not even be taken (no memory)
+    std::string projectPath;
+    std::unique_ptr<Velmora_Data> project;  // the options, the palette and the sprite
+};
+
+// sprite with its file name as the fields hold them, with the store's options (or those of
+// options, when given: the header image a commit of the Project tab would store) and the
+// palette it uses (the last of its pair, as a build gives it; none for its own palette);
+// projectPath (may be empty) places the definition, as the export would, for names relative
+// to it. storedRaw: both depths stored uncompressed, which gives the same pixels, palette,
+// size and axis without the cost of compressing them.
+SpriteBuildInput TakeProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
+                                   const std::string& fileName, const std::string& projectPath,
+                                   const ProjectHeader* options = nullptr, bool storedRaw = false);
+
+// The sprite built through the export's definition, the build rules, the writer and the
+// reader; reads its file.
+BuiltSprite BuildTakenSprite(const SpriteBuildInput& input);
+
+// Both at once.
 BuiltSprite BuildProjectSprite(const Velmora_Data& store, const SpriteRecord& sprite,
                                const std::string& fileName, const std::string& projectPath,
                                const ProjectHeader* options = nullptr, bool storedRaw = false);

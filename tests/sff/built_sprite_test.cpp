@@ -172,3 +172,27 @@ TEST_F(BuiltSpriteTest, AWarningOfTheBuilderComesAlong) {
     EXPECT_EQ(built.warning.find("warning:"), std::string::npos) << built.warning;
     EXPECT_EQ(built.width, 4);
 }
+
+// Only the palette the sprite uses is read: other palettes' files (here one that is gone) do
+// not matter, and of two palettes of one pair the last, which the build gives it, is used.
+TEST_F(BuiltSpriteTest, OnlyThePaletteTheSpriteUsesIsRead) {
+    Options(true);
+    AddPalette(1, 1, 0, 31);
+    AddPalette(1, 1, 0, 255);  // the same pair again: this one is the sprite's
+    PaletteRecord gone;
+    std::memset(&gone, 0, sizeof gone);
+    gone.group = 3;
+    gone.lastColor = 255;
+    ASSERT_EQ(store.AddPalette(&gone, dir.File("gone.act").c_str()), 1);
+    const SpriteRecord sprite = Sprite(1, 1, 255, 255);
+    const BuiltSprite built = BuildProjectSprite(store, sprite, dir.File("stand.png"), project);
+    EXPECT_EQ(built.problem, "");
+    EXPECT_EQ(built.colours.size(), 256u * 4) << "the 256-colour palette, the last of 1,1";
+    // Taken once, built later: the store may change meanwhile.
+    SpriteBuildInput input = TakeProjectSprite(store, sprite, dir.File("stand.png"), project);
+    ASSERT_EQ(store.DeletePalettes(0, store.GetPaletteCount()), 1);
+    const BuiltSprite later = BuildTakenSprite(input);
+    EXPECT_EQ(later.problem, "");
+    EXPECT_EQ(later.indices, built.indices);
+    EXPECT_EQ(later.colours, built.colours);
+}

@@ -35,6 +35,7 @@
 #include "ui/prompts/file_dialog.h"
 #include "ui/prompts/prompts.h"
 #include "ui/settings/preferences.h"
+#include "ui/sprites/build_worker.h"
 #include "ui/sprites/png_file_list.h"
 #include "ui/sprites/sprite_list_model.h"
 #include "ui/sprites/sprite_preview.h"
@@ -65,6 +66,8 @@ SffTab::SffTab(ProjectDocument& document, const Preferences& preferences, Prompt
       spriteFileDialog_(spriteFileDialog),
       preview_(preview) {
     spriteModel_ = new SpriteListModel(document_, this);
+    builder_ = new BuildWorker(
+        [this](uint64_t, BuiltPicture picture) { showBuilt(std::move(picture)); }, this);
 
     // Left: the sprite list above the PNG file list, a splitter between them.
     auto* leftSplitter = new QSplitter(Qt::Vertical, this);
@@ -557,6 +560,8 @@ void SffTab::updateBuilt() {
     if (showingFields_) return;
     // Off, or no file named: nothing to build and nothing to say.
     if (!preferences_.showAsBuilt() || fileEdit_->text().isEmpty()) {
+        builder_->dropAll();
+        builtFor_.clear();
         if (preview_.built() || !preview_.builtNote().isEmpty())
             preview_.setBuilt(nullptr, 0, 0, false, QString());
         return;
@@ -569,37 +574,36 @@ void SffTab::updateBuilt() {
         options = optionsSource_();
     else
         store().CopyHeader(&options);
-    // Stored raw: the same picture, without compressing it for nothing.
-    const BuiltSprite built =
-        BuildProjectSprite(store(), record, FieldNameBytes(fileEdit_, kMaxNameLength),
-                           document_.filePath(), &options, true);
-    if (!built.problem.empty()) {
-        preview_.setBuilt(nullptr, 0, 0, false, FromBytes(built.problem));
+    const std::string name = FieldNameBytes(fileEdit_, kMaxNameLength);
+    // Stored raw: the same picture, without compressing it for nothing. What the build needs
+    // of the project is taken now; the build itself reads only the sprite's file and its
+    // palette's.
+    SpriteBuildInput input =
+        TakeProjectSprite(store(), record, name, document_.filePath(), &options, true);
+    const std::string forWhat = std::to_string(sprites_->editedIndex()) + '\n' + name;
+    if (PngHeaderPixels(name.c_str()) > preview_.inlineDecodePixels()) {
+        // A large sprite builds on the builder's thread; the preview shows the file's own
+        // picture meanwhile when the built one is another sprite's.
+        if (forWhat != builtFor_ && (preview_.built() || !preview_.builtNote().isEmpty()))
+            preview_.setBuilt(nullptr, 0, 0, false, QString());
+        builtFor_ = forWhat;
+        builder_->request(std::move(input));
         return;
     }
-    std::shared_ptr<PreviewBitmap> bitmap = PreviewBitmap::Create(built.width, built.height, 32);
-    if (!bitmap) {
-        preview_.setBuilt(nullptr, 0, 0, false, tr("no memory for the built sprite"));
+    builder_->dropAll();
+    builtFor_ = forWhat;
+    showBuilt(MakeBuiltPicture(input));
+}
+
+bool SffTab::buildPending() const { return builder_->waiting(); }
+
+void SffTab::showBuilt(BuiltPicture picture) {
+    if (!picture.bitmap) {
+        preview_.setBuilt(nullptr, 0, 0, false, FromBytes(picture.problem));
         return;
     }
-    // Blue, green, red, alpha of each index: colour 0 is transparent in the game, and a
-    // colour past the palette's end is black.
-    uint8_t bgra[256][4] = {};
-    for (std::size_t i = 0; i < 256; ++i) {
-        if (i * 4 + 2 < built.colours.size()) {
-            bgra[i][0] = built.colours[i * 4 + 2];
-            bgra[i][1] = built.colours[i * 4 + 1];
-            bgra[i][2] = built.colours[i * 4];
-        }
-        bgra[i][3] = i == 0 ? 0 : 255;
-    }
-    for (int y = 0; y < built.height; ++y) {
-        uint8_t* row = bitmap->TopDownRow(y);
-        const uint8_t* from = &built.indices[std::size_t(y) * std::size_t(built.width)];
-        for (int x = 0; x < built.width; ++x, row += 4) std::memcpy(row, bgra[from[x]], 4);
-    }
-    preview_.setBuilt(std::move(bitmap), record.axisX - built.axisX, record.axisY - built.axisY,
-                      FlagIsSet(options.autocrop), FromBytes(built.warning));
+    preview_.setBuilt(std::move(picture.bitmap), picture.cropX, picture.cropY, picture.framed,
+                      FromBytes(picture.built.warning));
 }
 
 void SffTab::pinReference() {

@@ -14,6 +14,8 @@
 
 #include "model/project_layout.h"
 
+class BuildWorker;
+struct BuiltPicture;
 class FileDialog;
 class FindBar;
 class NameListModel;
@@ -66,6 +68,8 @@ public:
         optionsSource_ = std::move(source);
     }
     void updateBuilt();
+    // A build on the builder's thread (a large sprite) not shown yet.
+    bool buildPending() const;
     // Writes the fields into sprite i and rewrites its line.
     void commitSpriteFields(int i);
     // "&Add Sprite": commits the selected sprite, then appends a copy of the fields.
@@ -126,6 +130,8 @@ private:
     void showFields(int i, const SpriteRecord& record);
     // Alt+arrows (Shift: ten pixels) nudge the axis while the preferences say so.
     void createNudgeKeys();
+    // Shows a built picture, or why there is none.
+    void showBuilt(BuiltPicture picture);
     // The reference sprite for the edited sprite `edited`, handed to the preview (drawn at
     // once when redraw).
     void updateReference(int edited, bool redraw);
@@ -164,6 +170,10 @@ private:
     } lostPin_;
     int referenceRow_ = -1;  // the row drawn under the edited sprite, -1: none
     std::function<ProjectHeader()> optionsSource_;
+    // Builds large sprites for Show as Built off the window's thread; what the built picture
+    // shown is of (the edited index and the file name).
+    BuildWorker* builder_ = nullptr;
+    std::string builtFor_;
     bool showingFields_ = false;  // showSprite fills the fields: no build for each
     // The reference's picture, by the file it came from.
     std::string referencePath_;

@@ -468,6 +468,23 @@ TEST_F(WorkbenchTest, ShowAsBuiltShowsWhatTheMakerWouldStoreAndFollowsTheEdits) 
               QRect(preview->originX() - want.axisX - 1, preview->originY() - want.axisY - 1,
                     want.width + 2, want.height + 2));
 
+    // A sprite counted large builds on the builder's thread: the same picture, a moment later.
+    preview->setInlineDecodePixels(0);
+    Child<QComboBox>(sff, "colorModeCombo")->setCurrentIndex(1);
+    EXPECT_TRUE(sff->buildPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sff->buildPending(); }));
+    EXPECT_TRUE(preview->builtNote().contains("become colour 0"))
+        << preview->builtNote().toStdString();
+    Child<QComboBox>(sff, "colorModeCombo")->setCurrentIndex(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sff->buildPending(); }));
+    ASSERT_NE(preview->built(), nullptr);
+    EXPECT_EQ(preview->built()->width(), want.width);
+    EXPECT_EQ(preview->builtNote(), "");
+    EXPECT_EQ(preview->keptFrame(),
+              QRect(preview->originX() - want.axisX - 1, preview->originY() - want.axisY - 1,
+                    want.width + 2, want.height + 2));
+    preview->setInlineDecodePixels(int64_t{1} << 20);
+
     // A colour mode that removes the picture's colours: the builder's warning in the corner.
     Child<QComboBox>(sff, "colorModeCombo")->setCurrentIndex(1);
     EXPECT_TRUE(preview->builtNote().contains("become colour 0"))
