@@ -255,6 +255,36 @@ void BM_BuildCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildCharacter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The planning and storing of many sprite lines, each naming one tiny picture (a link by
+// name after the first, so that nothing is encoded) and a palette given in [Pal]: what grows
+// with the count of lines alone. Linear: 64,000 lines take about 8 times 8,000.
+void BM_BuildManyLines(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    ::mkdir(kFolder.c_str(), 0755);
+    PngContent png;
+    png.width = png.height = 4;
+    png.colorType = PNG_COLOR_TYPE_PALETTE;
+    for (int i = 0; i < 256; ++i) png.palette.insert(png.palette.end(), {uint8_t(i), 0, 0});
+    png.samples.assign(16, 1);
+    WritePng(kFolder + "tiny.png", png);
+    std::string text = "[Output]\nfilename = many.sff\n[Pal]\n1,1,tiny.png,0,255\n[Option]\n"
+                       "sprite.usepal = 1,1\n[Sprite]\n";
+    for (int i = 0; i < lines; ++i)
+        text += std::to_string(i / 1000) + "," + std::to_string(i % 1000) + ",tiny.png,0,0\n";
+    Definition def;
+    std::string error;
+    if (!ParseDefinition(text, kFolder + "many.def", &def, &error)) state.SkipWithError(error.c_str());
+    BuildSettings settings;
+    settings.threads = 2;
+    for (auto _ : state) {
+        SffContent content;
+        if (!BuildSff(def, settings, BuildReport(), &content, &error))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(content.sprites.data());
+    }
+}
+BENCHMARK(BM_BuildManyLines)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same sources decoded once each, on the same two threads, and dropped.
 void BM_DecodeSources_Anchor(benchmark::State& state) {
     CharacterDefinition();

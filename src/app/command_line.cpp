@@ -120,10 +120,15 @@ constexpr const char* kUsage =
     "  --import        Makes a project of the sprite file FILE.sff in FOLDER (empty or new):\n"
     "                  its sprites as PNG files, its palettes as ACT files, and\n"
     "                  FOLDER/FILE.velmp, whose export builds the same sprite file again.\n"
+    "                  Ctrl+C cancels it, leaving nothing.\n"
     "\n"
     "Arguments:\n"
     "  PROJECT.velmp   A project file to open (with --export: to export, followed by the\n"
-    "                  definition file).\n";
+    "                  definition file).\n"
+    "\n"
+    "The sprite file itself is made by a maker from the definition file: velmora-sffmake,\n"
+    "installed beside velmora, or sprmake2. For example:\n"
+    "  velmora --export hero.velmp hero.def --run velmora-sffmake\n";
 
 // The options, each by its names; those with a value take it after "=" or as the next
 // argument. Qt's own options (QApplication reads them) are known so that they are no usage

@@ -178,6 +178,7 @@ TEST(CommandLine, ExportFailuresAndUsage) {
     const ProgramRun help = RunVelmora(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--export"), std::string::npos);
+    EXPECT_NE(help.out.find("--run velmora-sffmake"), std::string::npos) << "the maker is named";
 }
 
 // A display that names no running server, and a file named like Qt's option after "--":
