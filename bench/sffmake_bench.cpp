@@ -267,13 +267,15 @@ void BM_BuildManyLines(benchmark::State& state) {
     for (int i = 0; i < 256; ++i) png.palette.insert(png.palette.end(), {uint8_t(i), 0, 0});
     png.samples.assign(16, 1);
     WritePng(kFolder + "tiny.png", png);
-    std::string text = "[Output]\nfilename = many.sff\n[Pal]\n1,1,tiny.png,0,255\n[Option]\n"
-                       "sprite.usepal = 1,1\n[Sprite]\n";
+    std::string text =
+        "[Output]\nfilename = many.sff\n[Pal]\n1,1,tiny.png,0,255\n[Option]\n"
+        "sprite.usepal = 1,1\n[Sprite]\n";
     for (int i = 0; i < lines; ++i)
         text += std::to_string(i / 1000) + "," + std::to_string(i % 1000) + ",tiny.png,0,0\n";
     Definition def;
     std::string error;
-    if (!ParseDefinition(text, kFolder + "many.def", &def, &error)) state.SkipWithError(error.c_str());
+    if (!ParseDefinition(text, kFolder + "many.def", &def, &error))
+        state.SkipWithError(error.c_str());
     BuildSettings settings;
     settings.threads = 2;
     for (auto _ : state) {

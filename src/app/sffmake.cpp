@@ -82,7 +82,10 @@ int List(const std::string& path) {
         const uint8_t format = file.sprites[i].format;
         if (format >= kSffPng8 && format <= kSffPng32) continue;
         if (!SffSpritePixels(file, i, &pixels, &reason)) {
-            PrintTo(stderr, path + ": sprite " + std::to_string(i) + ": " + reason);
+            std::string line = path;
+            line += ": sprite " + std::to_string(i) + ": ";
+            line += reason;
+            PrintTo(stderr, line);
             return 1;
         }
     }

@@ -292,10 +292,13 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
             if (const auto given = palettePairs.find(Key(s.group, s.number));
                 given != palettePairs.end()) {
                 const std::string palette = "palette " + std::to_string(given->second);
-                add(ProblemPlace::Sprite, index,
-                    text + ": its own palette has the numbers of palette " +
-                        Pair(s.group, s.number) + " (" + palette + "); sprites that use " +
-                        Pair(s.group, s.number) + " get " + palette);
+                const std::string pair = Pair(s.group, s.number);
+                std::string line = text;
+                line += ": its own palette has the numbers of palette " + pair + " (";
+                line += palette;
+                line += "); sprites that use " + pair + " get ";
+                line += palette;
+                add(ProblemPlace::Sprite, index, std::move(line));
             }
     }
     // Two palettes of one pair: a sprite that names it gets the later one from a build.

@@ -29,4 +29,3 @@ std::string EscapeControls(std::string_view name) {
     }
     return shown;
 }
-

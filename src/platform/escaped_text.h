@@ -7,4 +7,4 @@
 #include <string>
 #include <string_view>
 
-std::string EscapeControls(std::string_view text);
+std::string EscapeControls(std::string_view name);

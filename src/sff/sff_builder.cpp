@@ -25,8 +25,6 @@ namespace {
 constexpr int kFiveBitColours = 32;
 // Nodes are numbered with 16 bits.
 constexpr std::size_t kMostNodes = 65535;
-// Offsets and lengths in an SFF file are 32 bits wide.
-constexpr uint64_t kLargestSffFile = 0xFFFFFFFFull;
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -502,21 +500,25 @@ private:
         if (job->paletteCount <= kFiveBitColours) {
             if (highest >= job->paletteCount)
                 return fail("pixel index " + std::to_string(highest) + " is beyond the " +
-                            Colours(job->paletteCount) + " of " + paletteName);
+                            Colours(static_cast<std::size_t>(job->paletteCount)) + " of " +
+                            paletteName);
             job->depth = 5;
             job->format = o.compress5;
         } else {
             if (highest >= job->paletteCount)
-                job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " +
-                                        s.file + ": pixel index " + std::to_string(highest) +
-                                        " is beyond the " + Colours(job->paletteCount) + " of " +
-                                        paletteName);
+                job->warnings.push_back(
+                    Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
+                    ": pixel index " + std::to_string(highest) + " is beyond the " +
+                    Colours(static_cast<std::size_t>(job->paletteCount)) + " of " + paletteName);
             job->depth = 8;
             job->format = o.compress8;
         }
         // Raw sprites are stored with depth 8: readers refuse raw depth 5.
         if (job->format == kSffRaw) job->depth = 8;
-        EncodeSpriteData(job->format, image.pixels.data(), count, &job->data);
+        if (job->format == kSffRaw)
+            job->data = std::move(image.pixels);  // raw data is the pixels: no copy
+        else
+            EncodeSpriteData(job->format, image.pixels.data(), count, &job->data);
         if (o.useOwnPalette) OwnPalette(job, image, mirror, remove, seen);
     }
 
@@ -542,7 +544,8 @@ private:
         if (beyond >= 0)
             job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
                                     ": pixel index " + std::to_string(beyond) + " is beyond the " +
-                                    Colours(image.paletteEntries) + " of its own palette");
+                                    Colours(static_cast<std::size_t>(image.paletteEntries)) +
+                                    " of its own palette");
         job->ownPalette = ColourBytes(rgb, 0, 255);
     }
 
@@ -633,7 +636,7 @@ private:
         // The file's size so far: a build that passes what an SFF file can address stops at
         // the sprite that passes it, before the rest are made.
         fileSize_ += 28 + job.data.size();
-        if (fileSize_ > kLargestSffFile)
+        if (fileSize_ > settings_.largestFile)
             return Fail(error, Where(s.line) + "sprite " + Place(s) +
                                    ": the sprite file would be larger than 4 GiB with it");
         Say(label + ": " + std::to_string(job.width) + " x " + std::to_string(job.height) + ", " +

@@ -15,6 +15,9 @@
 
 struct BuildSettings {
     unsigned threads = 0;  // 0: one a core
+    // The largest file a build may make: what an SFF file's 32-bit offsets reach (tests set
+    // less). The build stops at the sprite that passes it.
+    uint64_t largestFile = 0xFFFFFFFFull;
 };
 
 // What a build tells as it goes: one line a palette and a sprite, in definition order, and

@@ -167,7 +167,9 @@ bool ClearUnfinishedImport(const std::string& folder) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        const std::string path = folder + "/" + name;
+        std::string path = folder;
+        path += '/';
+        path += name;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
             ours = false;
             break;
@@ -183,7 +185,7 @@ bool ClearUnfinishedImport(const std::string& folder) {
     if (!marked || !ours) return false;
     // The marker goes last: a folder left half cleared is still known.
     for (const std::string& name : names)
-        if (name != kUnfinishedMarker) ::unlink((folder + "/" + name).c_str());
+        if (name != kUnfinishedMarker) ::unlink((folder + '/').append(name).c_str());
     return ::unlink((folder + "/" + kUnfinishedMarker).c_str()) == 0;
 }
 

@@ -297,4 +297,35 @@ TEST_F(SffBuildTest, ErrorsNameTheLineAndWriteNothing) {
     }
 }
 
+// Limits name the line that passed them, and are found as soon as they are passed: a file
+// that grows past the largest one stops at that sprite, before the sprites after it are
+// encoded; one line past 65,535 sprites names that line.
+TEST_F(SffBuildTest, LimitsNameTheLineThatPassedThem) {
+    std::string text = std::string(kHead) + "[Sprite]\n";
+    for (int i = 0; i < 10; ++i)
+        text += "0," + std::to_string(i) + ",walk0.png,0,0 ? crop = 0,0,5,3\n";
+    const std::string path = dir_.File("hero.def");
+    Definition def;
+    std::string error;
+    ASSERT_TRUE(ParseDefinition(text, path, &def, &error)) << error;
+    BuildSettings settings;
+    // The header (512), the own palettes (16 + 1,024 for the first, 16 for each linked to
+    // it), sprite nodes (28) and their RLE8 data: the eighth sprite passes 2,000 bytes.
+    settings.largestFile = 2000;
+    std::vector<std::string> progress;
+    BuildReport report;
+    report.progress = [&](const std::string& line) { progress.push_back(line); };
+    SffContent content;
+    EXPECT_FALSE(BuildSff(def, settings, report, &content, &error));
+    EXPECT_EQ(error, path + ":15: sprite 0,7: the sprite file would be larger than 4 GiB with it");
+    EXPECT_EQ(progress.size(), 15u) << "8 palettes and 7 sprites, and no more";
+
+    std::string many = "[Output]\nfilename = many.sff\n[Sprite]\n";
+    for (int i = 0; i < 65536; ++i)
+        many += std::to_string(i / 1000) + "," + std::to_string(i % 1000) + ",a.png,0,0\n";
+    ASSERT_TRUE(ParseDefinition(many, path, &def, &error)) << error;
+    EXPECT_FALSE(BuildSff(def, BuildSettings(), BuildReport(), &content, &error));
+    EXPECT_EQ(error, path + ":65539: more than 65535 sprites: an SFF file holds no more");
+}
+
 }  // namespace
