@@ -12,15 +12,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "air/air_check.h"
+#include "air/air_file.h"
+#include "air/air_io.h"
 #include "check/project_check.h"
 #include "export/project_export.h"
 #include "model/velmora_data.h"
 #include "platform/child_process.h"
+#include "platform/escaped_text.h"
 #include "platform/file_read.h"
 #include "sff/sff_import.h"
+#include "sff/sff_reader.h"
 #include "version.h"
 
 namespace {
@@ -95,6 +102,75 @@ int ImportSffFile(const std::string& sff, const std::string& folder) {
     return 0;
 }
 
+// --list-air: one line an action.
+int ListAirFile(const std::string& path) {
+    AirFile file;
+    std::string reason;
+    if (!ReadAirFile(path, &file, &reason)) {
+        std::fprintf(stderr, "velmora: %s: %s\n", EscapeControls(path).c_str(), reason.c_str());
+        return 1;
+    }
+    for (const AirAction& action : file.actions())
+        std::printf("%s\n", AirActionSummary(action).c_str());
+    return 0;
+}
+
+// The sprites of a project or an SFF file, by group and image; false with *reason.
+bool ReadSpriteNumbers(const std::string& path, bool fromSff, std::set<std::pair<int, int>>* out,
+                       std::string* reason) {
+    if (fromSff) {
+        SffFile sff;
+        if (!ReadSffFile(path, &sff, reason)) return false;
+        for (const SffSpriteNode& node : sff.sprites) out->emplace(node.group, node.number);
+        return true;
+    }
+    Velmora_Data store;
+    const int read = store.ReadProject(path.c_str());
+    if (read != 1 && read != 2) {
+        *reason = read == -2 ? "a newer format that this version cannot read"
+                             : UnreadableProjectReason(path);
+        return false;
+    }
+    for (int i = 0; i < store.GetSpriteCount(); ++i) {
+        SpriteRecord record;
+        store.GetSpriteFields(i, &record);
+        out->emplace(record.group, record.image);
+    }
+    return true;
+}
+
+// --check-air: FILE:LINE: message, one line a problem.
+int CheckAirFile(const CommandLine& line) {
+    AirFile file;
+    std::string reason;
+    const std::string shown = EscapeControls(line.airFile);
+    if (!ReadAirFile(line.airFile, &file, &reason)) {
+        std::fprintf(stderr, "velmora: %s: %s\n", shown.c_str(), reason.c_str());
+        return 1;
+    }
+    AirCheckOptions options;
+    options.asCharacter = line.asCharacter;
+    std::set<std::pair<int, int>> sprites;
+    if (!line.sprites.empty()) {
+        if (!ReadSpriteNumbers(line.sprites, line.spritesFromSff, &sprites, &reason)) {
+            std::fprintf(stderr, "velmora: %s: %s\n", EscapeControls(line.sprites).c_str(),
+                         reason.c_str());
+            return 1;
+        }
+        options.hasSprite = [&sprites](int32_t group, int32_t image) {
+            return sprites.count({group, image}) != 0;
+        };
+    }
+    const std::vector<AirProblem> problems = CheckAir(file, options);
+    for (const AirProblem& problem : problems) {
+        if (problem.line > 0)
+            std::printf("%s:%zu: %s\n", shown.c_str(), problem.line, problem.message.c_str());
+        else
+            std::printf("%s: %s\n", shown.c_str(), problem.message.c_str());
+    }
+    return problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 namespace {
@@ -107,6 +183,8 @@ constexpr const char* kUsage =
     "  velmora --export PROJECT.velmp DEFINITION [--run TOOL]\n"
     "  velmora --check PROJECT.velmp\n"
     "  velmora --import FILE.sff FOLDER\n"
+    "  velmora --list-air FILE.air\n"
+    "  velmora --check-air FILE.air [--project PROJECT.velmp | --sff FILE.sff] [--character]\n"
     "\n"
     "Options:\n"
     "  -h, --help      Shows this help.\n"
@@ -121,6 +199,13 @@ constexpr const char* kUsage =
     "                  its sprites as PNG files, its palettes as ACT files, and\n"
     "                  FOLDER/FILE.velmp, whose export builds the same sprite file again.\n"
     "                  Ctrl+C cancels it, leaving nothing.\n"
+    "  --list-air      Prints one line an action of FILE.air: number, title, elements,\n"
+    "                  looptime or \"no loop\", Loopstart element, box lists.\n"
+    "  --check-air     Prints FILE:LINE: message for each problem of FILE.air; exits with 1\n"
+    "                  when there is any. --project or --sff: elements whose sprite is not\n"
+    "                  there too; --character: the actions a character is expected to have.\n"
+    "                  A name that is not *.air is read as a definition file whose actions\n"
+    "                  stand among other sections.\n"
     "\n"
     "Arguments:\n"
     "  PROJECT.velmp   A project file to open (with --export: to export, followed by the\n"
@@ -138,12 +223,27 @@ struct Option {
     bool takesValue;
 };
 
-enum OptionIndex { kHelp, kVersion, kExport, kRun, kCheck, kImport, kFirstQtOption };
+enum OptionIndex {
+    kHelp,
+    kVersion,
+    kExport,
+    kRun,
+    kCheck,
+    kImport,
+    kListAir,
+    kCheckAir,
+    kProject,
+    kSff,
+    kCharacter,
+    kFirstQtOption
+};
 
 std::vector<Option> Options() {
-    std::vector<Option> options = {{{"h", "help"}, false}, {{"v", "version"}, false},
-                                   {{"export"}, false},    {{"run"}, true},
-                                   {{"check"}, false},     {{"import"}, false}};
+    std::vector<Option> options = {
+        {{"h", "help"}, false}, {{"v", "version"}, false}, {{"export"}, false},
+        {{"run"}, true},        {{"check"}, false},        {{"import"}, false},
+        {{"list-air"}, false},  {{"check-air"}, false},    {{"project"}, true},
+        {{"sff"}, true},        {{"character"}, false}};
     for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
                              "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
                              "style", "stylesheet", "qmljsdebugger"})
@@ -160,7 +260,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     line.usage = kUsage;
     const std::vector<Option> options = Options();
     std::vector<bool> set(options.size(), false);
-    std::string runValue;
+    std::string runValue, projectValue, sffValue;
     std::vector<std::string> positional;
     auto usageError = [&line](std::string error) {
         line.action = CommandLine::Action::UsageError;
@@ -202,6 +302,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         }
         set[found] = true;
         if (found == kRun) runValue = value;
+        if (found == kProject) projectValue = value;
+        if (found == kSff) sffValue = value;
     }
 
     if (set[kHelp]) {
@@ -212,6 +314,30 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.action = CommandLine::Action::Version;
         return line;
     }
+    const bool airSources = set[kProject] || set[kSff] || set[kCharacter];
+    if (set[kListAir]) {
+        if (set[kCheckAir] || set[kExport] || set[kRun] || set[kCheck] || set[kImport] ||
+            airSources || positional.size() != 1)
+            return usageError("--list-air needs one AIR file, and goes alone");
+        line.action = CommandLine::Action::ListAir;
+        line.airFile = positional[0];
+        return line;
+    }
+    if (set[kCheckAir]) {
+        if (set[kExport] || set[kRun] || set[kCheck] || set[kImport] || positional.size() != 1)
+            return usageError(
+                "--check-air needs one AIR file, with --project or --sff and --character at most");
+        if (set[kProject] && set[kSff])
+            return usageError(
+                "--check-air takes the sprites from --project or from --sff, not both");
+        line.action = CommandLine::Action::CheckAir;
+        line.airFile = positional[0];
+        line.sprites = set[kSff] ? sffValue : projectValue;
+        line.spritesFromSff = set[kSff];
+        line.asCharacter = set[kCharacter];
+        return line;
+    }
+    if (airSources) return usageError("--project, --sff and --character go with --check-air");
     if (set[kImport]) {
         if (set[kExport] || set[kRun] || set[kCheck] || positional.size() != 2)
             return usageError("--import needs a sprite file and a folder, and goes alone");
@@ -260,6 +386,10 @@ int RunWithoutWindow(const CommandLine& line) {
             return CheckProjectFile(line.project);
         case CommandLine::Action::Import:
             return ImportSffFile(line.sffFile, line.folder);
+        case CommandLine::Action::ListAir:
+            return ListAirFile(line.airFile);
+        case CommandLine::Action::CheckAir:
+            return CheckAirFile(line);
         case CommandLine::Action::Export:
             break;
     }

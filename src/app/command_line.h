@@ -4,22 +4,39 @@
 //   velmora --export PROJECT.velmp DEFINITION [--run TOOL]  the export alone, no window
 //   velmora --check PROJECT.velmp                           the project's problems, no window
 //   velmora --import FILE.sff FOLDER                        a sprite file made a project
+//   velmora --list-air FILE.air                             its actions, one line each
+//   velmora --check-air FILE.air [--project P | --sff F] [--character]
+//                                                           its problems, one line each
 //   velmora --help | --version
 
 #include <optional>
 #include <string>
 
 struct CommandLine {
-    enum class Action { Window, Export, Check, Import, Help, Version, UsageError };
+    enum class Action {
+        Window,
+        Export,
+        Check,
+        Import,
+        ListAir,
+        CheckAir,
+        Help,
+        Version,
+        UsageError
+    };
     Action action = Action::Window;
     std::string project;     // the project file, as the system's bytes; empty for none
     std::string definition;  // --export: the definition file
     std::string tool;        // --run: the tool to run on it
     std::string sffFile;     // --import: the sprite file
     std::string folder;      // --import: the folder the project is made in
-    bool runTool = false;    // --run was given (an empty TOOL cannot run)
-    std::string usage;       // the help text
-    std::string error;       // what is wrong with a usage error
+    std::string airFile;     // --list-air, --check-air: the AIR file
+    std::string sprites;     // --check-air: the project (--project) or SFF file (--sff)
+    bool spritesFromSff = false;
+    bool asCharacter = false;  // --check-air --character
+    bool runTool = false;      // --run was given (an empty TOOL cannot run)
+    std::string usage;         // the help text
+    std::string error;         // what is wrong with a usage error
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

@@ -1,0 +1,315 @@
+#include "air/air_text.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "platform/ascii_case.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A cursor over a line's body (the text before any ";").
+class Cursor {
+public:
+    explicit Cursor(std::string_view body) : body_(body) {}
+
+    void SkipBlanks() {
+        while (at_ < body_.size() && IsBlank(body_[at_])) ++at_;
+    }
+    bool AtEnd() {
+        SkipBlanks();
+        return at_ == body_.size();
+    }
+    // The keyword, letter case ignored, after any blanks.
+    bool Keyword(std::string_view word) {
+        SkipBlanks();
+        if (!EqualIgnoringAsciiCase(body_.substr(at_, word.size()), word)) return false;
+        at_ += word.size();
+        return true;
+    }
+    bool Char(char c) {
+        SkipBlanks();
+        if (at_ >= body_.size() || body_[at_] != c) return false;
+        ++at_;
+        return true;
+    }
+    // An optional sign and decimal digits within 32 bits, after any blanks.
+    bool Int(AirSlot* slot, int32_t* value) {
+        SkipBlanks();
+        std::size_t end = at_;
+        if (end < body_.size() && (body_[end] == '-' || body_[end] == '+')) ++end;
+        const std::size_t digits = end;
+        while (end < body_.size() && body_[end] >= '0' && body_[end] <= '9') ++end;
+        if (end == digits || end - at_ > 11) return false;
+        const long long v =
+            std::strtoll(std::string(body_.substr(at_, end - at_)).c_str(), nullptr, 10);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            return false;
+        *value = static_cast<int32_t>(v);
+        slot->at = static_cast<uint32_t>(at_);
+        slot->length = static_cast<uint32_t>(end - at_);
+        at_ = end;
+        return true;
+    }
+    // A field up to the next "," or the body's end, its blanks around it left out (an empty
+    // field is a slot of length 0 where its text would begin).
+    AirSlot Field() {
+        SkipBlanks();
+        std::size_t end = at_;
+        while (end < body_.size() && body_[end] != ',') ++end;
+        std::size_t last = end;
+        while (last > at_ && IsBlank(body_[last - 1])) --last;
+        const AirSlot slot{static_cast<uint32_t>(at_), static_cast<uint32_t>(last - at_)};
+        at_ = end;
+        return slot;
+    }
+
+private:
+    std::string_view body_;
+    std::size_t at_ = 0;
+};
+
+bool ReadHeader(std::string_view body, AirLine* line) {
+    Cursor c(body);
+    AirSlot slot;
+    int32_t number = 0;
+    if (!c.Char('[') || !c.Keyword("begin") || !c.Keyword("action") || !c.Int(&slot, &number) ||
+        !c.Char(']') || !c.AtEnd())
+        return false;
+    line->kind = AirLineKind::Header;
+    line->slots = {slot};
+    line->values = {number};
+    return true;
+}
+
+// "ClsnN" and its kind.
+bool ClsnKind(Cursor* c, uint8_t* kind) {
+    if (!c->Keyword("clsn")) return false;
+    if (c->Keyword("1"))
+        *kind = 1;
+    else if (c->Keyword("2"))
+        *kind = 2;
+    else
+        return false;
+    return true;
+}
+
+bool ReadBoxList(std::string_view body, AirLine* line) {
+    Cursor c(body);
+    uint8_t kind = 0;
+    AirSlot slot;
+    int32_t count = 0;
+    if (!ClsnKind(&c, &kind)) return false;
+    const bool isDefault = c.Keyword("default");
+    if (!c.Char(':') || !c.Int(&slot, &count) || !c.AtEnd()) return false;
+    line->kind = AirLineKind::BoxList;
+    line->boxKind = kind;
+    line->isDefault = isDefault;
+    line->slots = {slot};
+    line->values = {count};
+    return true;
+}
+
+bool ReadBox(std::string_view body, AirLine* line) {
+    Cursor c(body);
+    uint8_t kind = 0;
+    AirSlot slots[5];
+    int32_t values[5];
+    if (!ClsnKind(&c, &kind) || !c.Char('[') || !c.Int(&slots[0], &values[0]) || !c.Char(']') ||
+        !c.Char('='))
+        return false;
+    for (int k = 1; k < 5; ++k)
+        if ((k > 1 && !c.Char(',')) || !c.Int(&slots[k], &values[k])) return false;
+    if (!c.AtEnd()) return false;
+    line->kind = AirLineKind::Box;
+    line->boxKind = kind;
+    line->slots.assign(slots, slots + 5);
+    line->values.assign(values, values + 5);
+    return true;
+}
+
+bool ReadElement(std::string_view body, AirLine* line) {
+    Cursor c(body);
+    AirSlot slots[5];
+    int32_t values[5];
+    for (int k = 0; k < 5; ++k)
+        if ((k > 0 && !c.Char(',')) || !c.Int(&slots[k], &values[k])) return false;
+    line->slots.assign(slots, slots + 5);
+    line->values.assign(values, values + 5);
+    // Flip, blend and whatever follows them: text fields, kept as written.
+    while (c.Char(',')) line->slots.push_back(c.Field());
+    if (!c.AtEnd()) return false;
+    line->kind = AirLineKind::Element;
+    return true;
+}
+
+// Where the body ends: at the first ";".
+std::string_view Body(std::string_view text) {
+    const std::size_t semicolon = text.find(';');
+    return semicolon == std::string_view::npos ? text : text.substr(0, semicolon);
+}
+
+bool IsBlankBody(std::string_view body) {
+    for (char ch : body)
+        if (!IsBlank(ch)) return false;
+    return true;
+}
+
+bool StartsWithBracket(std::string_view body) {
+    for (char ch : body) {
+        if (IsBlank(ch)) continue;
+        return ch == '[';
+    }
+    return false;
+}
+
+// Shifts the slots after slot i by delta bytes.
+void ShiftSlots(AirLine* line, std::size_t i, long delta) {
+    for (std::size_t k = 0; k < line->slots.size(); ++k)
+        if (k != i && line->slots[k].at > line->slots[i].at)
+            line->slots[k].at = static_cast<uint32_t>(static_cast<long>(line->slots[k].at) + delta);
+}
+
+void ReplaceSlot(AirLine* line, std::size_t i, std::string_view text) {
+    AirSlot& slot = line->slots[i];
+    line->text.replace(slot.at, slot.length, text);
+    const long delta = static_cast<long>(text.size()) - static_cast<long>(slot.length);
+    slot.length = static_cast<uint32_t>(text.size());
+    ShiftSlots(line, i, delta);
+}
+
+}  // namespace
+
+AirLine ReadAirLine(std::string_view text, std::string ending) {
+    AirLine line;
+    line.text = std::string(text);
+    line.ending = std::move(ending);
+    const std::string_view body = Body(text);
+    if (IsBlankBody(body)) {
+        line.kind = AirLineKind::Blank;
+    } else if (ReadHeader(body, &line)) {
+    } else if (Cursor c(body); c.Keyword("loopstart") && c.AtEnd()) {
+        line.kind = AirLineKind::Loopstart;
+    } else if (ReadBoxList(body, &line) || ReadBox(body, &line) || ReadElement(body, &line)) {
+    } else {
+        line.kind = AirLineKind::Other;
+        line.slots.clear();
+        line.values.clear();
+    }
+    return line;
+}
+
+void SetAirSlot(AirLine* line, std::size_t i, int32_t value) {
+    if (i >= line->slots.size()) return;
+    if (i < line->values.size()) {
+        if (line->values[i] == value) return;  // the spelling stays
+        line->values[i] = value;
+    }
+    ReplaceSlot(line, i, std::to_string(value));
+}
+
+void SetAirTextSlot(AirLine* line, std::size_t i, std::string_view text) {
+    if (line->kind != AirLineKind::Element || i < kElementFlip) return;
+    if (i < line->slots.size()) {
+        if (line->Slot(i) != text) ReplaceSlot(line, i, text);
+        return;
+    }
+    // New fields go after the last one, separated as the time is from the y offset.
+    const AirSlot& y = line->slots[kElementY];
+    const AirSlot& time = line->slots[kElementTime];
+    std::string separator = line->text.substr(y.at + y.length, time.at - y.at - y.length);
+    if (separator.find(',') == std::string::npos) separator = ",";
+    while (line->slots.size() <= i) {
+        const AirSlot& last = line->slots.back();
+        const uint32_t at = last.at + last.length;
+        const std::string field = line->slots.size() == i ? std::string(text) : std::string();
+        line->text.insert(at, separator + field);
+        line->slots.push_back(
+            {static_cast<uint32_t>(at + separator.size()), static_cast<uint32_t>(field.size())});
+    }
+}
+
+AirText ParseAirText(std::string_view bytes, bool definitionFile) {
+    AirText result;
+    result.definitionFile = definitionFile;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        result.bom = true;
+        bytes.remove_prefix(3);
+    }
+    // In a definition file the text before any action is another section's.
+    bool foreign = definitionFile;
+    bool inAction = false;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        std::string ending;
+        std::size_t next;
+        if (end == std::string_view::npos) {
+            end = bytes.size();
+            next = end;
+        } else {
+            next = end + 1;
+            ending = "\n";
+            if (end > at && bytes[end - 1] == '\r') {
+                --end;
+                ending = "\r\n";
+            }
+        }
+        const std::string_view text = bytes.substr(at, end - at);
+        at = next;
+        const std::string_view body = Body(text);
+        AirLine line;
+        if (StartsWithBracket(body)) {
+            line = ReadAirLine(text, std::move(ending));
+            if (line.kind == AirLineKind::Header) {
+                foreign = false;
+                inAction = true;
+            } else if (definitionFile) {
+                line.kind = AirLineKind::Foreign;
+                foreign = true;
+                inAction = false;
+            }
+        } else if (IsBlankBody(body)) {
+            line.text = std::string(text);
+            line.ending = std::move(ending);
+        } else if (foreign) {
+            line.text = std::string(text);
+            line.ending = std::move(ending);
+            line.kind = AirLineKind::Foreign;
+        } else {
+            line = ReadAirLine(text, std::move(ending));
+            // Outside any action only headers are read; a header-like line is no header here
+            // (ReadAirLine took the bracket case above).
+            if (!inAction) {
+                line.kind = AirLineKind::Other;
+                line.slots.clear();
+                line.values.clear();
+            }
+        }
+        result.lines.push_back(std::move(line));
+    }
+    return result;
+}
+
+std::string AirTextBytes(const AirText& text) {
+    std::size_t size = text.bom ? 3 : 0;
+    for (const AirLine& line : text.lines) size += line.text.size() + line.ending.size();
+    std::string bytes;
+    bytes.reserve(size);
+    if (text.bom) bytes += "\xEF\xBB\xBF";
+    for (const AirLine& line : text.lines) {
+        bytes += line.text;
+        bytes += line.ending;
+    }
+    return bytes;
+}
+
+std::string AirLineEnding(const AirText& text) {
+    std::size_t lf = 0, crlf = 0;
+    for (const AirLine& line : text.lines) {
+        if (line.ending == "\n") ++lf;
+        if (line.ending == "\r\n") ++crlf;
+    }
+    return lf > crlf ? "\n" : "\r\n";
+}

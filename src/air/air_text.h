@@ -1,0 +1,89 @@
+#pragma once
+// The AIR file as text: one record a line, kept byte for byte, with the place of every number
+// and keyword the editor reads or changes. Writing an unchanged file gives its bytes back; a
+// changed value is written in its own slot, the rest of its line as it was.
+//
+// An AIR file is all animation text. A definition file (screens, effects) holds actions
+// between other sections: a line starting with "[" that is no action header begins a section
+// whose lines are kept whole and not read.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class AirLineKind : uint8_t {
+    Blank,      // empty, or only blanks and a comment
+    Header,     // [Begin Action N]
+    BoxList,    // ClsnN: k, ClsnNDefault: k
+    Box,        // ClsnN[i] = x1, y1, x2, y2
+    Loopstart,  // Loopstart
+    Element,    // group, image, x, y, time[, flip[, blend]]
+    Other,      // inside an action (or an AIR file), fitting no form: kept and reported
+    Foreign,    // a line of another section of a definition file: kept whole
+};
+
+// Where a value stands in its line: its first byte and its length (the text as spelled).
+struct AirSlot {
+    uint32_t at = 0;
+    uint32_t length = 0;
+};
+
+// The slots of each kind, in order:
+//   Header:  0 the action number
+//   BoxList: 0 the count
+//   Box:     0 the index, 1-4 x1, y1, x2, y2
+//   Element: 0-4 group, image, x, y, time; 5 flip, 6 blend (present when the line has that
+//            field, possibly empty); 7 and on: further fields, kept as written
+constexpr int kHeaderNumber = 0;
+constexpr int kListCount = 0;
+constexpr int kBoxIndex = 0;
+constexpr int kBoxX1 = 1;
+constexpr int kElementGroup = 0, kElementImage = 1, kElementX = 2, kElementY = 3, kElementTime = 4,
+              kElementFlip = 5, kElementBlend = 6;
+
+struct AirLine {
+    AirLineKind kind = AirLineKind::Blank;
+    std::string text;    // the line without its ending
+    std::string ending;  // "\r\n", "\n", or "" for a last line without one
+    // Box lists and boxes: 1 or 2 (Clsn1, Clsn2); a list's Default.
+    uint8_t boxKind = 0;
+    bool isDefault = false;
+    std::vector<AirSlot> slots;
+    // The values of the numeric slots as read (flip and blend have none).
+    std::vector<int32_t> values;
+
+    std::string_view Slot(std::size_t i) const {
+        return std::string_view(text).substr(slots[i].at, slots[i].length);
+    }
+    bool HasSlot(std::size_t i) const { return i < slots.size(); }
+};
+
+// Reads one line (without its ending) as the kind it is. inAction: the line stands inside an
+// action, where box lists, boxes, Loopstart and elements belong; outside one only headers,
+// blanks and comments are read, and anything else is Other (foreign is decided by the file).
+AirLine ReadAirLine(std::string_view text, std::string ending);
+
+// Sets the numeric slot i of line to value, written in plain decimal in the slot's place;
+// the rest of the line stays as it was.
+void SetAirSlot(AirLine* line, std::size_t i, int32_t value);
+// Sets a text slot (flip, blend) to text; an element without that field gains it (and the
+// flip field before a blend), separated as the line separates its fields.
+void SetAirTextSlot(AirLine* line, std::size_t i, std::string_view text);
+
+struct AirText {
+    bool bom = false;  // the file starts with EF BB BF, kept apart from the first line
+    bool definitionFile = false;
+    std::vector<AirLine> lines;
+};
+
+// Splits bytes into lines (CR LF or LF endings, each kept; the last line may have none) and
+// reads each. definitionFile: "[" lines that are no action header begin foreign sections.
+AirText ParseAirText(std::string_view bytes, bool definitionFile);
+
+// The bytes of the text: the BOM, every line and its ending.
+std::string AirTextBytes(const AirText& text);
+
+// The ending most lines use ("\r\n" or "\n"; "\r\n" for a file without any), for new lines.
+std::string AirLineEnding(const AirText& text);
