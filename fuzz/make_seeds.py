@@ -70,3 +70,14 @@ def project(sprites, palettes, pool):
 pool = b"/home/u/chars/a.png\x00b.png\x00pal.act\x00"
 write("project", "two-sprites.velmp", project([(0, 0, 0), (5, 1, 20)], [(1, 1, 26)], pool))
 write("project", "empty.velmp", project([], [], b""))
+
+
+# AIR: the first byte chooses an AIR file (even) or a definition file (odd) and an edit.
+air = (b"\xef\xbb\xbf; Standing\r\n[Begin Action 000]\r\nClsn2Default: 2\r\n"
+       b" Clsn2[0] = -13,  0, 16,-79\r\n Clsn2[1] =   4,-79,-13,-93\r\n0,0, 0,0, 10\r\n"
+       b"Loopstart\r\nClsn1: 1\r\n Clsn1[0] = 1,2,3,4\r\n0,1, 5,-3, 7, H, AS255D128\r\n"
+       b"\r\n[Begin Action 20] ;walk\r\n20,0, 0,0, 3, , A\r\n20,1, 0,0, -1")
+for k in range(8):
+    write("air", "character-%d.air" % k, bytes([k * 2 + (k << 4)]) + air)
+write("air", "screen.def", b"\x01[Files]\nspr = a.sff\n[Begin Action 10]\n10,0, 0,0, -1\n[Lifebar]\nx = 1\n")
+write("air", "junk.air", b"\x00[Begin Action 1]\nInterpolate Offset\n1,1,0,0,1,,,2\r")

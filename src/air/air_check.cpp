@@ -23,6 +23,8 @@ bool KnownBlend(const std::string& blend) {
     if (d == std::string::npos || d == 2 || d + 1 == b.size()) return false;
     for (std::size_t k = 2; k < b.size(); ++k)
         if (k != d && (b[k] < '0' || b[k] > '9')) return false;
+    // At most three digits each, then their values.
+    if (d - 2 > 3 || b.size() - d - 1 > 3) return false;
     return std::stoi(b.substr(2, d - 2)) <= 256 && std::stoi(b.substr(d + 1)) <= 256;
 }
 

@@ -1,5 +1,6 @@
 #include "air/air_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -41,14 +42,18 @@ public:
         if (end < body_.size() && (body_[end] == '-' || body_[end] == '+')) ++end;
         const std::size_t digits = end;
         while (end < body_.size() && body_[end] >= '0' && body_[end] <= '9') ++end;
-        if (end == digits || end - at_ > 11) return false;
-        const long long v =
-            std::strtoll(std::string(body_.substr(at_, end - at_)).c_str(), nullptr, 10);
+        if (end == digits) return false;
+        long long v = 0;
+        for (std::size_t k = digits; k < end; ++k) {
+            v = v * 10 + (body_[k] - '0');
+            if (v > 2147483648LL) return false;  // past any 32-bit number (leading zeros pass)
+        }
+        if (body_[at_] == '-') v = -v;
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
             return false;
         *value = static_cast<int32_t>(v);
-        slot->at = static_cast<uint32_t>(at_);
-        slot->length = static_cast<uint32_t>(end - at_);
+        slot->at = static_cast<uint16_t>(at_);
+        slot->length = static_cast<uint16_t>(end - at_);
         at_ = end;
         return true;
     }
@@ -60,7 +65,7 @@ public:
         while (end < body_.size() && body_[end] != ',') ++end;
         std::size_t last = end;
         while (last > at_ && IsBlank(body_[last - 1])) --last;
-        const AirSlot slot{static_cast<uint32_t>(at_), static_cast<uint32_t>(last - at_)};
+        const AirSlot slot{static_cast<uint16_t>(at_), static_cast<uint16_t>(last - at_)};
         at_ = end;
         return slot;
     }
@@ -78,8 +83,8 @@ bool ReadHeader(std::string_view body, AirLine* line) {
         !c.Char(']') || !c.AtEnd())
         return false;
     line->kind = AirLineKind::Header;
-    line->slots = {slot};
-    line->values = {number};
+    line->slots.assign(&slot, &slot + 1);
+    line->values.assign(&number, &number + 1);
     return true;
 }
 
@@ -106,8 +111,8 @@ bool ReadBoxList(std::string_view body, AirLine* line) {
     line->kind = AirLineKind::BoxList;
     line->boxKind = kind;
     line->isDefault = isDefault;
-    line->slots = {slot};
-    line->values = {count};
+    line->slots.assign(&slot, &slot + 1);
+    line->values.assign(&count, &count + 1);
     return true;
 }
 
@@ -150,6 +155,12 @@ std::string_view Body(std::string_view text) {
     return semicolon == std::string_view::npos ? text : text.substr(0, semicolon);
 }
 
+char FirstNonBlank(std::string_view body) {
+    for (char ch : body)
+        if (!IsBlank(ch)) return ch;
+    return '\0';
+}
+
 bool IsBlankBody(std::string_view body) {
     for (char ch : body)
         if (!IsBlank(ch)) return false;
@@ -168,14 +179,14 @@ bool StartsWithBracket(std::string_view body) {
 void ShiftSlots(AirLine* line, std::size_t i, long delta) {
     for (std::size_t k = 0; k < line->slots.size(); ++k)
         if (k != i && line->slots[k].at > line->slots[i].at)
-            line->slots[k].at = static_cast<uint32_t>(static_cast<long>(line->slots[k].at) + delta);
+            line->slots[k].at = static_cast<uint16_t>(static_cast<long>(line->slots[k].at) + delta);
 }
 
 void ReplaceSlot(AirLine* line, std::size_t i, std::string_view text) {
     AirSlot& slot = line->slots[i];
     line->text.replace(slot.at, slot.length, text);
     const long delta = static_cast<long>(text.size()) - static_cast<long>(slot.length);
-    slot.length = static_cast<uint32_t>(text.size());
+    slot.length = static_cast<uint16_t>(text.size());
     ShiftSlots(line, i, delta);
 }
 
@@ -186,12 +197,19 @@ AirLine ReadAirLine(std::string_view text, std::string ending) {
     line.text = std::string(text);
     line.ending = std::move(ending);
     const std::string_view body = Body(text);
-    if (IsBlankBody(body)) {
+    if (text.size() > kMaxAirLineBytes) {
+        line.kind = IsBlankBody(body) ? AirLineKind::Blank : AirLineKind::Other;
+    } else if (IsBlankBody(body)) {
         line.kind = AirLineKind::Blank;
-    } else if (ReadHeader(body, &line)) {
-    } else if (Cursor c(body); c.Keyword("loopstart") && c.AtEnd()) {
+    } else if (const char first = FirstNonBlank(body);
+               (first == '[' && ReadHeader(body, &line)) ||
+               ((first == 'C' || first == 'c') &&
+                (ReadBoxList(body, &line) || ReadBox(body, &line))) ||
+               (((first >= '0' && first <= '9') || first == '-' || first == '+') &&
+                ReadElement(body, &line))) {
+    } else if (Cursor c(body);
+               (first == 'L' || first == 'l') && c.Keyword("loopstart") && c.AtEnd()) {
         line.kind = AirLineKind::Loopstart;
-    } else if (ReadBoxList(body, &line) || ReadBox(body, &line) || ReadElement(body, &line)) {
     } else {
         line.kind = AirLineKind::Other;
         line.slots.clear();
@@ -222,11 +240,11 @@ void SetAirTextSlot(AirLine* line, std::size_t i, std::string_view text) {
     if (separator.find(',') == std::string::npos) separator = ",";
     while (line->slots.size() <= i) {
         const AirSlot& last = line->slots.back();
-        const uint32_t at = last.at + last.length;
+        const std::size_t at = std::size_t{last.at} + last.length;
         const std::string field = line->slots.size() == i ? std::string(text) : std::string();
         line->text.insert(at, separator + field);
         line->slots.push_back(
-            {static_cast<uint32_t>(at + separator.size()), static_cast<uint32_t>(field.size())});
+            {static_cast<uint16_t>(at + separator.size()), static_cast<uint16_t>(field.size())});
     }
 }
 
@@ -237,6 +255,8 @@ AirText ParseAirText(std::string_view bytes, bool definitionFile) {
         result.bom = true;
         bytes.remove_prefix(3);
     }
+    result.lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                         1);
     // In a definition file the text before any action is another section's.
     bool foreign = definitionFile;
     bool inAction = false;

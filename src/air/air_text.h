@@ -26,9 +26,11 @@ enum class AirLineKind : uint8_t {
 
 // Where a value stands in its line: its first byte and its length (the text as spelled).
 struct AirSlot {
-    uint32_t at = 0;
-    uint32_t length = 0;
+    uint16_t at = 0;
+    uint16_t length = 0;
 };
+// Lines longer than this are kept whole and read as no form (no AIR line comes near it).
+constexpr std::size_t kMaxAirLineBytes = 65535;
 
 // The slots of each kind, in order:
 //   Header:  0 the action number
@@ -43,6 +45,44 @@ constexpr int kBoxX1 = 1;
 constexpr int kElementGroup = 0, kElementImage = 1, kElementX = 2, kElementY = 3, kElementTime = 4,
               kElementFlip = 5, kElementBlend = 6;
 
+// A short list kept inside its owner (no allocation up to N items), longer ones spilling
+// into a vector: most lines have 1 to 7 slots.
+template <typename T, std::size_t N>
+class AirInlineList {
+public:
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    T& operator[](std::size_t i) { return i < N ? inline_[i] : more_[i - N]; }
+    const T& operator[](std::size_t i) const { return i < N ? inline_[i] : more_[i - N]; }
+    T& back() { return (*this)[count_ - 1]; }
+    const T& back() const { return (*this)[count_ - 1]; }
+    void push_back(const T& value) {
+        if (count_ < N)
+            inline_[count_] = value;
+        else
+            more_.push_back(value);
+        ++count_;
+    }
+    void resize(std::size_t size) {
+        while (count_ > size) pop_back();
+        while (count_ < size) push_back(T());
+    }
+    void clear() { resize(0); }
+    void assign(const T* first, const T* last) {
+        clear();
+        for (; first != last; ++first) push_back(*first);
+    }
+
+private:
+    void pop_back() {
+        if (count_ > N) more_.pop_back();
+        --count_;
+    }
+    T inline_[N] = {};
+    std::vector<T> more_;
+    std::size_t count_ = 0;
+};
+
 struct AirLine {
     AirLineKind kind = AirLineKind::Blank;
     std::string text;    // the line without its ending
@@ -50,9 +90,9 @@ struct AirLine {
     // Box lists and boxes: 1 or 2 (Clsn1, Clsn2); a list's Default.
     uint8_t boxKind = 0;
     bool isDefault = false;
-    std::vector<AirSlot> slots;
+    AirInlineList<AirSlot, 7> slots;
     // The values of the numeric slots as read (flip and blend have none).
-    std::vector<int32_t> values;
+    AirInlineList<int32_t, 5> values;
 
     std::string_view Slot(std::size_t i) const {
         return std::string_view(text).substr(slots[i].at, slots[i].length);

@@ -336,20 +336,20 @@ TEST(AirFileTest, ElementsActionsAndBoxesComeAndGo) {
 
 TEST(AirFileTest, ChecksNameTheirLines) {
     const std::string text =
-        "[Begin Action 1]\n"     // 1
-        "Clsn1: 2\n"             // 2: count 2, one box
-        " Clsn2[0] = 1,2,3,4\n"  // 3: Clsn2 under Clsn1
-        "1,0, 0,0, -1\n"         // 4: -1 not last
-        "1,1, 0,0, 0, X, Q\n"    // 5: time 0, unknown flip and blend
-        "1,2, 0,0, -3\n"         // 6: below -1
-        "Loopstart\n"            // 7: after the last element
-        "[Begin Action 1]\n"     // 8: twice
-        " Clsn2[0] = 1,2,3,4\n"  // 9: no list
-        "Clsn2Default: 1\n"      // 10
-        " Clsn2[0] = 1,2,3,4\n"  // 11
-        "junk\n"                 // 12
-        "-1,0, 0,0, 1\n"         // 13: group -1 never looked up
-        "9,9, 0,0, 1\n";         // 14: no sprite 9,9
+        "[Begin Action 1]\n"                // 1
+        "Clsn1: 2\n"                        // 2: count 2, one box
+        " Clsn2[0] = 1,2,3,4\n"             // 3: Clsn2 under Clsn1
+        "1,0, 0,0, -1\n"                    // 4: -1 not last
+        "1,1, 0,0, 0, X, AS4444444444D1\n"  // 5: time 0, unknown flip and blend
+        "1,2, 0,0, -3\n"                    // 6: below -1
+        "Loopstart\n"                       // 7: after the last element
+        "[Begin Action 1]\n"                // 8: twice
+        " Clsn2[0] = 1,2,3,4\n"             // 9: no list
+        "Clsn2Default: 1\n"                 // 10
+        " Clsn2[0] = 1,2,3,4\n"             // 11
+        "junk\n"                            // 12
+        "-1,0, 0,0, 1\n"                    // 13: group -1 never looked up
+        "9,9, 0,0, 1\n";                    // 14: no sprite 9,9
     const AirFile file = Read(text);
     AirCheckOptions options;
     options.hasSprite = [](int32_t group, int32_t) { return group == 1; };
@@ -362,7 +362,7 @@ TEST(AirFileTest, ChecksNameTheirLines) {
                        "4: time -1 on an element that is not the last",
                        "5: time 0",
                        "5: unknown flip 'X'",
-                       "5: unknown blend 'Q'",
+                       "5: unknown blend 'AS4444444444D1'",
                        "6: time -3 is below -1",
                        "7: Loopstart after the last element",
                        "8: action 1 is given twice (first at line 1)",

@@ -329,6 +329,63 @@ TEST(CommandLine, AnInterruptedImportLeavesNothing) {
     }
 }
 
+// --list-air and --check-air from a shell: the shape and the problems of an AIR file, the
+// sprites taken from a project or a sprite file.
+TEST(CommandLine, ListAndCheckAnAirFile) {
+    TempDir dir;
+    WriteBytes(dir.File("kfm.air"),
+               "; Standing\r\n[Begin Action 0]\r\nClsn2Default: 1\r\n Clsn2[0] = 1,2,3,4\r\n"
+               "0,0, 0,0, 5\r\nLoopstart\r\n0,1, 0,0, 5\r\n\r\n[Begin Action 20]\r\n"
+               "20,0, 0,0, -1\r\n9,9, 0,0, 0\r\n");
+    ProgramRun run = RunVelmora(dir, {"--list-air", "kfm.air"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "0 Standing: 2 elements, looptime 10, Loopstart element 2, Clsn2Default\n"
+              "20: 2 elements, no loop\n");
+
+    // The sprites of a project: 0,0, 0,1 and 20,0.
+    Velmora_Data project;
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    for (const auto& [group, image] : {std::pair<int, int>{0, 0}, {0, 1}, {20, 0}}) {
+        r.group = static_cast<int16_t>(group);
+        r.image = static_cast<int16_t>(image);
+        ASSERT_EQ(project.AddSprite(&r, "x.png"), 1);
+    }
+    ASSERT_EQ(project.WriteProject(dir.File("kfm.velmp").c_str()), 1);
+    run = RunVelmora(dir, {"--check-air", "kfm.air", "--project", "kfm.velmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "kfm.air:10: time -1 on an element that is not the last\n"
+              "kfm.air:11: time 0\n"
+              "kfm.air:11: sprite 9,9 is not there\n");
+    run = RunVelmora(dir, {"--check-air", "kfm.air", "--character"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("kfm.air: the character has no action 5\n"), std::string::npos);
+
+    WriteBytes(dir.File("good.air"), "[Begin Action 1]\n1,0,0,0,1\n");
+    run = RunVelmora(dir, {"--check-air", "good.air"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } refused[] = {
+        {{"--list-air", "missing.air"}, 1, "velmora: missing.air: file not found\n"},
+        {{"--check-air", "good.air", "--sff", "missing.sff"}, 1,
+         "velmora: missing.sff: file not found\n"},
+        {{"--list-air"}, 2, "--list-air needs one AIR file"},
+        {{"--check-air", "good.air", "--project", "a", "--sff", "b"}, 2, "not both"},
+        {{"--character", "good.air"}, 2, "go with --check-air"},
+    };
+    for (const auto& c : refused) {
+        run = RunVelmora(dir, c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+}
+
 // A damaged PNG palette: libpng's own message goes into the line, nothing to standard error.
 TEST(CommandLine, CheckKeepsLibpngsMessagesInItsLines) {
     TempDir dir;
