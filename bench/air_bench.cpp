@@ -57,13 +57,18 @@ const std::string& CharacterFile(int actions) {
     return paths[slot];
 }
 
+// Opening as the editor opens a file: the bytes read, the lines split and the actions found,
+// and the first and the last action read whole (the others are read when they are shown).
 void BM_OpenAir(benchmark::State& state) {
     const std::string& path = CharacterFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         AirFile file;
         std::string reason;
         if (!ReadAirFile(path, &file, &reason)) state.SkipWithError(reason.c_str());
-        benchmark::DoNotOptimize(file.actions().data());
+        if (file.ActionCount() != static_cast<std::size_t>(state.range(0)))
+            state.SkipWithError("not every action was found");
+        benchmark::DoNotOptimize(file.Action(0).elements.data());
+        benchmark::DoNotOptimize(file.Action(file.ActionCount() - 1).elements.data());
     }
 }
 BENCHMARK(BM_OpenAir)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);

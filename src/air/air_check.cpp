@@ -48,27 +48,27 @@ constexpr Expected kExpected[] = {
 
 std::vector<AirProblem> CheckAir(const AirFile& file, const AirCheckOptions& options) {
     std::vector<AirProblem> problems;
-    const std::vector<AirLine>& lines = file.text().lines;
     const std::vector<AirAction>& actions = file.actions();
     auto add = [&problems](std::size_t line, int action, int element, std::string message) {
         problems.push_back({line + 1, action, element, std::move(message)});
     };
 
     // Lines that fit no form, and box lines outside a list.
-    std::vector<int> actionOf(lines.size(), -1);
+    std::vector<int> actionOf(file.LineCount(), -1);
     for (std::size_t a = 0; a < actions.size(); ++a)
         for (std::size_t i = actions[a].header; i < actions[a].end; ++i)
             actionOf[i] = static_cast<int>(a);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const AirLine& line = lines[i];
+    AirLineKind before = AirLineKind::Blank;
+    for (std::size_t i = 0; i < file.LineCount(); ++i) {
+        const AirLine line = file.Line(i);
         if (line.kind == AirLineKind::Other)
             add(i, actionOf[i], -1,
                 "a line that is no header, box list, box, Loopstart or element: " +
                     EscapeControls(line.text));
-        if (line.kind == AirLineKind::Box &&
-            (i == 0 ||
-             (lines[i - 1].kind != AirLineKind::Box && lines[i - 1].kind != AirLineKind::BoxList)))
+        if (line.kind == AirLineKind::Box && before != AirLineKind::Box &&
+            before != AirLineKind::BoxList)
             add(i, actionOf[i], -1, "a box line without a box list");
+        before = line.kind;
     }
 
     std::unordered_map<int32_t, std::size_t> firstHeader;
@@ -97,8 +97,8 @@ std::vector<AirProblem> CheckAir(const AirFile& file, const AirCheckOptions& opt
                                           [&](const AirElement& e) { return e.line > list.line; });
             if (!used) add(list.line, ai, -1, name + " with no element after it");
         }
-        if (action.loopstart < 0 && action.loopstartLine > action.header &&
-            lines[action.loopstartLine].kind == AirLineKind::Loopstart)
+        if (action.loopstartLine > action.header &&
+            (action.elements.empty() || action.loopstartLine > action.elements.back().line))
             add(action.loopstartLine, ai, -1, "Loopstart after the last element");
         for (std::size_t e = 0; e < action.elements.size(); ++e) {
             const AirElement& element = action.elements[e];

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <deque>
 #include <utility>
 
 #include "platform/ascii_case.h"
 
 namespace {
-
-bool IsCommentLine(const AirLine& line) {
-    if (line.kind != AirLineKind::Blank) return false;
-    for (char c : line.text) {
-        if (c == ' ' || c == '\t') continue;
-        return c == ';';
-    }
-    return false;
-}
 
 // The comment's text without ";" and the blanks around it.
 std::string CommentText(const std::string& text) {
@@ -80,89 +73,223 @@ AirTick AirTickAt(const AirAction& action, int64_t tick) {
     return walk(from, (tick - total) % loop);
 }
 
+struct AirFile::Store {
+    std::string bytes;
+    std::deque<std::string> texts;  // never moved: lines keep pointing at them
+};
+
+namespace {
+
+constexpr std::string_view kEndings[] = {"", "\n", "\r\n"};
+
+uint8_t EndingCode(std::string_view ending) {
+    return ending == "\r\n" ? 2 : ending == "\n" ? 1 : 0;
+}
+
+uint8_t LeadOf(std::string_view text) {
+    const char first = AirFirstNonBlank(text);
+    if (first == '\0')
+        return text.find(';') == std::string_view::npos ? AirFile::kBlankLine
+                                                        : AirFile::kCommentLine;
+    return first == '[' ? AirFile::kBracketLine : AirFile::kTextLine;
+}
+
+}  // namespace
+
+AirFile::AirFile() : store_(std::make_shared<Store>()) {}
+
 AirFile::AirFile(std::string_view bytes, bool definitionFile)
-    : text_(ParseAirText(bytes, definitionFile)) {
-    ReadActions();
+    : AirFile(std::string(bytes), definitionFile) {}
+
+AirFile::AirFile(std::string&& bytes, bool definitionFile)
+    : store_(std::make_shared<Store>()), definition_(definitionFile) {
+    store_->bytes = std::move(bytes);
+    SplitLines();
+    FindSpans();
+}
+
+void AirFile::SplitLines() {
+    const char* p = store_->bytes.data();
+    const std::size_t size = store_->bytes.size();
+    std::size_t at = 0;
+    // The byte order mark is kept apart: lines start after it.
+    if (std::string_view(p, size).substr(0, 3) == "\xEF\xBB\xBF") {
+        bom_ = true;
+        at = 3;
+    }
+    // About one line a 24 bytes; the vector grows past that if it must.
+    lines_.reserve(size / 24 + 16);
+    while (at < size) {
+        const void* found = std::memchr(p + at, '\n', size - at);
+        std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - p) : size;
+        const std::size_t next = found ? end + 1 : size;
+        uint8_t ending = found ? 1 : 0;
+        if (found && end > at && p[end - 1] == '\r') {
+            --end;
+            ending = 2;
+        }
+        LineRef line;
+        line.at = static_cast<uint32_t>(at);
+        line.length = static_cast<uint32_t>(end - at);
+        line.ending = ending;
+        // Most lines start at once with what they are.
+        const char c = end == at ? '\0' : p[at];
+        line.lead = end == at               ? kBlankLine
+                    : c == '['              ? kBracketLine
+                    : c == ';'              ? kCommentLine
+                    : c != ' ' && c != '\t' ? kTextLine
+                                            : LeadOf(std::string_view(p + at, end - at));
+        lines_.push_back(line);
+        at = next;
+    }
+}
+
+std::string_view AirFile::LineText(std::size_t i) const {
+    const LineRef& line = lines_[i];
+    if (line.store == 0) return std::string_view(store_->bytes).substr(line.at, line.length);
+    return store_->texts[line.store - 1];
+}
+
+std::string_view AirFile::LineEnding(std::size_t i) const { return kEndings[lines_[i].ending]; }
+
+std::string AirFile::Bytes() const {
+    std::size_t size = bom_ ? 3 : 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        size += LineText(i).size() + kEndings[lines_[i].ending].size();
+    std::string bytes;
+    bytes.reserve(size);
+    if (bom_) bytes += "\xEF\xBB\xBF";
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        bytes += LineText(i);
+        bytes += kEndings[lines_[i].ending];
+    }
+    return bytes;
+}
+
+void AirFile::FindSpans() {
+    spans_.clear();
+    read_.clear();
+    all_.clear();
+    allRead_ = false;
+    Span* open = nullptr;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].lead != kBracketLine) continue;
+        AirLine header;
+        ParseAirLine(LineText(i), &header);
+        if (header.kind == AirLineKind::Header) {
+            std::size_t title = i;
+            while (title > 0 && lines_[title - 1].lead == kCommentLine) --title;
+            if (open) open->end = static_cast<uint32_t>(title);
+            spans_.push_back({header.values[kHeaderNumber], static_cast<uint32_t>(i),
+                              static_cast<uint32_t>(title), 0});
+            open = &spans_.back();
+        } else if (definition_ && open) {
+            // Another section of a definition file ends the action.
+            open->end = static_cast<uint32_t>(i);
+            open = nullptr;
+        }
+    }
+    if (open) open->end = static_cast<uint32_t>(lines_.size());
+    read_.resize(spans_.size());
+}
+
+AirLine AirFile::Line(std::size_t i) const {
+    AirLine line;
+    line.text = std::string(LineText(i));
+    line.ending = std::string(LineEnding(i));
+    ParseAirLine(line.text, &line);
+    if (line.kind == AirLineKind::Blank || line.kind == AirLineKind::Header) return line;
+    // Where it stands: inside an action, in another section, or before any action.
+    const auto after = std::upper_bound(spans_.begin(), spans_.end(), i,
+                                        [](std::size_t k, const Span& s) { return k < s.header; });
+    const bool inAction = after != spans_.begin() && i < std::prev(after)->end;
+    if (inAction) return line;
+    if (definition_) {
+        line.kind = AirLineKind::Foreign;
+    } else {
+        line.kind = AirLineKind::Other;
+    }
+    line.slots.clear();
+    line.values.clear();
+    return line;
+}
+
+const AirAction& AirFile::Action(std::size_t i) const {
+    if (!read_[i]) read_[i] = std::make_unique<AirAction>(ReadAction(spans_[i]));
+    return *read_[i];
+}
+
+const std::vector<AirAction>& AirFile::actions() const {
+    if (!allRead_) {
+        all_.clear();
+        all_.reserve(spans_.size());
+        for (std::size_t i = 0; i < spans_.size(); ++i) all_.push_back(Action(i));
+        allRead_ = true;
+    }
+    return all_;
 }
 
 int AirFile::FindAction(int32_t number) const {
-    for (std::size_t i = 0; i < actions_.size(); ++i)
-        if (actions_[i].number == number) return static_cast<int>(i);
+    for (std::size_t i = 0; i < spans_.size(); ++i)
+        if (spans_[i].number == number) return static_cast<int>(i);
     return -1;
 }
 
 int32_t AirFile::NextActionNumber() const {
     int64_t highest = -1;
-    for (const AirAction& a : actions_) highest = std::max<int64_t>(highest, a.number);
+    for (const Span& s : spans_) highest = std::max<int64_t>(highest, s.number);
     return static_cast<int32_t>(std::min<int64_t>(highest + 1, INT32_MAX));
 }
 
-void AirFile::ReadActions() {
-    actions_.clear();
-    const std::vector<AirLine>& lines = text_.lines;
-    AirAction* action = nullptr;
+AirAction AirFile::ReadAction(const Span& span) const {
+    AirAction action;
+    action.number = span.number;
+    action.header = span.header;
+    action.titleFirst = span.titleFirst;
+    action.end = span.end;
+    if (span.header > 0 && lines_[span.header - 1].lead == kCommentLine)
+        action.title = CommentText(std::string(LineText(span.header - 1)));
     int defaults[2] = {-1, -1}, own[2] = {-1, -1};
     int list = -1;  // the list the next box lines belong to
     bool loopstartPending = false;
-    std::size_t blockStart = 0;  // where the next element's own lines may begin
+    std::size_t blockStart = 0;
     bool blockOpen = false;
-    auto close = [&](std::size_t end) {
-        if (action) action->end = end;
-        action = nullptr;
-    };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const AirLine& line = lines[i];
+    AirLine line;
+    for (std::size_t i = span.header + 1; i < span.end; ++i) {
+        if (lines_[i].lead == kBlankLine || lines_[i].lead == kCommentLine) {
+            list = -1;
+            continue;
+        }
+        ParseAirLine(LineText(i), &line);
         switch (line.kind) {
-            case AirLineKind::Header: {
-                std::size_t title = i;
-                while (title > 0 && IsCommentLine(lines[title - 1])) --title;
-                close(title);
-                actions_.emplace_back();
-                action = &actions_.back();
-                action->number = line.values[kHeaderNumber];
-                action->header = i;
-                action->titleFirst = title;
-                // The title: the comment directly above the header.
-                if (i > 0 && IsCommentLine(lines[i - 1]))
-                    action->title = CommentText(lines[i - 1].text);
-                defaults[0] = defaults[1] = own[0] = own[1] = -1;
-                list = -1;
-                loopstartPending = false;
-                blockOpen = false;
-                break;
-            }
-            case AirLineKind::Foreign:
-                close(i);
-                list = -1;
-                break;
             case AirLineKind::BoxList:
-                if (!action) break;
                 if (!blockOpen) {
                     blockStart = i;
                     blockOpen = true;
                 }
-                action->lists.push_back(
+                action.lists.push_back(
                     {i, line.boxKind, line.isDefault, line.values[kListCount], {}});
-                list = static_cast<int>(action->lists.size()) - 1;
+                list = static_cast<int>(action.lists.size()) - 1;
                 (line.isDefault ? defaults : own)[line.boxKind - 1] = list;
-                break;
+                continue;  // its box lines follow
             case AirLineKind::Box:
-                if (!action || list < 0) break;
-                action->lists[static_cast<std::size_t>(list)].boxes.push_back(
-                    {i, line.boxKind, line.values[kBoxX1], line.values[kBoxX1 + 1],
-                     line.values[kBoxX1 + 2], line.values[kBoxX1 + 3]});
-                continue;  // the list stays open for the next box line
+                if (list >= 0) {
+                    action.lists[static_cast<std::size_t>(list)].boxes.push_back(
+                        {i, line.boxKind, line.values[kBoxX1], line.values[kBoxX1 + 1],
+                         line.values[kBoxX1 + 2], line.values[kBoxX1 + 3]});
+                    continue;
+                }
+                break;
             case AirLineKind::Loopstart:
-                if (!action) break;
                 loopstartPending = true;
-                action->loopstartLine = i;
+                action.loopstartLine = i;
                 if (!blockOpen) {
                     blockStart = i;
                     blockOpen = true;
                 }
                 break;
             case AirLineKind::Element: {
-                if (!action) break;
                 AirElement e;
                 e.line = i;
                 e.firstLine = blockOpen ? blockStart : i;
@@ -171,46 +298,46 @@ void AirFile::ReadActions() {
                 e.x = line.values[kElementX];
                 e.y = line.values[kElementY];
                 e.time = line.values[kElementTime];
-                if (line.HasSlot(kElementFlip)) e.flip = std::string(line.Slot(kElementFlip));
-                if (line.HasSlot(kElementBlend)) e.blend = std::string(line.Slot(kElementBlend));
+                if (line.HasSlot(kElementFlip)) {
+                    const AirSlot& f = line.slots[kElementFlip];
+                    e.flip = std::string(LineText(i).substr(f.at, f.length));
+                }
+                if (line.HasSlot(kElementBlend)) {
+                    const AirSlot& b = line.slots[kElementBlend];
+                    e.blend = std::string(LineText(i).substr(b.at, b.length));
+                }
                 for (int k = 0; k < 2; ++k) {
                     e.ownList[k] = own[k];
                     e.boxList[k] = own[k] >= 0 ? own[k] : defaults[k];
                     own[k] = -1;
                 }
                 if (loopstartPending) {
-                    action->loopstart = static_cast<int>(action->elements.size());
+                    action.loopstart = static_cast<int>(action.elements.size());
                     loopstartPending = false;
                 }
-                action->elements.push_back(std::move(e));
+                action.elements.push_back(std::move(e));
                 blockOpen = false;
                 break;
             }
-            case AirLineKind::Blank:
-            case AirLineKind::Other:
+            default:
                 break;
         }
-        // Any line but a box ends the box lines of a list.
-        if (line.kind != AirLineKind::BoxList) list = -1;
+        list = -1;
     }
-    close(lines.size());
+    return action;
 }
 
-AirFile::Edit AirFile::Replace(std::size_t first, std::size_t count, std::vector<AirLine> lines) {
-    std::vector<AirLine>& all = text_.lines;
-    first = std::min(first, all.size());
-    count = std::min(count, all.size() - first);
+AirFile::Edit AirFile::Replace(std::size_t first, std::size_t count, std::vector<LineRef> lines) {
+    first = std::min(first, lines_.size());
+    count = std::min(count, lines_.size() - first);
     Edit edit;
     edit.first = first;
     edit.insertedCount = lines.size();
-    edit.removed.assign(
-        std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(first)),
-        std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(first + count)));
-    all.erase(all.begin() + static_cast<std::ptrdiff_t>(first),
-              all.begin() + static_cast<std::ptrdiff_t>(first + count));
-    all.insert(all.begin() + static_cast<std::ptrdiff_t>(first),
-               std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
-    ReadActions();
+    const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+    edit.removed.assign(from, from + static_cast<std::ptrdiff_t>(count));
+    lines_.erase(from, from + static_cast<std::ptrdiff_t>(count));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines.begin(), lines.end());
+    FindSpans();
     return edit;
 }
 
@@ -218,20 +345,49 @@ AirFile::Edit AirFile::Undo(const Edit& edit) {
     return Replace(edit.first, edit.insertedCount, edit.removed);
 }
 
-AirLine AirFile::NewLine(std::string text) const { return ReadAirLine(text, AirLineEnding(text_)); }
+AirFile::LineRef AirFile::Keep(const std::string& text, std::string_view ending) {
+    store_->texts.push_back(text);
+    LineRef line;
+    line.store = static_cast<uint32_t>(store_->texts.size());
+    line.length = static_cast<uint32_t>(text.size());
+    line.ending = EndingCode(ending);
+    line.lead = LeadOf(text);
+    return line;
+}
+
+AirFile::LineRef AirFile::WithEnding(LineRef line, std::string_view ending) const {
+    line.ending = EndingCode(ending);
+    return line;
+}
+
+std::string_view AirFile::UsualEnding() const {
+    std::size_t lf = 0, crlf = 0;
+    for (const LineRef& line : lines_) {
+        lf += line.ending == 1;
+        crlf += line.ending == 2;
+    }
+    return lf > crlf ? kEndings[1] : kEndings[2];
+}
+
+AirLine AirFile::NewLine(std::string text) const {
+    return ReadAirLine(text, std::string(UsualEnding()));
+}
 
 bool AirFile::NearestLine(std::size_t near, AirLineKind kind, AirLine* out) const {
-    const std::vector<AirLine>& lines = text_.lines;
-    for (std::size_t d = 0; d <= lines.size(); ++d) {
-        if (near >= d && near - d < lines.size() && lines[near - d].kind == kind) {
-            *out = lines[near - d];
-            return true;
+    const std::size_t n = lines_.size();
+    for (std::size_t d = 0; d <= n; ++d) {
+        bool inside = false;
+        for (const std::size_t i : {near - d, near + d}) {
+            if ((i == near - d && near < d) || i >= n) continue;
+            inside = true;
+            if (lines_[i].lead != kTextLine && lines_[i].lead != kBracketLine) continue;
+            AirLine line = Line(i);
+            if (line.kind == kind) {
+                *out = std::move(line);
+                return true;
+            }
         }
-        if (near + d < lines.size() && lines[near + d].kind == kind) {
-            *out = lines[near + d];
-            return true;
-        }
-        if (near < d && near + d >= lines.size()) break;
+        if (!inside) break;
     }
     return false;
 }
@@ -244,12 +400,14 @@ AirLine AirFile::NewElementLine(std::size_t near, int32_t group, int32_t image, 
                        std::to_string(x) + "," + std::to_string(y) + ", " + std::to_string(time));
     // The neighbour's layout with these numbers and no flip, blend or comment.
     const AirSlot& last = line.slots[kElementTime];
-    line.text.resize(last.at + last.length);
+    line.text.resize(std::size_t{last.at} + last.length);
     line.slots.resize(kElementTime + 1);
-    line.ending = AirLineEnding(text_);
+    line.ending = std::string(UsualEnding());
     const int32_t values[] = {group, image, x, y, time};
-    for (int k = kElementTime; k >= 0; --k)
+    for (int k = kElementTime; k >= 0; --k) {
+        line.values[static_cast<std::size_t>(k)] = values[k] == INT32_MIN ? 0 : values[k] ^ 1;
         SetAirSlot(&line, static_cast<std::size_t>(k), values[k]);
+    }
     return line;
 }
 
@@ -258,8 +416,7 @@ AirLine AirFile::NewBoxLine(std::size_t near, uint8_t kind, int32_t index, int32
     AirLine line;
     if (NearestLine(near, AirLineKind::Box, &line) && line.boxKind == kind) {
         const AirSlot& last = line.slots[kBoxX1 + 3];
-        line.text.resize(last.at + last.length);
-        line.ending = AirLineEnding(text_);
+        line.text.resize(std::size_t{last.at} + last.length);
         // Box numbers stand in columns (" Clsn2[0] = -13,  0, 16,-79"): each new number takes
         // the width of its neighbour's number and the blanks before it, right-aligned.
         const int32_t values[] = {index, x1, y1, x2, y2};
@@ -268,12 +425,13 @@ AirLine AirFile::NewBoxLine(std::size_t near, uint8_t kind, int32_t index, int32
             std::size_t from = slot.at;
             while (from > 0 && line.text[from - 1] == ' ') --from;
             std::string number = std::to_string(values[k]);
-            const std::size_t width = slot.at + slot.length - from;
+            const std::size_t width = std::size_t{slot.at} + slot.length - from;
             if (number.size() < width) number.insert(0, width - number.size(), ' ');
             line.text.replace(from, width, number);
         }
-        AirLine box = ReadAirLine(line.text, line.ending);
+        AirLine box = ReadAirLine(line.text, std::string(UsualEnding()));
         if (box.kind == AirLineKind::Box) {
+            box.values[kBoxIndex] = index ^ 1;
             SetAirSlot(&box, kBoxIndex, index);
             return box;
         }
@@ -284,19 +442,17 @@ AirLine AirFile::NewBoxLine(std::size_t near, uint8_t kind, int32_t index, int32
 }
 
 AirFile::Edit AirFile::SetElementValue(int action, int element, int slot, int32_t value) {
-    const AirElement& e =
-        actions_[static_cast<std::size_t>(action)].elements[static_cast<std::size_t>(element)];
-    AirLine line = text_.lines[e.line];
+    const std::size_t at = At(action).elements[static_cast<std::size_t>(element)].line;
+    AirLine line = Line(at);
     SetAirSlot(&line, static_cast<std::size_t>(slot), value);
-    return Replace(e.line, 1, {std::move(line)});
+    return Replace(at, 1, {Keep(line)});
 }
 
 AirFile::Edit AirFile::SetElementText(int action, int element, int slot, std::string_view text) {
-    const AirElement& e =
-        actions_[static_cast<std::size_t>(action)].elements[static_cast<std::size_t>(element)];
-    AirLine line = text_.lines[e.line];
+    const std::size_t at = At(action).elements[static_cast<std::size_t>(element)].line;
+    AirLine line = Line(at);
     SetAirTextSlot(&line, static_cast<std::size_t>(slot), text);
-    return Replace(e.line, 1, {std::move(line)});
+    return Replace(at, 1, {Keep(line)});
 }
 
 namespace {
@@ -320,7 +476,7 @@ std::vector<std::size_t> OwnLines(const AirAction& a, const AirElement& e) {
 
 AirFile::Edit AirFile::InsertElement(int action, int at, int32_t group, int32_t image, int32_t x,
                                      int32_t y, int32_t time) {
-    const AirAction& a = actions_[static_cast<std::size_t>(action)];
+    const AirAction& a = At(action);
     std::size_t where;
     if (static_cast<std::size_t>(at) < a.elements.size()) {
         where = OwnLines(a, a.elements[static_cast<std::size_t>(at)]).front();
@@ -329,38 +485,50 @@ AirFile::Edit AirFile::InsertElement(int action, int at, int32_t group, int32_t 
     } else {
         // After the header and whatever stands below it before a blank line.
         where = a.header + 1;
-        while (where < a.end && text_.lines[where].kind != AirLineKind::Blank) ++where;
+        while (where < a.end && lines_[where].lead != kBlankLine) ++where;
     }
-    return Replace(where, 0, {NewElementLine(where, group, image, x, y, time)});
+    std::vector<LineRef> lines{Keep(NewElementLine(where, group, image, x, y, time))};
+    // At the file's end, the line before gains an ending and the new one has none.
+    if (where == lines_.size() && where > 0 && lines_[where - 1].ending == 0) {
+        lines[0] = WithEnding(lines[0], "");
+        lines.insert(lines.begin(), WithEnding(lines_[where - 1], UsualEnding()));
+        return Replace(where - 1, 1, std::move(lines));
+    }
+    return Replace(where, 0, std::move(lines));
 }
 
 AirFile::Edit AirFile::DuplicateElement(int action, int element) {
-    const AirAction& a = actions_[static_cast<std::size_t>(action)];
+    const AirAction& a = At(action);
     const AirElement& e = a.elements[static_cast<std::size_t>(element)];
-    std::vector<AirLine> copy;
-    for (std::size_t line : OwnLines(a, e)) copy.push_back(text_.lines[line]);
-    if (copy.back().ending.empty()) copy.back().ending = AirLineEnding(text_);
-    // After the element: the lines after it keep their places.
-    std::vector<AirLine> lines{text_.lines[e.line]};
-    if (lines[0].ending.empty()) lines[0].ending = AirLineEnding(text_);
-    for (AirLine& l : copy) lines.push_back(std::move(l));
-    lines.back().ending = text_.lines[e.line].ending;
+    // After the element: its own lines again; the element's line keeps its place.
+    std::vector<LineRef> lines{WithEnding(lines_[e.line], UsualEnding())};
+    for (std::size_t line : OwnLines(a, e))
+        lines.push_back(WithEnding(lines_[line], UsualEnding()));
+    lines.back() = WithEnding(lines.back(), kEndings[lines_[e.line].ending]);
     return Replace(e.line, 1, std::move(lines));
 }
 
 AirFile::Edit AirFile::RemoveElement(int action, int element) {
-    const AirAction& a = actions_[static_cast<std::size_t>(action)];
+    const AirAction& a = At(action);
     const std::vector<std::size_t> own = OwnLines(a, a.elements[static_cast<std::size_t>(element)]);
-    std::vector<AirLine> kept;
+    std::vector<LineRef> kept;
     for (std::size_t i = own.front(); i <= own.back(); ++i)
-        if (!std::binary_search(own.begin(), own.end(), i)) kept.push_back(text_.lines[i]);
-    // The file's last line keeps having no ending.
-    if (own.back() + 1 == text_.lines.size() && !kept.empty()) kept.back().ending.clear();
-    return Replace(own.front(), own.back() - own.front() + 1, std::move(kept));
+        if (!std::binary_search(own.begin(), own.end(), i)) kept.push_back(lines_[i]);
+    const std::size_t first = own.front(), count = own.back() - own.front() + 1;
+    // The file's last line keeps having the ending it had.
+    if (own.back() + 1 == lines_.size()) {
+        if (!kept.empty()) {
+            kept.back() = WithEnding(kept.back(), kEndings[lines_.back().ending]);
+        } else if (first > 0) {
+            return Replace(first - 1, count + 1,
+                           {WithEnding(lines_[first - 1], kEndings[lines_.back().ending])});
+        }
+    }
+    return Replace(first, count, std::move(kept));
 }
 
 AirFile::Edit AirFile::MoveElement(int action, int element, int to) {
-    const AirAction& a = actions_[static_cast<std::size_t>(action)];
+    const AirAction& a = At(action);
     const int count = static_cast<int>(a.elements.size());
     if (element < 0 || element >= count || to < 0 || to > count || to == element ||
         to == element + 1)
@@ -373,196 +541,181 @@ AirFile::Edit AirFile::MoveElement(int action, int element, int to) {
                                    : a.elements.back().line + 1;
     const std::size_t first = std::min(moving.front(), target);
     const std::size_t last = std::max(moving.back() + 1, target);  // one past
-    std::vector<AirLine> block;
-    for (std::size_t i : moving) block.push_back(text_.lines[i]);
-    std::vector<AirLine> lines;
-    const std::string lastEnding = text_.lines[last - 1].ending;
+    const std::string_view ending = UsualEnding();
+    std::vector<LineRef> lines;
     for (std::size_t i = first; i <= last; ++i) {
         if (i == target)
-            for (const AirLine& l : block) lines.push_back(l);
+            for (std::size_t m : moving) lines.push_back(WithEnding(lines_[m], ending));
         if (i < last && !std::binary_search(moving.begin(), moving.end(), i))
-            lines.push_back(text_.lines[i]);
+            lines.push_back(WithEnding(lines_[i], ending));
     }
-    // Every line but the span's last ends as lines do; the last keeps the span's last ending.
-    for (AirLine& l : lines)
-        if (l.ending.empty()) l.ending = AirLineEnding(text_);
-    lines.back().ending = lastEnding;
+    // The span's last line keeps the ending the span's last line had.
+    lines.back() = WithEnding(lines.back(), kEndings[lines_[last - 1].ending]);
     return Replace(first, last - first, std::move(lines));
 }
 
 AirFile::Edit AirFile::SetLoopstart(int action, int element) {
-    const AirAction& a = actions_[static_cast<std::size_t>(action)];
+    const AirAction& a = At(action);
     std::size_t first = a.end, last = a.header;
-    if (a.loopstart >= 0) {
-        first = std::min(first, a.loopstartLine);
-        last = std::max(last, a.loopstartLine);
-    }
+    // Every Loopstart line of the action goes; one comes before the element's block.
+    for (std::size_t i = a.header + 1; i < a.end; ++i)
+        if (lines_[i].lead == kTextLine && Line(i).kind == AirLineKind::Loopstart) {
+            first = std::min(first, i);
+            last = std::max(last, i);
+        }
     std::size_t where = 0;
     if (element >= 0) {
         where = OwnLines(a, a.elements[static_cast<std::size_t>(element)]).front();
-        // Before a Loopstart already there, or the element's block: the Loopstart first.
         first = std::min(first, where);
         last = std::max(last, where);
     }
     if (first > last) return Replace(0, 0, {});
-    std::vector<AirLine> lines;
-    for (std::size_t i = first; i <= last && i < text_.lines.size(); ++i) {
-        if (element >= 0 && i == where) {
-            AirLine loop;
-            if (!NearestLine(where, AirLineKind::Loopstart, &loop)) loop = NewLine("Loopstart");
-            loop.ending = AirLineEnding(text_);
-            lines.push_back(std::move(loop));
-        }
-        if (text_.lines[i].kind == AirLineKind::Loopstart && i >= a.header && i < a.end) continue;
-        lines.push_back(text_.lines[i]);
+    AirLine loop;
+    if (element >= 0 && !NearestLine(where, AirLineKind::Loopstart, &loop))
+        loop = NewLine("Loopstart");
+    std::vector<LineRef> lines;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (element >= 0 && i == where) lines.push_back(Keep(loop.text, UsualEnding()));
+        if (lines_[i].lead == kTextLine && Line(i).kind == AirLineKind::Loopstart) continue;
+        lines.push_back(lines_[i]);
     }
-    const std::size_t end = std::min(last + 1, text_.lines.size());
-    if (end == text_.lines.size() && !lines.empty())
-        lines.back().ending = text_.lines[end - 1].ending;
-    return Replace(first, end - first, std::move(lines));
+    if (last + 1 == lines_.size()) {
+        if (lines.empty() && first > 0)
+            return Replace(first - 1, last - first + 2,
+                           {WithEnding(lines_[first - 1], kEndings[lines_.back().ending])});
+        if (!lines.empty()) lines.back() = WithEnding(lines.back(), kEndings[lines_.back().ending]);
+    }
+    return Replace(first, last - first + 1, std::move(lines));
 }
 
 AirFile::Edit AirFile::AddAction(int32_t number) {
-    std::vector<AirLine> lines;
-    const std::string ending = AirLineEnding(text_);
-    std::size_t at = text_.lines.size();
-    std::vector<AirLine> replaced;
+    const std::string_view ending = UsualEnding();
+    std::vector<LineRef> lines;
+    std::size_t at = lines_.size();
     // The last line gains an ending; a blank line parts the new action from the one before.
     if (at > 0) {
-        AirLine lastLine = text_.lines[at - 1];
-        const bool blank = lastLine.kind == AirLineKind::Blank && lastLine.text.empty();
-        if (lastLine.ending.empty()) lastLine.ending = ending;
         --at;
-        lines.push_back(std::move(lastLine));
-        if (!blank) lines.push_back(NewLine(""));
+        const bool blank = lines_[at].lead == kBlankLine && LineText(at).empty();
+        lines.push_back(WithEnding(lines_[at], ending));
+        if (!blank) lines.push_back(Keep(std::string(), ending));
     }
     AirLine header;
     if (NearestLine(at, AirLineKind::Header, &header)) {
         const AirSlot& slot = header.slots[kHeaderNumber];
         // The header as its neighbour is written, without the neighbour's comment.
-        const std::size_t close = header.text.find(']', slot.at + slot.length);
+        const std::size_t close = header.text.find(']', std::size_t{slot.at} + slot.length);
         if (close != std::string::npos) header.text.resize(close + 1);
-        header.ending = ending;
-        header.values[kHeaderNumber] = number + 1;  // written below in any case
+        header.values[kHeaderNumber] = number == INT32_MIN ? 0 : number ^ 1;  // always written
         SetAirSlot(&header, kHeaderNumber, number);
     } else {
         header = NewLine("[Begin Action " + std::to_string(number) + "]");
     }
-    lines.push_back(std::move(header));
-    return Replace(at, text_.lines.empty() ? 0 : 1, std::move(lines));
+    lines.push_back(Keep(header.text, ending));
+    return Replace(at, lines_.empty() ? 0 : 1, std::move(lines));
 }
 
 AirFile::Edit AirFile::DuplicateAction(int action, int32_t number) {
-    const AirAction& a = actions_[static_cast<std::size_t>(action)];
-    std::vector<AirLine> lines(text_.lines.begin() + static_cast<std::ptrdiff_t>(a.titleFirst),
-                               text_.lines.begin() + static_cast<std::ptrdiff_t>(a.end));
-    for (AirLine& l : lines)
-        if (l.ending.empty()) l.ending = AirLineEnding(text_);
-    SetAirSlot(&lines[a.header - a.titleFirst], kHeaderNumber, number);
-    // Inserted after the action: the line before keeps its ending, the last copied line takes
-    // the place of the action's last.
-    std::vector<AirLine> all;
+    const AirAction& a = At(action);
+    const std::string_view ending = UsualEnding();
+    // Inserted after the action: its last line keeps its place and gains an ending; the copy
+    // ends as the action's last line ended.
     const std::size_t lastLine = a.end - 1;
-    AirLine before = text_.lines[lastLine];
-    const std::string lastEnding = before.ending;
-    if (before.ending.empty()) before.ending = AirLineEnding(text_);
-    all.push_back(std::move(before));
-    for (AirLine& l : lines) all.push_back(std::move(l));
-    all.back().ending = lastEnding;
-    return Replace(lastLine, 1, std::move(all));
+    std::vector<LineRef> lines{WithEnding(lines_[lastLine], ending)};
+    for (std::size_t i = a.titleFirst; i < a.end; ++i) {
+        if (i == a.header) {
+            AirLine header = Line(i);
+            SetAirSlot(&header, kHeaderNumber, number);
+            lines.push_back(Keep(header.text, ending));
+        } else {
+            lines.push_back(WithEnding(lines_[i], ending));
+        }
+    }
+    lines.back() = WithEnding(lines.back(), kEndings[lines_[lastLine].ending]);
+    return Replace(lastLine, 1, std::move(lines));
 }
 
 AirFile::Edit AirFile::RemoveAction(int action) {
-    const AirAction& a = actions_[static_cast<std::size_t>(action)];
-    std::vector<AirLine> kept;
+    const AirAction& a = At(action);
     // A file whose last action goes ends as that action ended.
-    if (a.end == text_.lines.size() && a.titleFirst > 0) {
-        AirLine before = text_.lines[a.titleFirst - 1];
-        before.ending = text_.lines.back().ending;
-        kept.push_back(std::move(before));
-        return Replace(a.titleFirst - 1, a.end - a.titleFirst + 1, std::move(kept));
-    }
+    if (a.end == lines_.size() && a.titleFirst > 0)
+        return Replace(a.titleFirst - 1, a.end - a.titleFirst + 1,
+                       {WithEnding(lines_[a.titleFirst - 1], kEndings[lines_.back().ending])});
     return Replace(a.titleFirst, a.end - a.titleFirst, {});
 }
 
 AirFile::Edit AirFile::RenumberAction(int action, int32_t number) {
-    const std::size_t header = actions_[static_cast<std::size_t>(action)].header;
-    AirLine line = text_.lines[header];
+    const std::size_t header = spans_[static_cast<std::size_t>(action)].header;
+    AirLine line = Line(header);
     SetAirSlot(&line, kHeaderNumber, number);
-    return Replace(header, 1, {std::move(line)});
+    return Replace(header, 1, {Keep(line)});
 }
 
 AirFile::Edit AirFile::SetBox(int action, int list, int box, int32_t x1, int32_t y1, int32_t x2,
                               int32_t y2) {
-    const AirBox& b = actions_[static_cast<std::size_t>(action)]
-                          .lists[static_cast<std::size_t>(list)]
-                          .boxes[static_cast<std::size_t>(box)];
-    AirLine line = text_.lines[b.line];
+    const std::size_t at =
+        At(action).lists[static_cast<std::size_t>(list)].boxes[static_cast<std::size_t>(box)].line;
+    AirLine line = Line(at);
     const int32_t values[] = {x1, y1, x2, y2};
     for (int k = 3; k >= 0; --k) SetAirSlot(&line, static_cast<std::size_t>(kBoxX1 + k), values[k]);
-    return Replace(b.line, 1, {std::move(line)});
+    return Replace(at, 1, {Keep(line)});
 }
 
 AirFile::Edit AirFile::AddBox(int action, int list, int32_t x1, int32_t y1, int32_t x2,
                               int32_t y2) {
-    const AirBoxList& l =
-        actions_[static_cast<std::size_t>(action)].lists[static_cast<std::size_t>(list)];
+    const AirBoxList& l = At(action).lists[static_cast<std::size_t>(list)];
+    const std::size_t first = l.line;
     const std::size_t last = l.boxes.empty() ? l.line : l.boxes.back().line;
-    std::vector<AirLine> lines(text_.lines.begin() + static_cast<std::ptrdiff_t>(l.line),
-                               text_.lines.begin() + static_cast<std::ptrdiff_t>(last + 1));
-    SetAirSlot(&lines.front(), kListCount, static_cast<int32_t>(l.boxes.size() + 1));
-    AirLine box = NewBoxLine(last, l.kind, static_cast<int32_t>(l.boxes.size()), x1, y1, x2, y2);
-    box.ending = lines.back().ending;
-    if (lines.back().ending.empty()) lines.back().ending = AirLineEnding(text_);
-    lines.push_back(std::move(box));
-    return Replace(l.line, last + 1 - l.line, std::move(lines));
+    const auto index = static_cast<int32_t>(l.boxes.size());
+    AirLine header = Line(first);
+    SetAirSlot(&header, kListCount, index + 1);
+    std::vector<LineRef> lines{Keep(header)};
+    for (std::size_t i = first + 1; i <= last; ++i) lines.push_back(lines_[i]);
+    AirLine box = NewBoxLine(last, l.kind, index, x1, y1, x2, y2);
+    lines.push_back(Keep(box.text, kEndings[lines.back().ending]));
+    lines[lines.size() - 2] = WithEnding(lines[lines.size() - 2], UsualEnding());
+    return Replace(first, last + 1 - first, std::move(lines));
 }
 
 AirFile::Edit AirFile::RemoveBox(int action, int list, int box) {
-    const AirBoxList& l =
-        actions_[static_cast<std::size_t>(action)].lists[static_cast<std::size_t>(list)];
-    const std::size_t last = l.boxes.back().line;
-    std::vector<AirLine> lines;
-    AirLine header = text_.lines[l.line];
+    const AirBoxList& l = At(action).lists[static_cast<std::size_t>(list)];
+    const std::size_t first = l.line, last = l.boxes.back().line;
+    AirLine header = Line(first);
     SetAirSlot(&header, kListCount, static_cast<int32_t>(l.boxes.size() - 1));
-    lines.push_back(std::move(header));
+    std::vector<LineRef> lines{Keep(header)};
     int32_t index = 0;
     for (std::size_t k = 0; k < l.boxes.size(); ++k) {
         if (static_cast<int>(k) == box) continue;
-        AirLine line = text_.lines[l.boxes[k].line];
+        AirLine line = Line(l.boxes[k].line);
         SetAirSlot(&line, kBoxIndex, index++);
-        lines.push_back(std::move(line));
+        lines.push_back(Keep(line));
     }
-    lines.back().ending = text_.lines[last].ending;
-    return Replace(l.line, last + 1 - l.line, std::move(lines));
+    lines.back() = WithEnding(lines.back(), kEndings[lines_[last].ending]);
+    return Replace(first, last + 1 - first, std::move(lines));
 }
 
 AirFile::Edit AirFile::AddBoxList(int action, int element, uint8_t kind, bool isDefault, int32_t x1,
                                   int32_t y1, int32_t x2, int32_t y2) {
-    const AirAction& a = actions_[static_cast<std::size_t>(action)];
-    const AirElement& e = a.elements[static_cast<std::size_t>(element)];
+    const std::size_t at = At(action).elements[static_cast<std::size_t>(element)].line;
     // Right before the element: after its other lists and any Loopstart.
     std::string lead;
     AirLine near;
-    if (NearestLine(e.line, AirLineKind::BoxList, &near))
+    if (NearestLine(at, AirLineKind::BoxList, &near))
         lead = near.text.substr(0, near.text.find_first_not_of(" \t"));
-    AirLine header =
-        NewLine(lead + "Clsn" + std::to_string(kind) + (isDefault ? "Default" : "") + ": 1");
-    AirLine box = NewBoxLine(e.line, kind, 0, x1, y1, x2, y2);
-    return Replace(e.line, 0, {std::move(header), std::move(box)});
+    const std::string header =
+        lead + "Clsn" + std::to_string(kind) + (isDefault ? "Default" : "") + ": 1";
+    const AirLine box = NewBoxLine(at, kind, 0, x1, y1, x2, y2);
+    return Replace(at, 0, {Keep(header, UsualEnding()), Keep(box.text, UsualEnding())});
 }
 
 AirFile::Edit AirFile::RemoveBoxList(int action, int list) {
-    const AirBoxList& l =
-        actions_[static_cast<std::size_t>(action)].lists[static_cast<std::size_t>(list)];
+    const AirBoxList& l = At(action).lists[static_cast<std::size_t>(list)];
     const std::size_t last = l.boxes.empty() ? l.line : l.boxes.back().line;
     return Replace(l.line, last + 1 - l.line, {});
 }
 
 AirFile::Edit AirFile::SetListDefault(int action, int list, bool isDefault) {
-    const AirBoxList& l =
-        actions_[static_cast<std::size_t>(action)].lists[static_cast<std::size_t>(list)];
-    const AirLine& old = text_.lines[l.line];
+    const std::size_t at = At(action).lists[static_cast<std::size_t>(list)].line;
+    const AirLine old = Line(at);
     if (old.isDefault == isDefault) return Replace(0, 0, {});
     std::string text = old.text;
     // "Default" right after "ClsnN", spelled as the format pages spell it.
@@ -573,5 +726,5 @@ AirFile::Edit AirFile::SetListDefault(int action, int list, bool isDefault) {
     } else {
         text.erase(lower.find("default", clsn), 7);
     }
-    return Replace(l.line, 1, {ReadAirLine(text, old.ending)});
+    return Replace(at, 1, {Keep(text, old.ending)});
 }

@@ -4,6 +4,7 @@
 // from it; an edit is undone by the edit that puts the lines it replaced back.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,23 +73,51 @@ AirTick AirTickAt(const AirAction& action, int64_t tick);
 
 class AirFile {
 public:
-    AirFile() = default;
-    // Reads text (an AIR file, or a definition file whose actions stand among other
-    // sections); nothing is refused.
-    explicit AirFile(std::string_view bytes, bool definitionFile = false);
+    // A line of the text: where its bytes are (the file's own, or a line an edit wrote), its
+    // ending, and the class of its first byte that is no blank. 16 bytes, no allocation.
+    struct LineRef {
+        uint32_t at = 0, length = 0;
+        uint32_t store = 0;  // 0: the file's bytes; k: the k-th text an edit wrote
+        uint8_t ending = 0;  // 0 none, 1 LF, 2 CR LF
+        uint8_t lead = 0;    // kBlankLine, kCommentLine, kBracketLine, kTextLine
+    };
+    static constexpr uint8_t kBlankLine = 0, kCommentLine = 1, kBracketLine = 2, kTextLine = 3;
 
-    const AirText& text() const { return text_; }
-    const std::vector<AirAction>& actions() const { return actions_; }
-    std::string Bytes() const { return AirTextBytes(text_); }
+    AirFile();
+    // Reads text (an AIR file, or a definition file whose actions stand among other
+    // sections); nothing is refused. Opening splits the lines and finds the actions' headers;
+    // an action's elements and boxes are read when it is first asked for.
+    explicit AirFile(std::string_view bytes, bool definitionFile = false);
+    // The same, keeping bytes itself (no copy).
+    AirFile(std::string&& bytes, bool definitionFile);
+
+    bool bom() const { return bom_; }
+    bool definitionFile() const { return definition_; }
+    std::size_t LineCount() const { return lines_.size(); }
+    std::string_view LineText(std::size_t i) const;
+    std::string_view LineEnding(std::size_t i) const;
+    // The line as read where it stands: its kind (Foreign in another section of a definition
+    // file, Other for a line of no form inside an action or outside any in an AIR file), its
+    // slots and values.
+    AirLine Line(std::size_t i) const;
+    std::string Bytes() const;
+
+    std::size_t ActionCount() const { return spans_.size(); }
+    // Action i, read when first asked for (kept until the next edit).
+    const AirAction& Action(std::size_t i) const;
+    // Every action, in file order.
+    const std::vector<AirAction>& actions() const;
     // The action with this number, -1 when none (the first of equal numbers).
     int FindAction(int32_t number) const;
+    int32_t ActionNumber(std::size_t i) const { return spans_[i].number; }
 
     // --- Edits. Each replaces a run of lines; the lines it took out and the count it put in
-    // are returned, and Undo of that puts the old lines back.
+    // are returned, and Undo of that puts the old lines back (and returns the edit that
+    // redoes it).
     struct Edit {
         std::size_t first = 0;
         std::size_t insertedCount = 0;
-        std::vector<AirLine> removed;
+        std::vector<LineRef> removed;
     };
     Edit Undo(const Edit& edit);
 
@@ -96,21 +125,21 @@ public:
     // blend: text); every other line stays as it was.
     Edit SetElementValue(int action, int element, int slot, int32_t value);
     Edit SetElementText(int action, int element, int slot, std::string_view text);
-    // A new element before index at (the end for elements().size()), laid out as its nearest
-    // element line of the file.
+    // A new element before index at (the end for the element count), laid out as its
+    // nearest element line of the file.
     Edit InsertElement(int action, int at, int32_t group, int32_t image, int32_t x, int32_t y,
                        int32_t time);
     // The element's block (its own box lists and the element) copied after it.
     Edit DuplicateElement(int action, int element);
-    // The element's block removed; a Loopstart in it stays for the next element.
+    // The element's block removed; a Loopstart or a default list before it stays.
     Edit RemoveElement(int action, int element);
     // The element's block moved to stand before element to (to = count: the end).
     Edit MoveElement(int action, int element, int to);
     // Loopstart before the element's block; -1 removes it.
     Edit SetLoopstart(int action, int element);
 
-    // A new action's header with this number (NextActionNumber: the next free one) at the end
-    // of the file, a blank line before it; its elements are inserted after.
+    // A new action's header with this number (NextActionNumber: the next free one) at the
+    // end of the file, a blank line before it; its elements are inserted after.
     Edit AddAction(int32_t number);
     // The action, its title comment and every line, copied after it with a new number.
     Edit DuplicateAction(int action, int32_t number);
@@ -125,7 +154,8 @@ public:
     Edit SetBox(int action, int list, int box, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     Edit AddBox(int action, int list, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     Edit RemoveBox(int action, int list, int box);
-    // A new list of kind with one box, own (for the element) or default (from it on).
+    // A new list of kind with one box, own (for the element) or default (from it on),
+    // right before the element.
     Edit AddBoxList(int action, int element, uint8_t kind, bool isDefault, int32_t x1, int32_t y1,
                     int32_t x2, int32_t y2);
     Edit RemoveBoxList(int action, int list);
@@ -133,18 +163,40 @@ public:
     Edit SetListDefault(int action, int list, bool isDefault);
 
 private:
-    // Replaces count lines at first with lines, reads the actions again.
-    Edit Replace(std::size_t first, std::size_t count, std::vector<AirLine> lines);
-    void ReadActions();
-    // A copy of the line of this kind nearest to near (searching both ways), for a new line's
-    // layout; false when the file has none.
+    struct Store;
+    struct Span {
+        int32_t number = 0;
+        uint32_t header = 0, titleFirst = 0, end = 0;
+    };
+
+    // Replaces count lines at first with lines, finds the actions again.
+    Edit Replace(std::size_t first, std::size_t count, std::vector<LineRef> lines);
+    // Splits the store's bytes into lines.
+    void SplitLines();
+    void FindSpans();
+    AirAction ReadAction(const Span& span) const;
+    // A line of this text and ending ("", "\n", "\r\n"), kept in the store.
+    LineRef Keep(const std::string& text, std::string_view ending);
+    LineRef Keep(const AirLine& line) { return Keep(line.text, line.ending); }
+    LineRef WithEnding(LineRef line, std::string_view ending) const;
+    // The ending most lines use, for new lines.
+    std::string_view UsualEnding() const;
+    // The line of this kind nearest to near, read; false when the file has none.
     bool NearestLine(std::size_t near, AirLineKind kind, AirLine* out) const;
     AirLine NewElementLine(std::size_t near, int32_t group, int32_t image, int32_t x, int32_t y,
                            int32_t time) const;
     AirLine NewBoxLine(std::size_t near, uint8_t kind, int32_t index, int32_t x1, int32_t y1,
                        int32_t x2, int32_t y2) const;
     AirLine NewLine(std::string text) const;
+    const AirAction& At(int action) const { return Action(static_cast<std::size_t>(action)); }
 
-    AirText text_;
-    std::vector<AirAction> actions_;
+    std::shared_ptr<Store> store_;
+    std::vector<LineRef> lines_;
+    bool bom_ = false;
+    bool definition_ = false;
+    std::vector<Span> spans_;
+    // Actions read so far (reset by every edit), and all of them once asked for.
+    mutable std::vector<std::unique_ptr<AirAction>> read_;
+    mutable std::vector<AirAction> all_;
+    mutable bool allRead_ = false;
 };

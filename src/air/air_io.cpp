@@ -1,6 +1,10 @@
 #include "air/air_io.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "platform/ascii_case.h"
@@ -16,10 +20,42 @@ bool IsAirFileName(const std::string& path) {
 }
 
 bool ReadAirFile(const std::string& path, AirFile* file, std::string* reason) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path.c_str(), kMaxAirFileBytes, &bytes, reason)) return false;
-    *file = AirFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    !IsAirFileName(path));
+    off_t size = 0;
+    const int fd = OpenRegularFile(path.c_str(), &size);
+    if (fd < 0) {
+        *reason = WhyNotOpened(path.c_str());
+        if (reason->empty()) *reason = "cannot be read";
+        return false;
+    }
+    if (static_cast<uint64_t>(size) > kMaxAirFileBytes) {
+        ::close(fd);
+        *reason = "larger than " + std::to_string(kMaxAirFileBytes >> 20) + " MiB";
+        return false;
+    }
+    // Read straight into the text the file keeps.
+    std::string bytes;
+    bool read = true;
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        read = got == bytes.size();
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        *reason = "not enough memory";
+        return false;
+    }
+    ::close(fd);
+    if (!read) {
+        *reason = "cannot be read";
+        return false;
+    }
+    *file = AirFile(std::move(bytes), !IsAirFileName(path));
     return true;
 }
 

@@ -167,14 +167,6 @@ bool IsBlankBody(std::string_view body) {
     return true;
 }
 
-bool StartsWithBracket(std::string_view body) {
-    for (char ch : body) {
-        if (IsBlank(ch)) continue;
-        return ch == '[';
-    }
-    return false;
-}
-
 // Shifts the slots after slot i by delta bytes.
 void ShiftSlots(AirLine* line, std::size_t i, long delta) {
     for (std::size_t k = 0; k < line->slots.size(); ++k)
@@ -192,31 +184,41 @@ void ReplaceSlot(AirLine* line, std::size_t i, std::string_view text) {
 
 }  // namespace
 
+void ParseAirLine(std::string_view text, AirLine* line) {
+    line->slots.clear();
+    line->values.clear();
+    line->boxKind = 0;
+    line->isDefault = false;
+    const std::string_view body = Body(text);
+    if (text.size() > kMaxAirLineBytes) {
+        line->kind = IsBlankBody(body) ? AirLineKind::Blank : AirLineKind::Other;
+    } else if (IsBlankBody(body)) {
+        line->kind = AirLineKind::Blank;
+    } else if (const char first = FirstNonBlank(body);
+               (first == '[' && ReadHeader(body, line)) ||
+               ((first == 'C' || first == 'c') &&
+                (ReadBoxList(body, line) || ReadBox(body, line))) ||
+               (((first >= '0' && first <= '9') || first == '-' || first == '+') &&
+                ReadElement(body, line))) {
+    } else if (Cursor c(body);
+               (first == 'L' || first == 'l') && c.Keyword("loopstart") && c.AtEnd()) {
+        line->kind = AirLineKind::Loopstart;
+    } else {
+        line->kind = AirLineKind::Other;
+        line->slots.clear();
+        line->values.clear();
+    }
+}
+
 AirLine ReadAirLine(std::string_view text, std::string ending) {
     AirLine line;
     line.text = std::string(text);
     line.ending = std::move(ending);
-    const std::string_view body = Body(text);
-    if (text.size() > kMaxAirLineBytes) {
-        line.kind = IsBlankBody(body) ? AirLineKind::Blank : AirLineKind::Other;
-    } else if (IsBlankBody(body)) {
-        line.kind = AirLineKind::Blank;
-    } else if (const char first = FirstNonBlank(body);
-               (first == '[' && ReadHeader(body, &line)) ||
-               ((first == 'C' || first == 'c') &&
-                (ReadBoxList(body, &line) || ReadBox(body, &line))) ||
-               (((first >= '0' && first <= '9') || first == '-' || first == '+') &&
-                ReadElement(body, &line))) {
-    } else if (Cursor c(body);
-               (first == 'L' || first == 'l') && c.Keyword("loopstart") && c.AtEnd()) {
-        line.kind = AirLineKind::Loopstart;
-    } else {
-        line.kind = AirLineKind::Other;
-        line.slots.clear();
-        line.values.clear();
-    }
+    ParseAirLine(line.text, &line);
     return line;
 }
+
+char AirFirstNonBlank(std::string_view text) { return FirstNonBlank(Body(text)); }
 
 void SetAirSlot(AirLine* line, std::size_t i, int32_t value) {
     if (i >= line->slots.size()) return;
@@ -246,90 +248,4 @@ void SetAirTextSlot(AirLine* line, std::size_t i, std::string_view text) {
         line->slots.push_back(
             {static_cast<uint16_t>(at + separator.size()), static_cast<uint16_t>(field.size())});
     }
-}
-
-AirText ParseAirText(std::string_view bytes, bool definitionFile) {
-    AirText result;
-    result.definitionFile = definitionFile;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        result.bom = true;
-        bytes.remove_prefix(3);
-    }
-    result.lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
-                         1);
-    // In a definition file the text before any action is another section's.
-    bool foreign = definitionFile;
-    bool inAction = false;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        std::string ending;
-        std::size_t next;
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-            next = end;
-        } else {
-            next = end + 1;
-            ending = "\n";
-            if (end > at && bytes[end - 1] == '\r') {
-                --end;
-                ending = "\r\n";
-            }
-        }
-        const std::string_view text = bytes.substr(at, end - at);
-        at = next;
-        const std::string_view body = Body(text);
-        AirLine line;
-        if (StartsWithBracket(body)) {
-            line = ReadAirLine(text, std::move(ending));
-            if (line.kind == AirLineKind::Header) {
-                foreign = false;
-                inAction = true;
-            } else if (definitionFile) {
-                line.kind = AirLineKind::Foreign;
-                foreign = true;
-                inAction = false;
-            }
-        } else if (IsBlankBody(body)) {
-            line.text = std::string(text);
-            line.ending = std::move(ending);
-        } else if (foreign) {
-            line.text = std::string(text);
-            line.ending = std::move(ending);
-            line.kind = AirLineKind::Foreign;
-        } else {
-            line = ReadAirLine(text, std::move(ending));
-            // Outside any action only headers are read; a header-like line is no header here
-            // (ReadAirLine took the bracket case above).
-            if (!inAction) {
-                line.kind = AirLineKind::Other;
-                line.slots.clear();
-                line.values.clear();
-            }
-        }
-        result.lines.push_back(std::move(line));
-    }
-    return result;
-}
-
-std::string AirTextBytes(const AirText& text) {
-    std::size_t size = text.bom ? 3 : 0;
-    for (const AirLine& line : text.lines) size += line.text.size() + line.ending.size();
-    std::string bytes;
-    bytes.reserve(size);
-    if (text.bom) bytes += "\xEF\xBB\xBF";
-    for (const AirLine& line : text.lines) {
-        bytes += line.text;
-        bytes += line.ending;
-    }
-    return bytes;
-}
-
-std::string AirLineEnding(const AirText& text) {
-    std::size_t lf = 0, crlf = 0;
-    for (const AirLine& line : text.lines) {
-        if (line.ending == "\n") ++lf;
-        if (line.ending == "\r\n") ++crlf;
-    }
-    return lf > crlf ? "\n" : "\r\n";
 }

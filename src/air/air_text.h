@@ -112,18 +112,10 @@ void SetAirSlot(AirLine* line, std::size_t i, int32_t value);
 // flip field before a blend), separated as the line separates its fields.
 void SetAirTextSlot(AirLine* line, std::size_t i, std::string_view text);
 
-struct AirText {
-    bool bom = false;  // the file starts with EF BB BF, kept apart from the first line
-    bool definitionFile = false;
-    std::vector<AirLine> lines;
-};
+// Reads the kind and slots of a line's text into line (its text and ending left as they
+// are): ReadAirLine without the copy, for reading many lines.
+void ParseAirLine(std::string_view text, AirLine* line);
 
-// Splits bytes into lines (CR LF or LF endings, each kept; the last line may have none) and
-// reads each. definitionFile: "[" lines that are no action header begin foreign sections.
-AirText ParseAirText(std::string_view bytes, bool definitionFile);
-
-// The bytes of the text: the BOM, every line and its ending.
-std::string AirTextBytes(const AirText& text);
-
-// The ending most lines use ("\r\n" or "\n"; "\r\n" for a file without any), for new lines.
-std::string AirLineEnding(const AirText& text);
+// Whether a line's text, left of any comment, is empty or blanks only; its first byte that is
+// no blank (0 for none).
+char AirFirstNonBlank(std::string_view text);

@@ -115,7 +115,8 @@ TEST(AirFileTest, TheActionsAsTheyAreRead) {
     ASSERT_EQ(screen.actions().size(), 1u);
     EXPECT_EQ(screen.actions()[0].elements.size(), 1u);
     EXPECT_EQ(screen.actions()[0].end, 2u);
-    EXPECT_EQ(screen.text().lines[3].kind, AirLineKind::Foreign);
+    EXPECT_EQ(screen.Line(3).kind, AirLineKind::Foreign);
+    EXPECT_EQ(Read("junk\n[Begin Action 1]\n").Line(0).kind, AirLineKind::Other);
 }
 
 // The box rule: own lists for the next element only, defaults from where they stand on, own
@@ -392,7 +393,7 @@ TEST(AirFileTest, FilesAreReadWrittenAndRefusedWithTheReason) {
     AirFile file;
     std::string reason;
     ASSERT_TRUE(ReadAirFile(dir.File("kfm.air"), &file, &reason)) << reason;
-    EXPECT_FALSE(file.text().definitionFile);
+    EXPECT_FALSE(file.definitionFile());
     file.SetElementValue(0, 0, kElementTime, 11);
     ASSERT_TRUE(WriteAirFile(dir.File("kfm.air"), file, &reason)) << reason;
     std::string want = kCharacter;
@@ -401,7 +402,7 @@ TEST(AirFileTest, FilesAreReadWrittenAndRefusedWithTheReason) {
 
     WriteBytes(dir.File("fight.def"), "[Files]\n[Begin Action 1]\n1,0,0,0,1\n");
     ASSERT_TRUE(ReadAirFile(dir.File("fight.def"), &file, &reason));
-    EXPECT_TRUE(file.text().definitionFile);
+    EXPECT_TRUE(file.definitionFile());
     EXPECT_TRUE(IsAirFileName("A/KFM.AIR"));
     EXPECT_FALSE(IsAirFileName("a.air/kfm"));
 
