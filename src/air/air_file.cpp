@@ -306,6 +306,9 @@ AirAction AirFile::ReadAction(const Span& span) const {
                     const AirSlot& b = line.slots[kElementBlend];
                     e.blend = std::string(LineText(i).substr(b.at, b.length));
                 }
+                for (std::size_t k = kElementBlend + 1; k < line.slots.size(); ++k)
+                    e.further.emplace_back(
+                        LineText(i).substr(line.slots[k].at, line.slots[k].length));
                 for (int k = 0; k < 2; ++k) {
                     e.ownList[k] = own[k];
                     e.boxList[k] = own[k] >= 0 ? own[k] : defaults[k];

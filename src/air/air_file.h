@@ -33,7 +33,8 @@ struct AirBoxList {
 struct AirElement {
     std::size_t line = 0;
     int32_t group = 0, image = 0, x = 0, y = 0, time = 0;
-    std::string flip, blend;  // as written; empty when absent
+    std::string flip, blend;           // as written; empty when absent
+    std::vector<std::string> further;  // fields after the blend, as written (no file has any)
     // The element's own list of each kind (index into the action's lists, -1 for none), and
     // the list it gets: its own, else the default in force, else none (-1).
     int ownList[2] = {-1, -1};

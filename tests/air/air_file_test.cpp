@@ -102,6 +102,8 @@ TEST(AirFileTest, TheActionsAsTheyAreRead) {
     EXPECT_EQ(punch.elements[2].blend, "AS255D128");
     EXPECT_EQ(punch.elements[3].blend, "S");
     EXPECT_EQ(file.actions()[2].title, "");
+    EXPECT_EQ(Read("[Begin Action 1]\n1,1,0,0,1,,, 2 ,x\n").actions()[0].elements[0].further,
+              (std::vector<std::string>{"2", "x"}));
     EXPECT_EQ(file.actions()[2].elements[0].group, -1);
     EXPECT_EQ(file.FindAction(5000), 2);
     EXPECT_EQ(file.FindAction(1), -1);
