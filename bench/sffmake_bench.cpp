@@ -239,19 +239,25 @@ void BM_Zlib9Large_Anchor(benchmark::State& state) {
 }
 BENCHMARK(BM_Zlib9Large_Anchor)->Unit(benchmark::kMillisecond);
 
-void BM_BuildCharacter(benchmark::State& state) {
-    Definition def;
-    std::string error;
-    if (!ReadDefinitionFile(CharacterDefinition(), &def, &error))
-        state.SkipWithError(error.c_str());
+// The definition built again and again on two threads.
+void BuildOnTwoThreads(benchmark::State& state, const Definition& def) {
     BuildSettings settings;
     settings.threads = 2;
+    std::string error;
     for (auto _ : state) {
         SffContent content;
         if (!BuildSff(def, settings, BuildReport(), &content, &error))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(content.sprites.data());
     }
+}
+
+void BM_BuildCharacter(benchmark::State& state) {
+    Definition def;
+    std::string error;
+    if (!ReadDefinitionFile(CharacterDefinition(), &def, &error))
+        state.SkipWithError(error.c_str());
+    BuildOnTwoThreads(state, def);
 }
 BENCHMARK(BM_BuildCharacter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -276,14 +282,7 @@ void BM_BuildManyLines(benchmark::State& state) {
     std::string error;
     if (!ParseDefinition(text, kFolder + "many.def", &def, &error))
         state.SkipWithError(error.c_str());
-    BuildSettings settings;
-    settings.threads = 2;
-    for (auto _ : state) {
-        SffContent content;
-        if (!BuildSff(def, settings, BuildReport(), &content, &error))
-            state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(content.sprites.data());
-    }
+    BuildOnTwoThreads(state, def);
 }
 BENCHMARK(BM_BuildManyLines)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

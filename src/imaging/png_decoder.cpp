@@ -64,6 +64,28 @@ PreviewBitmap* MakeBitmap(png_uint_32 width, png_uint_32 height, int bitCount) {
         .release();
 }
 
+// Every row into the bitmap's rows, offset bytes into each, and the end of the file. Called
+// inside DecodeRows's setjmp.
+bool ReadRows(Decode* d, png_uint_32 height, int passes, std::size_t offset) {
+    if (passes == 1) {
+        // Row by row straight into the bitmap: no table of row pointers.
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(d->png, d->bitmap->TopDownRow(static_cast<int32_t>(y)) + offset, nullptr);
+    } else {
+        // An interlaced image comes in passes over every row.
+        d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+        if (!d->rows) {
+            NoteReason(d, "not enough memory");
+            return false;
+        }
+        for (png_uint_32 y = 0; y < height; ++y)
+            d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y)) + offset;
+        png_read_image(d->png, d->rows);
+    }
+    png_read_end(d->png, nullptr);
+    return true;
+}
+
 // An indexed image's rows as indices, each row's indices read into the last quarter of its
 // own place in the bitmap and spread out from the left (a pixel's four bytes never reach an
 // index not yet read), looked up in the corrected palette, colour 0 transparent. Called
@@ -87,20 +109,7 @@ bool ReadIndexRows(Decode* d, png_uint_32 width, png_uint_32 height, int passes)
     }
     bgra[0][3] = 0;
     const std::size_t indexAt = std::size_t{width} * 3;
-    if (passes == 1) {
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(d->png, d->bitmap->TopDownRow(static_cast<int32_t>(y)) + indexAt, nullptr);
-    } else {
-        d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-        if (!d->rows) {
-            NoteReason(d, "not enough memory");
-            return false;
-        }
-        for (png_uint_32 y = 0; y < height; ++y)
-            d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y)) + indexAt;
-        png_read_image(d->png, d->rows);
-    }
-    png_read_end(d->png, nullptr);
+    if (!ReadRows(d, height, passes, indexAt)) return false;
     for (png_uint_32 y = 0; y < height; ++y) {
         uint8_t* row = d->bitmap->TopDownRow(static_cast<int32_t>(y));
         for (std::size_t x = 0; x < width; ++x) std::memcpy(row + 4 * x, bgra[row[indexAt + x]], 4);
@@ -186,23 +195,7 @@ bool DecodeRows(Decode* d) {
     }
     if (byIndex) return ReadIndexRows(d, width, height, passes);
 
-    if (passes == 1) {
-        // Row by row straight into the bitmap: no table of row pointers.
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(d->png, d->bitmap->TopDownRow(static_cast<int32_t>(y)), nullptr);
-    } else {
-        // An interlaced image comes in passes over every row.
-        d->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-        if (!d->rows) {
-            NoteReason(d, "not enough memory");
-            return false;
-        }
-        for (png_uint_32 y = 0; y < height; ++y)
-            d->rows[y] = d->bitmap->TopDownRow(static_cast<int32_t>(y));
-        png_read_image(d->png, d->rows);
-    }
-    png_read_end(d->png, nullptr);
-    return true;
+    return ReadRows(d, height, passes, 0);
 }
 
 }  // namespace

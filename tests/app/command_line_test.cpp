@@ -373,7 +373,8 @@ TEST(CommandLine, ListAndCheckAnAirFile) {
         const char* err;
     } refused[] = {
         {{"--list-air", "missing.air"}, 1, "velmora: missing.air: file not found\n"},
-        {{"--check-air", "good.air", "--sff", "missing.sff"}, 1,
+        {{"--check-air", "good.air", "--sff", "missing.sff"},
+         1,
          "velmora: missing.sff: file not found\n"},
         {{"--list-air"}, 2, "--list-air needs one AIR file"},
         {{"--check-air", "good.air", "--project", "a", "--sff", "b"}, 2, "not both"},
