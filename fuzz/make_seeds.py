@@ -81,3 +81,10 @@ for k in range(8):
     write("air", "character-%d.air" % k, bytes([k * 2 + (k << 4)]) + air)
 write("air", "screen.def", b"\x01[Files]\nspr = a.sff\n[Begin Action 10]\n10,0, 0,0, -1\n[Lifebar]\nx = 1\n")
 write("air", "junk.air", b"\x00[Begin Action 1]\nInterpolate Offset\n1,1,0,0,1,,,2\r")
+
+
+# LZ5: the first byte below 64 takes the rest as pixels; from 64 on it shapes rows.
+write("lz5", "random.bin", bytes([0]) + bytes((i * 37 + i // 7) % 256 for i in range(3000)))
+write("lz5", "runs.bin", bytes([1]) + bytes([5] * 300 + [0] * 500 + [31] * 70))
+write("lz5", "wide-rows.bin", bytes([100, 120]) + bytes((i * 11) % 256 for i in range(600)))
+write("lz5", "many-rows.bin", bytes([127, 40]) + bytes((i * 5 + 3) % 256 for i in range(400)))

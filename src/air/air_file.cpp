@@ -372,7 +372,7 @@ std::string_view AirFile::UsualEnding() const {
     return lf > crlf ? kEndings[1] : kEndings[2];
 }
 
-AirLine AirFile::NewLine(std::string text) const {
+AirLine AirFile::NewLine(const std::string& text) const {
     return ReadAirLine(text, std::string(UsualEnding()));
 }
 
@@ -659,7 +659,7 @@ AirFile::Edit AirFile::SetBox(int action, int list, int box, int32_t x1, int32_t
         At(action).lists[static_cast<std::size_t>(list)].boxes[static_cast<std::size_t>(box)].line;
     AirLine line = Line(at);
     const int32_t values[] = {x1, y1, x2, y2};
-    for (int k = 3; k >= 0; --k) SetAirSlot(&line, static_cast<std::size_t>(kBoxX1 + k), values[k]);
+    for (std::size_t k = 4; k-- > 0;) SetAirSlot(&line, kBoxX1 + k, values[k]);
     return Replace(at, 1, {Keep(line)});
 }
 

@@ -188,7 +188,7 @@ private:
                            int32_t time) const;
     AirLine NewBoxLine(std::size_t near, uint8_t kind, int32_t index, int32_t x1, int32_t y1,
                        int32_t x2, int32_t y2) const;
-    AirLine NewLine(std::string text) const;
+    AirLine NewLine(const std::string& text) const;
     const AirAction& At(int action) const { return Action(static_cast<std::size_t>(action)); }
 
     std::shared_ptr<Store> store_;

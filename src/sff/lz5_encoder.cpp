@@ -4,12 +4,14 @@
 //
 // Every packet that can start at a pixel costs the same whatever its length within its kind,
 // so a packet is an offer: "any end from a to b for this price". The cheapest live offer
-// still reaching a pixel is the way to it. That makes the parse
-// optimal over every length of every kind for the matches found, at a few heap operations a
-// pixel. The match search is skipped where the last pixel's longest copy still runs on.
+// still reaching a pixel is the way to it. That makes the parse optimal over every length of
+// every kind for the matches found; the live offers are a short list (each reaching further
+// than every cheaper one), and offers that begin further on wait in a ring until they do.
+// The match search is skipped where the last pixel's longest copy still runs on.
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -33,6 +35,13 @@ constexpr int kShortChainDepth = 32;
 // A copy that still runs on this far needs no new search at the next pixel.
 constexpr int kCarryLength = 64;
 constexpr int kBlock = 16384;
+// Offers wait for their first pixel in a ring: the farthest first pixel is a long copy after
+// the longest short copy, kShortMaxLength + 1 pixels on. A smaller ring would let an offer
+// begin before its first pixel, that is, write a packet shorter than its kind allows.
+constexpr int kWaitingRing = 128;
+static_assert(kWaitingRing > kShortMaxLength + 1 && kWaitingRing > kRunShortMax + 1,
+              "an offer must not wait past the ring");
+static_assert((kWaitingRing & (kWaitingRing - 1)) == 0, "the ring is indexed by a mask");
 
 // Prices in bits, the control bit included. Three short copies of four carry an offset
 // byte, the fourth none: 15 bits each on average.
@@ -49,6 +58,7 @@ public:
     explicit PacketWriter(std::vector<uint8_t>* out) : out_(out) {}
 
     void Run(unsigned colour, int length) {
+        assert(length >= 1 && length <= kRunMaxLength && colour < 32);
         Control(false);
         if (length <= kRunShortMax) {
             Put(static_cast<unsigned>(length) << 5 | colour);
@@ -59,6 +69,10 @@ public:
     }
 
     void Copy(int offset, int length) {
+        // A short copy is 2 to 64 pixels from up to 256 back, a long one 3 to 258 from up to
+        // 1024 back.
+        assert(offset >= 1 && offset <= kWindow && length >= 2 && length <= kLongMaxLength);
+        assert(length >= kLongMinLength || offset <= kShortMaxOffset);
         Control(true);
         const auto v = static_cast<unsigned>(offset - 1);
         if (offset <= kShortMaxOffset && length <= kShortMaxLength) {
@@ -274,7 +288,7 @@ private:
         if (first == start + 1)
             Activate(o);
         else
-            waiting_[static_cast<std::size_t>(first) & 15].push_back(o);
+            waiting_[static_cast<std::size_t>(first) & (kWaitingRing - 1)].push_back(o);
     }
 
     // An offer that reaches no further than another one for no less is of no use: the live
@@ -315,14 +329,16 @@ private:
         cost_[0] = 0;
         for (int k = 0;; ++k) {
             if (k > 0) {
-                for (const Offer& o : waiting_[static_cast<std::size_t>(k) & 15]) Activate(o);
-                waiting_[static_cast<std::size_t>(k) & 15].clear();
+                auto& waiting = waiting_[static_cast<std::size_t>(k) & (kWaitingRing - 1)];
+                for (const Offer& o : waiting) Activate(o);
+                waiting.clear();
                 live_.erase(std::remove_if(live_.begin(), live_.end(),
                                            [k](const Offer& e) { return e.last < k; }),
                             live_.end());
                 const Offer& best = *std::min_element(
                     live_.begin(), live_.end(),
                     [](const Offer& a, const Offer& b) { return a.price < b.price; });
+                assert(best.first <= k && best.last >= k);  // the offer reaches k
                 cost_[static_cast<std::size_t>(k)] = best.price;
                 fromStart_[static_cast<std::size_t>(k)] = best.start;
                 fromOffset_[static_cast<std::size_t>(k)] = static_cast<uint16_t>(best.offset);
@@ -357,7 +373,7 @@ private:
     std::vector<int> fromStart_;
     std::vector<uint16_t> fromOffset_;
     std::vector<Offer> live_;
-    std::array<std::vector<Offer>, 16> waiting_;
+    std::array<std::vector<Offer>, kWaitingRing> waiting_;
     std::vector<std::pair<int, int>> path_;
 };
 

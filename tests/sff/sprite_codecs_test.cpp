@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "sff/sff_writer.h"
 
 namespace {
 
@@ -257,3 +260,94 @@ TEST(SpriteCodecsTest, RandomSpritesRoundTrip) {
 }
 
 }  // namespace
+
+// The writer's bytes against a file spelled out here field by field from the format: a
+// mistake made the same way in the writer and the reader is caught. Two palettes (one linked),
+// three sprites: raw in the first data block, RLE8 in the second (decompressed on load), and
+// one linked to the first.
+TEST(SffWriterBytesTest, ASmallFileIsLaidOutAsTheFormatSays) {
+    SffContent content;
+    SffPaletteNode p;
+    p.group = 1;
+    p.number = 2;
+    p.colourCount = 2;
+    content.AddPalette(p, {10, 20, 30, 0, 40, 50, 60, 0});
+    p.number = 3;
+    p.linkIndex = 0;
+    content.AddPalette(p, {});  // linked to palette 0
+    SffSpriteNode s;
+    s.group = 0;
+    s.number = 1;
+    s.width = 3;
+    s.height = 1;
+    s.axisX = -2;
+    s.axisY = 5;
+    s.format = kSffRaw;
+    s.depth = 8;
+    content.AddSprite(s, {1, 0, 1});
+    s.number = 2;
+    s.width = 2;
+    s.format = kSffRle8;
+    s.paletteIndex = 1;
+    s.flags = 1;
+    content.AddSprite(s, {2, 0, 0, 0, 0x42, 7});  // size 2, then two pixels of 7
+    SffSpriteNode linked;
+    linked.group = 9;
+    linked.number = 9;
+    linked.axisX = 4;
+    linked.linkIndex = 0;
+    content.AddSprite(linked, {});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(SffFileBytes(&content, &bytes, &error)) << error;
+
+    std::vector<uint8_t> want(512, 0);
+    auto le = [](std::vector<uint8_t>* v, std::size_t at, uint32_t value, int size) {
+        for (int k = 0; k < size; ++k) (*v)[at + k] = static_cast<uint8_t>(value >> (8 * k));
+    };
+    const char signature[] = "ElecbyteSpr";
+    std::memcpy(want.data(), signature, 12);  // with its zero
+    want[15] = 2;                             // version 2.00
+    want[27] = 2;                             // compatible version 2.00
+    const uint32_t palettes = 512, sprites = palettes + 2 * 16, ldata = sprites + 3 * 28;
+    const uint32_t ldataLength = 8 + 3, tdata = ldata + ldataLength, tdataLength = 6;
+    le(&want, 36, sprites, 4);
+    le(&want, 40, 3, 4);
+    le(&want, 44, palettes, 4);
+    le(&want, 48, 2, 4);
+    le(&want, 52, ldata, 4);
+    le(&want, 56, ldataLength, 4);
+    le(&want, 60, tdata, 4);
+    le(&want, 64, tdataLength, 4);
+    // Palette nodes: group, number, colours, link, offset in ldata, length.
+    const uint32_t paletteNodes[2][6] = {{1, 2, 2, 0, 0, 8}, {1, 3, 2, 0, 0, 0}};
+    for (const auto& node : paletteNodes) {
+        const std::size_t at = want.size();
+        want.resize(at + 16);
+        const int sizes[] = {2, 2, 2, 2, 4, 4};
+        std::size_t field = at;
+        for (int k = 0; k < 6; ++k) {
+            le(&want, field, node[k], sizes[k]);
+            field += static_cast<std::size_t>(sizes[k]);
+        }
+    }
+    // Sprite nodes: group, number, width, height, axis x, axis y, link, format, depth, offset,
+    // length, palette, flags.
+    const int64_t spriteNodes[3][13] = {{0, 1, 3, 1, -2, 5, 0, 0, 8, 8, 3, 0, 0},
+                                        {0, 2, 2, 1, -2, 5, 0, 2, 8, 0, 6, 1, 1},
+                                        {9, 9, 3, 1, 4, 0, 0, 0, 8, 8, 0, 0, 0}};
+    for (const auto& node : spriteNodes) {
+        const std::size_t at = want.size();
+        want.resize(at + 28);
+        const int sizes[] = {2, 2, 2, 2, 2, 2, 2, 1, 1, 4, 4, 2, 2};
+        std::size_t field = at;
+        for (int k = 0; k < 13; ++k) {
+            le(&want, field, static_cast<uint32_t>(node[k]), sizes[k]);
+            field += static_cast<std::size_t>(sizes[k]);
+        }
+    }
+    // ldata: palette 0's colours, then the raw sprite; tdata: the RLE8 sprite.
+    want.insert(want.end(), {10, 20, 30, 0, 40, 50, 60, 0, 1, 0, 1});
+    want.insert(want.end(), {2, 0, 0, 0, 0x42, 7});
+    EXPECT_EQ(bytes, want);
+}
