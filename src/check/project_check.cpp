@@ -28,17 +28,6 @@ uint32_t Key(int16_t a, int16_t b) {
 
 std::string Pair(int a, int b) { return "[" + std::to_string(a) + "," + std::to_string(b) + "]"; }
 
-bool ExtensionIs(std::string_view name, std::string_view extension) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.size() - dot - 1 != extension.size()) return false;
-    for (std::size_t i = 0; i < extension.size(); ++i) {
-        char c = name[dot + 1 + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != extension[i]) return false;
-    }
-    return true;
-}
-
 constexpr std::size_t kNoJob = ~std::size_t{0};
 
 // One distinct name and what it is used as; the problem found, empty when none.
@@ -91,9 +80,9 @@ void ReadFile(FileJob* job, const std::atomic<bool>* stop) {
                 job->paletteProblem = "not a palette file (ACT, PCX or PNG)";
                 break;
             default:
-                if (ExtensionIs(name, "act"))
+                if (PaletteFileKindOf(name) == PaletteFileKind::Act)
                     job->paletteProblem = "not a palette file: an ACT file is 768 bytes long";
-                else if (ExtensionIs(name, "png"))
+                else if (PaletteFileKindOf(name) == PaletteFileKind::Png)
                     job->paletteProblem = "not readable as PNG: " + pngError;
                 else
                     job->paletteProblem = "cannot be read";

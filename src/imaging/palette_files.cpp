@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "imaging/png_decoder.h"
+#include "platform/ascii_case.h"
 #include "platform/file_read.h"
 
 namespace {
@@ -36,16 +37,6 @@ public:
 private:
     std::FILE* f_;
 };
-
-bool SameLetters(std::string_view a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i]) return false;
-    }
-    return true;
-}
 
 int ReadPcx(const char* path, PaletteImage* image) {
     File f(path);
@@ -143,16 +134,28 @@ int ReadPngPalette(const char* path, PaletteImage* image, std::string* error) {
 }
 
 int ReadPaletteFile(const char* path, PaletteImage* image, std::string* pngError) {
-    // The extension is what follows the last "." anywhere in the path, folders included.
-    const std::string_view p(path);
-    const std::size_t dot = p.rfind('.');
-    if (dot == std::string_view::npos) return -1;
-    const std::string_view ext = p.substr(dot + 1);
-    if (SameLetters(ext, "png")) {
-        const int n = ReadPngPalette(path, image, pngError);
-        return n < 0 ? -2 : n == 0 ? 0 : 1;
+    switch (PaletteFileKindOf(path)) {
+        case PaletteFileKind::Png: {
+            const int n = ReadPngPalette(path, image, pngError);
+            return n < 0 ? -2 : n == 0 ? 0 : 1;
+        }
+        case PaletteFileKind::Pcx:
+            return ReadPcx(path, image);
+        case PaletteFileKind::Act:
+            return ReadAct(path, image);
+        case PaletteFileKind::None:
+            break;
     }
-    if (SameLetters(ext, "pcx")) return ReadPcx(path, image);
-    if (SameLetters(ext, "act")) return ReadAct(path, image);
     return -1;
+}
+
+PaletteFileKind PaletteFileKindOf(std::string_view path) {
+    // The extension is what follows the last "." anywhere in the path, folders included.
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return PaletteFileKind::None;
+    const std::string_view ext = path.substr(dot + 1);
+    if (EqualIgnoringAsciiCase(ext, "png")) return PaletteFileKind::Png;
+    if (EqualIgnoringAsciiCase(ext, "pcx")) return PaletteFileKind::Pcx;
+    if (EqualIgnoringAsciiCase(ext, "act")) return PaletteFileKind::Act;
+    return PaletteFileKind::None;
 }

@@ -4,12 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // 256 entries of blue, green, red, 0.
 struct PaletteImage {
     uint8_t entries[256][4];
 };
 static_assert(sizeof(PaletteImage) == 1024);
+
+// Which kind of palette file a path names: the extension after the path's last "." (folders
+// included), whatever its letter case.
+enum class PaletteFileKind { None, Act, Pcx, Png };
+PaletteFileKind PaletteFileKindOf(std::string_view path);
 
 // 1 read; 0 the file has no palette (PNG without PLTE, PCX shorter than 769 bytes or
 // without the marker 12); -1 not a supported kind (the extension after the path's last

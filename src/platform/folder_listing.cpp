@@ -5,19 +5,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/path_split.h"
 
-namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
+namespace {}  // namespace
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
     // Iterative matching with one backtrack point for the last "*".
     std::size_t p = 0, n = 0, star = std::string::npos, resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || LowerAsciiChar(pattern[p]) == LowerAsciiChar(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -64,7 +62,7 @@ void SortAsListed(std::vector<std::string>* paths) {
         const std::string& path = (*paths)[i];
         const std::string_view name = SystemFileNamePart(path);
         std::string lowered(name);
-        for (char& c : lowered) c = Lower(c);
+        for (char& c : lowered) c = LowerAsciiChar(c);
         keys.push_back({std::move(lowered), name, i});
     }
     std::sort(keys.begin(), keys.end(), [paths](const Key& a, const Key& b) {

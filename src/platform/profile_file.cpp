@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
 
@@ -18,17 +19,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // The file's lines, or the reason it is not read.
@@ -111,7 +101,7 @@ Place Find(const std::vector<std::string>& lines, std::string_view section, std:
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (auto name = SectionOf(lines[i])) {
             if (inside) break;  // the first section of that name ended
-            if (SameName(*name, section)) {
+            if (EqualIgnoringAsciiCase(*name, section)) {
                 inside = true;
                 place.sectionLine = place.lastLine = static_cast<long>(i);
             }
@@ -121,7 +111,8 @@ Place Find(const std::vector<std::string>& lines, std::string_view section, std:
         std::string_view k, v;
         if (KeyValueOf(lines[i], &k, &v)) {
             place.lastLine = static_cast<long>(i);
-            if (place.keyLine < 0 && SameName(k, key)) place.keyLine = static_cast<long>(i);
+            if (place.keyLine < 0 && EqualIgnoringAsciiCase(k, key))
+                place.keyLine = static_cast<long>(i);
         }
     }
     return place;

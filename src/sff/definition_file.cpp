@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/ascii_case.h"
 #include "platform/file_read.h"
 #include "platform/path_split.h"
 #include "platform/strict_int.h"
@@ -18,13 +19,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // A line as a message quotes it: at most 60 bytes of it.
@@ -98,7 +92,7 @@ public:
                 const std::size_t close = s.find(']');
                 if (close == std::string_view::npos)
                     return Fail(error, "a section head without ']': " + Quoted(s));
-                const std::string name = Lower(Trim(s.substr(1, close - 1)));
+                const std::string name = LowerAscii(Trim(s.substr(1, close - 1)));
                 if (name == "output") {
                     section = Section::Output;
                     outputLine = line_;
@@ -155,7 +149,7 @@ private:
     static bool KeyValue(std::string_view s, std::string* key, std::string_view* value) {
         const std::size_t eq = s.find('=');
         if (eq == std::string_view::npos) return false;
-        *key = Lower(Trim(s.substr(0, eq)));
+        *key = LowerAscii(Trim(s.substr(0, eq)));
         *value = Trim(s.substr(eq + 1));
         return !key->empty();
     }
@@ -205,7 +199,7 @@ private:
         std::string_view value;
         if (!KeyValue(s, &key, &value)) return Fail(error, "cannot read '" + Quoted(s) + "'");
         BuildOptions& o = options_;
-        const std::string v = Lower(value);
+        const std::string v = LowerAscii(value);
         if (key == "input.dir") {
             o.inputDir = std::string(value);
         } else if (key == "sprite.compress.5") {

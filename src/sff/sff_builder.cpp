@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "imaging/palette_files.h"
+#include "platform/ascii_case.h"
 #include "platform/cores.h"
 #include "platform/file_read.h"
 #include "sff/source_image.h"
@@ -29,12 +30,6 @@ constexpr std::size_t kMostNodes = 65535;
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 // The entry of folder whose name equals name without regard to letter case; empty if none.
@@ -288,9 +283,9 @@ private:
             }
             if (result == 0) return Fail(error, Where(line.line) + what + "holds no palette");
             // The reader gives ACT files reversed and PNG and PCX files in order.
-            const std::string ext = LowerAscii(path.substr(path.rfind('.') + 1));
-            const bool reverse = (ext == "act" && line.options.palReverseAct) ||
-                                 (ext == "png" && line.options.palReversePng);
+            const PaletteFileKind kind = PaletteFileKindOf(path);
+            const bool reverse = (kind == PaletteFileKind::Act && line.options.palReverseAct) ||
+                                 (kind == PaletteFileKind::Png && line.options.palReversePng);
             uint8_t rgb[256][3];
             for (int i = 0; i < 256; ++i) {
                 const auto& e = image.entries[reverse ? 255 - i : i];

@@ -11,15 +11,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/file_read.h"
 #include "platform/folder_listing.h"
 
 namespace {
 
-bool EndsWithNoCase(const std::string& text, const char* end) {
-    const std::size_t n = std::strlen(end);
-    if (text.size() < n) return false;
-    return ::strncasecmp(text.c_str() + text.size() - n, end, n) == 0;
+bool EndsWithNoCase(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           EqualIgnoringAsciiCase(std::string_view(text).substr(text.size() - end.size()), end);
 }
 
 }  // namespace

@@ -2,11 +2,10 @@
 
 #include <QRegularExpression>
 
+#include "platform/ascii_case.h"
 #include "ui/widgets/text_codec.h"
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether line holds needle (lower-case ASCII), ASCII letters compared without case.
 bool ContainsNoCase(const std::string& line, const std::string& needle) {
@@ -14,7 +13,7 @@ bool ContainsNoCase(const std::string& line, const std::string& needle) {
     const std::size_t last = line.size() - needle.size();
     for (std::size_t at = 0; at <= last; ++at) {
         std::size_t k = 0;
-        while (k < needle.size() && Lower(line[at + k]) == needle[k]) ++k;
+        while (k < needle.size() && LowerAsciiChar(line[at + k]) == needle[k]) ++k;
         if (k == needle.size()) return true;
     }
     return false;
