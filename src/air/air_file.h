@@ -180,6 +180,8 @@ private:
     LineRef Keep(const std::string& text, std::string_view ending);
     LineRef Keep(const AirLine& line) { return Keep(line.text, line.ending); }
     LineRef WithEnding(LineRef line, std::string_view ending) const;
+    // "", "\n" or "\r\n" for an ending's code.
+    static std::string_view EndingText(uint8_t ending);
     // The ending most lines use, for new lines.
     std::string_view UsualEnding() const;
     // The line of this kind nearest to near, read; false when the file has none.

@@ -18,64 +18,16 @@
 #include "platform/ascii_case.h"
 #include "platform/cores.h"
 #include "platform/file_read.h"
+#include "sff/input_files.h"
 #include "sff/source_image.h"
 #include "sff/sprite_codecs.h"
+#include "sff/sprite_shaping.h"
 
 namespace {
 
 constexpr int kFiveBitColours = 32;
 // Nodes are numbered with 16 bits.
 constexpr std::size_t kMostNodes = 65535;
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// The entry of folder whose name equals name without regard to letter case; empty if none.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
-    const std::string wanted = LowerAscii(name);
-    std::string found;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (LowerAscii(entry->d_name) == wanted) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
-
-std::string FindIgnoringCase(std::string path) {
-    if (IsRegularFile(path.c_str())) return path;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (IsRegularFile(path.c_str())) return path;
-    std::string built = path.front() == '/' ? "/" : "";
-    std::size_t at = 0;
-    while (at < path.size()) {
-        std::size_t slash = path.find('/', at);
-        if (slash == std::string::npos) slash = path.size();
-        const std::string part = path.substr(at, slash - at);
-        at = slash + 1;
-        if (part.empty()) continue;
-        std::string next = built + part;
-        if (!Exists(next)) {
-            const std::string entry = FindEntryIgnoringCase(built, part);
-            if (entry.empty()) return {};
-            next = built + entry;
-        }
-        built = slash < path.size() ? next + "/" : next;
-    }
-    return built;
-}
-
-// Why a file named in the definition could not be opened.
-std::string NotOpened(const std::string& path) {
-    std::string why = WhyNotOpened(path.c_str());
-    return why.empty() ? "cannot be read" : why;
-}
 
 std::string Place(const DefinitionSprite& s) {
     return std::to_string(s.group) + "," + std::to_string(s.number);
@@ -92,48 +44,6 @@ std::string Colours(std::size_t count) {
 
 uint32_t PairKey(int16_t group, int16_t number) {
     return uint32_t{static_cast<uint16_t>(group)} << 16 | static_cast<uint16_t>(number);
-}
-
-uint64_t Fnv1a(uint64_t hash, const uint8_t* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 0x100000001B3ull;
-    return hash;
-}
-
-// The file's bytes hashed, for finding sprites whose files are the same; false when it cannot
-// be read.
-bool HashFile(const std::string& path, uint64_t* hash, uint64_t* size) {
-    off_t length = 0;
-    const int fd = OpenRegularFile(path.c_str(), &length);
-    if (fd < 0) return false;
-    uint64_t h = 0xCBF29CE484222325ull;
-    std::vector<uint8_t> buffer(1 << 16);
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
-        h = Fnv1a(h, buffer.data(), static_cast<std::size_t>(n));
-    ::close(fd);
-    *hash = h;
-    *size = static_cast<uint64_t>(length);
-    return n == 0;
-}
-
-bool SameFileBytes(const std::string& a, const std::string& b) {
-    const int fa = OpenRegularFile(a.c_str()), fb = OpenRegularFile(b.c_str());
-    bool same = fa >= 0 && fb >= 0;
-    std::vector<uint8_t> x(1 << 16), y(1 << 16);
-    while (same) {
-        const ssize_t n = ::read(fa, x.data(), x.size());
-        const ssize_t m =
-            n > 0 ? ::read(fb, y.data(), static_cast<std::size_t>(n)) : ::read(fb, y.data(), 1);
-        if (n != m || n < 0)
-            same = false;
-        else if (n == 0)
-            break;
-        else
-            same = std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) == 0;
-    }
-    if (fa >= 0) ::close(fa);
-    if (fb >= 0) ::close(fb);
-    return same;
 }
 
 // Colours as a palette node stores them: red, green, blue, 0.
@@ -399,78 +309,29 @@ private:
         std::string reason;
         if (!ReadSourceImage(job->path, &image, &kind, &reason))
             return fail(IsRegularFile(job->path.c_str()) ? reason : NotOpened(job->path));
-        int x1 = 0, y1 = 0, x2 = image.width - 1, y2 = image.height - 1;
+        PixelRect cut{0, 0, image.width, image.height};
         if (s.cropped) {
             if (s.crop.x1 >= image.width || s.crop.y1 >= image.height)
                 return fail("crop " + std::to_string(s.crop.x1) + "," + std::to_string(s.crop.y1) +
                             " lies outside the image (" + std::to_string(image.width) + " x " +
                             std::to_string(image.height) + ")");
-            x1 = s.crop.x1;
-            y1 = s.crop.y1;
-            x2 = std::min(x2, s.crop.x2);
-            y2 = std::min(y2, s.crop.y2);
+            cut = {s.crop.x1, s.crop.y1, std::min(image.width - 1, s.crop.x2) - s.crop.x1 + 1,
+                   std::min(image.height - 1, s.crop.y2) - s.crop.y1 + 1};
         }
-        const bool mirror = kind == SourceKind::Png && o.palReversePng;
-        // The editor's "8bit (use 0-255)" is 255,255: a range from 255 removes nothing.
-        const bool remove = o.removeColors && o.removeFirst != 255;
-        uint8_t map[256];
-        // The values whose pixels become colour 0 by the removal (0 itself does not count).
-        uint8_t removed[256];
-        for (int v = 0; v < 256; ++v) {
-            int index = mirror ? 255 - v : v;
-            removed[v] = remove && index >= o.removeFirst && index <= o.removeLast && index != 0;
-            if (remove && index > o.removeLast)
-                index -= o.removeLast - o.removeFirst + 1;
-            else if (remove && index >= o.removeFirst)
-                index = 0;
-            map[v] = static_cast<uint8_t>(index);
-        }
-        // Crop and map in place, row by row: the image is held once.
-        const int w = x2 - x1 + 1, h = y2 - y1 + 1;
-        uint8_t* p = image.pixels.data();
-        uint8_t anyRemoved = 0;
-        // Nothing mirrored, removed or cut: every pixel stays where and what it is.
-        const bool unchanged = !mirror && !remove && x1 == 0 && y1 == 0 && w == image.width;
-        for (int y = 0; y < h && !unchanged; ++y) {
-            const uint8_t* from =
-                p + static_cast<std::size_t>(y + y1) * static_cast<std::size_t>(image.width) + x1;
-            uint8_t* to = p + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-            for (int x = 0; x < w; ++x) {
-                const uint8_t v = from[x];
-                anyRemoved |= removed[v];
-                to[x] = map[v];
-            }
-        }
-        if (anyRemoved)
+        const ColourMapping mapping =
+            MakeColourMapping(kind == SourceKind::Png && o.palReversePng, o);
+        if (CutAndMap(&image, cut, mapping))
             job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
                                     ": pixels of the removed colours " +
                                     std::to_string(o.removeFirst) + ".." +
                                     std::to_string(o.removeLast) + " become colour 0");
-        int left = x1, top = y1, width = w, height = h;
+        int left = cut.left, top = cut.top, width = cut.width, height = cut.height;
         if (o.autocrop) {
-            int minX = w, maxX = -1, minY = h, maxY = -1;
-            for (int y = 0; y < h; ++y) {
-                const uint8_t* row = p + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-                int first = 0;
-                while (first < w && row[first] == 0) ++first;
-                if (first == w) continue;
-                int last = w - 1;
-                while (row[last] == 0) --last;
-                minX = std::min(minX, first);
-                maxX = std::max(maxX, last);
-                minY = std::min(minY, y);
-                maxY = y;
-            }
-            if (maxX < 0) minX = maxX = minY = maxY = 0;  // nothing but colour 0: one pixel stays
-            width = maxX - minX + 1;
-            height = maxY - minY + 1;
-            for (int y = 0; y < height; ++y)
-                std::memmove(
-                    p + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                    p + static_cast<std::size_t>(y + minY) * static_cast<std::size_t>(w) + minX,
-                    static_cast<std::size_t>(width));
-            left += minX;
-            top += minY;
+            const PixelRect kept = Autocrop(image.pixels.data(), width, height);
+            left += kept.left;
+            top += kept.top;
+            width = kept.width;
+            height = kept.height;
         }
         const std::size_t count =
             static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -514,7 +375,7 @@ private:
             job->data = std::move(image.pixels);  // raw data is the pixels: no copy
         else
             EncodeSpriteData(job->format, image.pixels.data(), count, &job->data);
-        if (o.useOwnPalette) OwnPalette(job, image, mirror, remove, seen);
+        if (o.useOwnPalette) OwnPalette(job, image, mapping.mirror, mapping.remove, seen);
     }
 
     // The sprite's own palette in the order of its stored pixels: mirrored with them, and
@@ -710,20 +571,6 @@ private:
 };
 
 }  // namespace
-
-std::string ResolveInputFile(const std::string& definitionFolder, const std::string& inputDir,
-                             const std::string& name) {
-    std::string path;
-    if (!name.empty() && name.front() == '/') {
-        path = name;
-    } else {
-        std::string base = inputDir.empty() ? definitionFolder : inputDir;
-        if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
-        path = base + name;
-    }
-    const std::string found = path.empty() ? path : FindIgnoringCase(path);
-    return found.empty() ? path : found;
-}
 
 bool BuildSff(const Definition& definition, const BuildSettings& settings,
               const BuildReport& report, SffContent* content, std::string* error) {

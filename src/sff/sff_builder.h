@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sff/definition_file.h"
+#include "sff/input_files.h"
 #include "sff/sff_file.h"
 
 struct BuildSettings {
@@ -26,14 +27,6 @@ struct BuildReport {
     std::function<void(const std::string&)> progress;
     std::function<void(const std::string&)> warning;
 };
-
-// Where a file named in a definition is read from: the name as it is when absolute, else
-// under inputDir (taken from the current folder when relative), or under the definition's
-// folder when inputDir is empty. When no file of that exact spelling exists, each part of the
-// path is looked up without regard to letter case ("\" counting as "/"); the exact path is
-// returned when none is found either.
-std::string ResolveInputFile(const std::string& definitionFolder, const std::string& inputDir,
-                             const std::string& name);
 
 // Builds every palette and sprite. false with *error as "FILE:LINE: message" naming the line
 // at fault (a file that cannot be read or is of the wrong kind, a palette that was not given,

@@ -26,6 +26,7 @@ class Prompts;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -111,6 +112,10 @@ protected:
 private:
     void createFields(QWidget* panel);
     void createSpriteList(QGroupBox* group);
+    // The three origin buttons in a row.
+    QHBoxLayout* createOriginButtons();
+    // Object names for the tab's widgets (the tests find them so).
+    void nameParts();
     void bindEvents();
     // PNG files dropped on the sprite list become sprites; a folder dropped on the PNG list
     // is handed on.
