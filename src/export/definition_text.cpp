@@ -52,10 +52,12 @@ inline char* PutInt(char* p, int v) {
 
 namespace definition_parts {
 
-const char* Compress5Name(uint8_t code) { return code == 4 ? "lz5" : code == 3 ? "rle5" : "none"; }
-const char* Compress8Name(uint8_t code) { return code == 2 ? "rle8" : "none"; }
+const char* Compress5Name(uint8_t code) {
+    return code == kCompressLz5 ? "lz5" : code == kCompressRle5 ? "rle5" : "none";
+}
+const char* Compress8Name(uint8_t code) { return code == kCompressRle8 ? "rle8" : "none"; }
 const char* Compress24Name(uint8_t code) {
-    return code == 6 ? "rle16" : code == 7 ? "rle24" : "none";
+    return code == kCompressRle16 ? "rle16" : code == kCompressRle24 ? "rle24" : "none";
 }
 
 std::string OutputFileName(std::string_view projectFilePath) {

@@ -19,6 +19,17 @@ constexpr std::size_t kMaxNameLength = 255;  // names travel through 256-byte ar
 // The first eight bytes of every project file.
 constexpr char kProjectMagic[8] = {'V', 'e', 'l', 'm', 'o', 'r', 'a', '\0'};
 
+// The compression codes a project stores (compress5, compress8, compress24): the SFF file's
+// own format codes, so that a project's option is the format the maker writes.
+enum CompressionCode : uint8_t {
+    kCompressNone = 0,
+    kCompressRle8 = 2,
+    kCompressRle5 = 3,
+    kCompressLz5 = 4,
+    kCompressRle16 = 6,  // true colour: accepted, and nothing a version 2.00 file holds
+    kCompressRle24 = 7,
+};
+
 struct ProjectHeader {
     char magic[8];
     int8_t formatVersion;

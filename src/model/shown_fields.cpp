@@ -6,9 +6,14 @@
 
 ShownOptions ShowOptions(const ProjectHeader& stored) {
     ShownOptions shown;
-    shown.compress5Item = stored.compress5 == 0 ? 0 : stored.compress5 == 4 ? 1 : 2;
-    shown.compress8Item = stored.compress8 == 0 ? 0 : 1;
-    shown.compress24Item = stored.compress24 == 0 ? 0 : stored.compress24 == 6 ? 1 : 2;
+    // Items: none, lz5, rle5; none, rle8; none, rle16, rle24 (an unknown code: the last).
+    shown.compress5Item = stored.compress5 == kCompressNone  ? 0
+                          : stored.compress5 == kCompressLz5 ? 1
+                                                             : 2;
+    shown.compress8Item = stored.compress8 == kCompressNone ? 0 : 1;
+    shown.compress24Item = stored.compress24 == kCompressNone    ? 0
+                           : stored.compress24 == kCompressRle16 ? 1
+                                                                 : 2;
     shown.decompressOnLoad = FlagIsSet(stored.decompressOnLoad);
     shown.spriteDetectDuplicates = FlagIsSet(stored.sprDetectDuplicates);
     shown.paletteDetectDuplicates = FlagIsSet(stored.palDetectDuplicates);
@@ -22,11 +27,11 @@ ShownOptions ShowOptions(const ProjectHeader& stored) {
 ProjectHeader CommitOptions(const ShownOptions& shown, const std::string& folder) {
     ProjectHeader image;
     std::memset(&image, 0, sizeof image);
-    constexpr uint8_t kCompress5[] = {0, 4, 3};
-    constexpr uint8_t kCompress24[] = {0, 6, 7};
+    constexpr uint8_t kCompress5[] = {kCompressNone, kCompressLz5, kCompressRle5};
+    constexpr uint8_t kCompress24[] = {kCompressNone, kCompressRle16, kCompressRle24};
     image.compress5 =
         shown.compress5Item == 1 || shown.compress5Item == 2 ? kCompress5[shown.compress5Item] : 0;
-    image.compress8 = shown.compress8Item == 1 ? 2 : 0;
+    image.compress8 = shown.compress8Item == 1 ? kCompressRle8 : kCompressNone;
     image.compress24 = shown.compress24Item == 1 || shown.compress24Item == 2
                            ? kCompress24[shown.compress24Item]
                            : 0;

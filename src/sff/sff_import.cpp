@@ -133,15 +133,14 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
         }
         plan->spriteFiles[i] = UniqueName(&taken, Numbers(n.group, n.number, '-'), ".png");
         const bool five = plan->paletteColours[n.paletteIndex] <= 32;
-        if (five && n.format == kSffLz5) ++fiveBit[4];
-        if (five && n.format == kSffRle5) ++fiveBit[3];
-        if (five && n.format == kSffRaw) ++fiveBit[0];
-        if (!five && n.format == kSffRle8) ++eightBit[2];
-        if (!five && n.format == kSffRaw) ++eightBit[0];
+        // Counted by format code, which is the project's compression code.
+        if (five && (n.format == kSffLz5 || n.format == kSffRle5 || n.format == kSffRaw))
+            ++fiveBit[n.format];
+        if (!five && (n.format == kSffRle8 || n.format == kSffRaw)) ++eightBit[n.format];
         if (n.flags & 1) plan->options.decompressOnLoad = 1;
     }
-    plan->options.compress5 = MostUsed(fiveBit, 4);
-    plan->options.compress8 = MostUsed(eightBit, 2);
+    plan->options.compress5 = MostUsed(fiveBit, kCompressLz5);
+    plan->options.compress8 = MostUsed(eightBit, kCompressRle8);
     return true;
 }
 

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "model/project_layout.h"
+
 enum SffFormat : uint8_t {
-    kSffRaw = 0,
-    kSffRle8 = 2,
-    kSffRle5 = 3,
-    kSffLz5 = 4,
+    kSffRaw = kCompressNone,
+    kSffRle8 = kCompressRle8,
+    kSffRle5 = kCompressRle5,
+    kSffLz5 = kCompressLz5,
     kSffPng8 = 10,
     kSffPng24 = 11,
     kSffPng32 = 12,
