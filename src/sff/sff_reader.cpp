@@ -3,16 +3,14 @@
 #include <cstring>
 
 #include "platform/file_read.h"
+#include "platform/little_endian.h"
 #include "sff/sprite_codecs.h"
 
 namespace {
 
-unsigned U16(const uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-int16_t S16(const uint8_t* p) { return static_cast<int16_t>(U16(p)); }
+unsigned U16(const uint8_t* p) { return LoadLe16(p); }
+uint32_t U32(const uint8_t* p) { return LoadLe32(p); }
+int16_t S16(const uint8_t* p) { return static_cast<int16_t>(LoadLe16(p)); }
 
 bool Within(uint64_t offset, uint64_t length, uint64_t size) {
     return offset <= size && length <= size - offset;

@@ -4,16 +4,12 @@
 #include <limits>
 
 #include "platform/file_write.h"
+#include "platform/little_endian.h"
 
 namespace {
 
-void Put16(uint8_t* p, unsigned v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint64_t v) {
-    for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
-}
+void Put16(uint8_t* p, unsigned v) { StoreLe16(p, v); }
+void Put32(uint8_t* p, uint64_t v) { StoreLe32(p, v); }
 unsigned U16(int16_t v) { return static_cast<uint16_t>(v); }
 
 }  // namespace

@@ -5,13 +5,12 @@
 
 #include "imaging/png_decoder.h"
 #include "platform/file_read.h"
+#include "platform/little_endian.h"
 
 namespace {
 
 constexpr std::size_t kPcxHeader = 128;
 constexpr std::size_t kPcxPalette = 768;
-
-unsigned Le16(const uint8_t* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -26,9 +25,9 @@ bool DecodePcx(const uint8_t* data, std::size_t size, IndexedImage* image, std::
                   std::to_string(data[3]) + " bits, not 8-bit indexed";
         return false;
     }
-    const unsigned xMin = Le16(data + 4), yMin = Le16(data + 6);
-    const unsigned xMax = Le16(data + 8), yMax = Le16(data + 10);
-    const std::size_t bytesPerLine = Le16(data + 66);
+    const unsigned xMin = LoadLe16(data + 4), yMin = LoadLe16(data + 6);
+    const unsigned xMax = LoadLe16(data + 8), yMax = LoadLe16(data + 10);
+    const std::size_t bytesPerLine = LoadLe16(data + 66);
     if (xMax < xMin || yMax < yMin) {
         *reason = "the PCX header's image rectangle is empty";
         return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 constexpr std::size_t kPrefixBytes = 4;
@@ -191,8 +193,9 @@ void EncodeSpriteData(uint8_t format, const uint8_t* pixels, std::size_t count,
         out->assign(pixels, pixels + count);
         return;
     }
-    const auto size = static_cast<uint32_t>(count);
-    for (int k = 0; k < 4; ++k) Put(out, size >> (8 * k) & 0xFF);
+    uint8_t size[4];
+    StoreLe32(size, count);
+    out->insert(out->end(), size, size + 4);
     if (format == kSffRle8) EncodeRle8Body(pixels, count, out);
     if (format == kSffRle5) EncodeRle5Body(pixels, count, out);
     if (format == kSffLz5) EncodeLz5Body(pixels, count, out);
@@ -212,9 +215,7 @@ bool DecodeSpriteData(uint8_t format, const uint8_t* data, std::size_t size, std
     if (format != kSffRle8 && format != kSffRle5 && format != kSffLz5)
         return fail(SffFormatName(format) + " sprites are not decoded here");
     if (size < kPrefixBytes) return fail("the data ends before its size");
-    const uint32_t declared = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-                              static_cast<uint32_t>(data[2]) << 16 |
-                              static_cast<uint32_t>(data[3]) << 24;
+    const uint32_t declared = LoadLe32(data);
     if (declared != count)
         return fail("decoded size " + std::to_string(declared) + " is not width x height (" +
                     std::to_string(count) + ")");
