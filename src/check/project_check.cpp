@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "platform/escaped_text.h"
 #include "platform/file_read.h"
 #include "platform/path_split.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -91,40 +93,20 @@ void ReadFile(FileJob* job, const std::atomic<bool>* stop) {
     }
 }
 
-// Runs work(i) for i in 0..count-1 on up to threads threads; false when cancelled.
-template <typename Work>
-bool ForEachOnThreads(std::size_t count, CheckProgress* progress, unsigned threads,
-                      const Work& work) {
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (;;) {
-            if (progress && progress->cancelled.load(std::memory_order_relaxed)) return;
-            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= count) return;
-            work(i);
-        }
-    };
+// work(i) for i in 0..count-1 on up to threads threads (at most kMaxThreads); false when
+// cancelled.
+bool OnThreads(std::size_t count, CheckProgress* progress, unsigned threads,
+               const std::function<void(std::size_t)>& work) {
     if (threads == 0) threads = UsableCores();
-    threads = static_cast<unsigned>(
-        std::min<std::size_t>({threads, kMaxThreads, std::max<std::size_t>(count, 1)}));
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(run);
-        } catch (const std::system_error&) {
-            break;  // no more threads: the others do the work
-        }
-    }
-    run();
-    for (std::thread& helper : helpers) helper.join();
-    return !(progress && progress->cancelled.load());
+    return ForEachOnThreads(count, std::min(threads, kMaxThreads),
+                            progress ? &progress->cancelled : nullptr, work);
 }
 
 // Reads every job's file on up to threads threads, each file once however many names lead
 // to it; false when cancelled.
 bool ReadFiles(std::vector<FileJob>* jobs, CheckProgress* progress, unsigned threads) {
     std::vector<FileJob>& all = *jobs;
-    if (!ForEachOnThreads(all.size(), progress, threads, [&](std::size_t i) { Identify(&all[i]); }))
+    if (!OnThreads(all.size(), progress, threads, [&](std::size_t i) { Identify(&all[i]); }))
         return false;
     // The first name of each file reads it for every use of the file.
     std::map<std::pair<dev_t, ino_t>, std::size_t> firstName;
@@ -136,7 +118,7 @@ bool ReadFiles(std::vector<FileJob>* jobs, CheckProgress* progress, unsigned thr
         all[it->second].asSprite = all[it->second].asSprite || all[i].asSprite;
         all[it->second].asPalette = all[it->second].asPalette || all[i].asPalette;
     }
-    const bool read = ForEachOnThreads(all.size(), progress, threads, [&](std::size_t i) {
+    const bool read = OnThreads(all.size(), progress, threads, [&](std::size_t i) {
         if (all[i].regular && all[i].sameFileAs == kNoJob) {
             ReadFile(&all[i], progress ? &progress->cancelled : nullptr);
             if (progress) progress->filesRead.fetch_add(1, std::memory_order_relaxed);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -538,7 +539,15 @@ private:
         unsigned threads = settings_.threads ? settings_.threads : UsableCores();
         threads = std::max(1u, std::min(threads, 64u));
         std::vector<std::thread> pool;
-        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+        for (unsigned t = 0; t < threads; ++t) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // no more threads: the ones started do the work
+            }
+        }
+        // Not one could be started: every sprite is made here first, then stored.
+        if (pool.empty()) work();
         // Sprites are stored in order as they come in, on this thread, so messages keep the
         // definition's order and every link and palette is decided as it would be one by one.
         bool ok = true;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "platform/cores.h"
 #include "platform/file_write.h"
 #include "platform/path_split.h"
+#include "platform/worker_pool.h"
 #include "sff/sff_reader.h"
 #include "sff/sprite_codecs.h"
 
@@ -342,30 +344,31 @@ bool WriteSprite(const SffFile& f, const ImportPlan& plan, std::size_t i, Writte
 // the one reported; a cancel or a failure stops the others at their next sprite.
 bool WriteSprites(const SffFile& f, const ImportPlan& plan, unsigned threads,
                   SffImportControl* control, WrittenFiles* written, std::string* reason) {
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex failMutex;
     std::size_t failedAt = SIZE_MAX;
-    auto work = [&]() {
-        SpriteBuffers buffers;
-        for (;;) {
-            if (stop.load() || control->cancel.load()) return;
-            const std::size_t i = next.fetch_add(1);
-            if (i >= f.sprites.size()) return;
+    // Each thread keeps its buffers from sprite to sprite.
+    auto makeWork = [&]() -> ItemWork {
+        auto buffers = std::make_shared<SpriteBuffers>();
+        return [&, buffers](std::size_t i) {
+            if (control->cancel.load()) {
+                stop = true;
+                return;
+            }
             if (f.sprites[i].length == 0) {
                 ++control->done;
-                continue;
+                return;
             }
             std::string why;
             bool ok = false;
             try {
-                ok = WriteSprite(f, plan, i, written, &buffers, &why);
+                ok = WriteSprite(f, plan, i, written, buffers.get(), &why);
             } catch (const std::bad_alloc&) {
                 why = "not enough memory";
             }
             if (ok) {
                 ++control->done;
-                continue;
+                return;
             }
             std::lock_guard<std::mutex> lock(failMutex);
             if (i < failedAt) {
@@ -373,14 +376,9 @@ bool WriteSprites(const SffFile& f, const ImportPlan& plan, unsigned threads,
                 *reason = SpriteName(f, i) + ": " + why;
             }
             stop = true;
-        }
+        };
     };
-    if (threads == 0) threads = UsableCores();
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, f.sprites.size() + 1));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+    ForEachOnThreadsWith(f.sprites.size(), threads, &stop, makeWork);
     return failedAt == SIZE_MAX;
 }
 
