@@ -44,16 +44,17 @@ constexpr Expected kExpected[] = {
     {5200, 0}, {5210, 0}, {5300, 0},
 };
 
-}  // namespace
+// Collects problems: line is 0-based here, 1-based in the problem.
+class Problems {
+public:
+    void Add(std::size_t line, int action, int element, std::string message) {
+        list.push_back({line + 1, action, element, std::move(message)});
+    }
+    std::vector<AirProblem> list;
+};
 
-std::vector<AirProblem> CheckAir(const AirFile& file, const AirCheckOptions& options) {
-    std::vector<AirProblem> problems;
-    const std::vector<AirAction>& actions = file.actions();
-    auto add = [&problems](std::size_t line, int action, int element, std::string message) {
-        problems.push_back({line + 1, action, element, std::move(message)});
-    };
-
-    // Lines that fit no form, and box lines outside a list.
+// Lines that fit no form, and box lines outside a list.
+void CheckLines(const AirFile& file, const std::vector<AirAction>& actions, Problems* out) {
     std::vector<int> actionOf(file.LineCount(), -1);
     for (std::size_t a = 0; a < actions.size(); ++a)
         for (std::size_t i = actions[a].header; i < actions[a].end; ++i)
@@ -62,87 +63,108 @@ std::vector<AirProblem> CheckAir(const AirFile& file, const AirCheckOptions& opt
     for (std::size_t i = 0; i < file.LineCount(); ++i) {
         const AirLine line = file.Line(i);
         if (line.kind == AirLineKind::Other)
-            add(i, actionOf[i], -1,
-                "a line that is no header, box list, box, Loopstart or element: " +
-                    EscapeControls(line.text));
+            out->Add(i, actionOf[i], -1,
+                     "a line that is no header, box list, box, Loopstart or element: " +
+                         EscapeControls(line.text));
         if (line.kind == AirLineKind::Box && before != AirLineKind::Box &&
             before != AirLineKind::BoxList)
-            add(i, actionOf[i], -1, "a box line without a box list");
+            out->Add(i, actionOf[i], -1, "a box line without a box list");
         before = line.kind;
     }
+}
 
+// Box counts and kinds, lists that no element follows.
+void CheckLists(const AirAction& action, int ai, Problems* out) {
+    for (const AirBoxList& list : action.lists) {
+        const std::string name =
+            "Clsn" + std::to_string(list.kind) + (list.isDefault ? "Default" : "");
+        if (static_cast<std::size_t>(list.declared) != list.boxes.size())
+            out->Add(list.line, ai, -1,
+                     name + ": " + std::to_string(list.declared) + " is followed by " +
+                         std::to_string(list.boxes.size()) +
+                         (list.boxes.size() == 1 ? " box line" : " box lines"));
+        for (const AirBox& box : list.boxes)
+            if (box.kind != list.kind)
+                out->Add(box.line, ai, -1,
+                         "box line names Clsn" + std::to_string(box.kind) + " under a Clsn" +
+                             std::to_string(list.kind) + " header");
+        const bool used = std::any_of(action.elements.begin(), action.elements.end(),
+                                      [&](const AirElement& e) { return e.line > list.line; });
+        if (!used) out->Add(list.line, ai, -1, name + " with no element after it");
+    }
+}
+
+// Times, flips, blends and sprites of the elements.
+void CheckElements(const AirAction& action, int ai, const AirCheckOptions& options, Problems* out) {
+    for (std::size_t e = 0; e < action.elements.size(); ++e) {
+        const AirElement& element = action.elements[e];
+        const int ei = static_cast<int>(e);
+        if (element.time == -1 && e + 1 < action.elements.size())
+            out->Add(element.line, ai, ei, "time -1 on an element that is not the last");
+        else if (element.time == 0)
+            out->Add(element.line, ai, ei, "time 0");
+        else if (element.time < -1)
+            out->Add(element.line, ai, ei, "time " + std::to_string(element.time) + " is below -1");
+        if (!KnownFlip(element.flip))
+            out->Add(element.line, ai, ei, "unknown flip '" + EscapeControls(element.flip) + "'");
+        if (!KnownBlend(element.blend))
+            out->Add(element.line, ai, ei, "unknown blend '" + EscapeControls(element.blend) + "'");
+        if (options.hasSprite && element.group != -1 &&
+            !options.hasSprite(element.group, element.image))
+            out->Add(element.line, ai, ei,
+                     "sprite " + std::to_string(element.group) + "," +
+                         std::to_string(element.image) + " is not there");
+    }
+}
+
+// The actions a character is expected to have, and their notes.
+void CheckCharacter(const AirFile& file, Problems* out) {
+    for (const Expected& expected : kExpected) {
+        const int a = file.FindAction(expected.number);
+        if (a < 0) {
+            out->list.push_back(
+                {0, -1, -1, "the character has no action " + std::to_string(expected.number)});
+            continue;
+        }
+        const AirAction& action = file.Action(static_cast<std::size_t>(a));
+        const bool endless = AirLooptime(action) < 0;
+        if (expected.note == 1 && endless)
+            out->Add(action.header, a, -1,
+                     "action " + std::to_string(expected.number) +
+                         " is expected to end (its last time is -1)");
+        if (expected.note == 2 && !endless)
+            out->Add(action.header, a, -1,
+                     "action " + std::to_string(expected.number) +
+                         " is expected not to loop (its last time is not -1)");
+    }
+}
+
+}  // namespace
+
+std::vector<AirProblem> CheckAir(const AirFile& file, const AirCheckOptions& options) {
+    Problems problems;
+    const std::vector<AirAction>& actions = file.actions();
+    CheckLines(file, actions, &problems);
     std::unordered_map<int32_t, std::size_t> firstHeader;
     for (std::size_t a = 0; a < actions.size(); ++a) {
         const AirAction& action = actions[a];
         const int ai = static_cast<int>(a);
         const auto [seen, isNew] = firstHeader.emplace(action.number, action.header);
         if (!isNew)
-            add(action.header, ai, -1,
-                "action " + std::to_string(action.number) + " is given twice (first at line " +
-                    std::to_string(seen->second + 1) + ")");
-        for (const AirBoxList& list : action.lists) {
-            const std::string name =
-                "Clsn" + std::to_string(list.kind) + (list.isDefault ? "Default" : "");
-            if (static_cast<std::size_t>(list.declared) != list.boxes.size())
-                add(list.line, ai, -1,
-                    name + ": " + std::to_string(list.declared) + " is followed by " +
-                        std::to_string(list.boxes.size()) +
-                        (list.boxes.size() == 1 ? " box line" : " box lines"));
-            for (const AirBox& box : list.boxes)
-                if (box.kind != list.kind)
-                    add(box.line, ai, -1,
-                        "box line names Clsn" + std::to_string(box.kind) + " under a Clsn" +
-                            std::to_string(list.kind) + " header");
-            const bool used = std::any_of(action.elements.begin(), action.elements.end(),
-                                          [&](const AirElement& e) { return e.line > list.line; });
-            if (!used) add(list.line, ai, -1, name + " with no element after it");
-        }
+            problems.Add(action.header, ai, -1,
+                         "action " + std::to_string(action.number) +
+                             " is given twice (first at line " + std::to_string(seen->second + 1) +
+                             ")");
+        CheckLists(action, ai, &problems);
         if (action.loopstartLine > action.header &&
             (action.elements.empty() || action.loopstartLine > action.elements.back().line))
-            add(action.loopstartLine, ai, -1, "Loopstart after the last element");
-        for (std::size_t e = 0; e < action.elements.size(); ++e) {
-            const AirElement& element = action.elements[e];
-            const int ei = static_cast<int>(e);
-            if (element.time == -1 && e + 1 < action.elements.size())
-                add(element.line, ai, ei, "time -1 on an element that is not the last");
-            else if (element.time == 0)
-                add(element.line, ai, ei, "time 0");
-            else if (element.time < -1)
-                add(element.line, ai, ei, "time " + std::to_string(element.time) + " is below -1");
-            if (!KnownFlip(element.flip))
-                add(element.line, ai, ei, "unknown flip '" + EscapeControls(element.flip) + "'");
-            if (!KnownBlend(element.blend))
-                add(element.line, ai, ei, "unknown blend '" + EscapeControls(element.blend) + "'");
-            if (options.hasSprite && element.group != -1 &&
-                !options.hasSprite(element.group, element.image))
-                add(element.line, ai, ei,
-                    "sprite " + std::to_string(element.group) + "," +
-                        std::to_string(element.image) + " is not there");
-        }
-        if (action.elements.empty()) add(action.header, ai, -1, "an action without elements");
+            problems.Add(action.loopstartLine, ai, -1, "Loopstart after the last element");
+        CheckElements(action, ai, options, &problems);
+        if (action.elements.empty())
+            problems.Add(action.header, ai, -1, "an action without elements");
     }
-    std::stable_sort(problems.begin(), problems.end(),
+    std::stable_sort(problems.list.begin(), problems.list.end(),
                      [](const AirProblem& a, const AirProblem& b) { return a.line < b.line; });
-
-    if (options.asCharacter) {
-        for (const Expected& expected : kExpected) {
-            const int a = file.FindAction(expected.number);
-            if (a < 0) {
-                problems.push_back(
-                    {0, -1, -1, "the character has no action " + std::to_string(expected.number)});
-                continue;
-            }
-            const AirAction& action = actions[static_cast<std::size_t>(a)];
-            const bool endless = AirLooptime(action) < 0;
-            if (expected.note == 1 && endless)
-                problems.push_back({action.header + 1, a, -1,
-                                    "action " + std::to_string(expected.number) +
-                                        " is expected to end (its last time is -1)"});
-            if (expected.note == 2 && !endless)
-                problems.push_back({action.header + 1, a, -1,
-                                    "action " + std::to_string(expected.number) +
-                                        " is expected not to loop (its last time is not -1)"});
-        }
-    }
-    return problems;
+    if (options.asCharacter) CheckCharacter(file, &problems);
+    return std::move(problems.list);
 }

@@ -244,6 +244,26 @@ int32_t AirFile::NextActionNumber() const {
     return static_cast<int32_t>(std::min<int64_t>(highest + 1, INT32_MAX));
 }
 
+AirElement AirFile::ElementOf(std::size_t i, const AirLine& line) const {
+    AirElement e;
+    e.line = i;
+    e.firstLine = i;
+    e.group = line.values[kElementGroup];
+    e.image = line.values[kElementImage];
+    e.x = line.values[kElementX];
+    e.y = line.values[kElementY];
+    e.time = line.values[kElementTime];
+    const std::string_view text = LineText(i);
+    auto field = [&](std::size_t k) {
+        return std::string(text.substr(line.slots[k].at, line.slots[k].length));
+    };
+    if (line.HasSlot(kElementFlip)) e.flip = field(kElementFlip);
+    if (line.HasSlot(kElementBlend)) e.blend = field(kElementBlend);
+    for (std::size_t k = kElementBlend + 1; k < line.slots.size(); ++k)
+        e.further.push_back(field(k));
+    return e;
+}
+
 AirAction AirFile::ReadAction(const Span& span) const {
     AirAction action;
     action.number = span.number;
@@ -292,25 +312,8 @@ AirAction AirFile::ReadAction(const Span& span) const {
                 }
                 break;
             case AirLineKind::Element: {
-                AirElement e;
-                e.line = i;
+                AirElement e = ElementOf(i, line);
                 e.firstLine = blockOpen ? blockStart : i;
-                e.group = line.values[kElementGroup];
-                e.image = line.values[kElementImage];
-                e.x = line.values[kElementX];
-                e.y = line.values[kElementY];
-                e.time = line.values[kElementTime];
-                if (line.HasSlot(kElementFlip)) {
-                    const AirSlot& f = line.slots[kElementFlip];
-                    e.flip = std::string(LineText(i).substr(f.at, f.length));
-                }
-                if (line.HasSlot(kElementBlend)) {
-                    const AirSlot& b = line.slots[kElementBlend];
-                    e.blend = std::string(LineText(i).substr(b.at, b.length));
-                }
-                for (std::size_t k = kElementBlend + 1; k < line.slots.size(); ++k)
-                    e.further.emplace_back(
-                        LineText(i).substr(line.slots[k].at, line.slots[k].length));
                 for (int k = 0; k < 2; ++k) {
                     e.ownList[k] = own[k];
                     e.boxList[k] = own[k] >= 0 ? own[k] : defaults[k];

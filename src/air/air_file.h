@@ -176,6 +176,8 @@ private:
     void SplitLines();
     void FindSpans();
     AirAction ReadAction(const Span& span) const;
+    // An element line's fields (its box lists are the action's to resolve).
+    AirElement ElementOf(std::size_t i, const AirLine& line) const;
     // A line of this text and ending ("", "\n", "\r\n"), kept in the store.
     LineRef Keep(const std::string& text, std::string_view ending);
     LineRef Keep(const AirLine& line) { return Keep(line.text, line.ending); }

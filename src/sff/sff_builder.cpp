@@ -351,25 +351,7 @@ private:
         for (std::size_t k = 0; k < count; ++k) seen[image.pixels[k]] = true;
         int highest = 255;
         while (highest > 0 && !seen[highest]) --highest;
-        const std::string paletteName =
-            o.useOwnPalette ? std::string("its own palette")
-                            : "palette " + PaletteName(o.usePalGroup, o.usePalNumber);
-        if (job->paletteCount <= kFiveBitColours) {
-            if (highest >= job->paletteCount)
-                return fail("pixel index " + std::to_string(highest) + " is beyond the " +
-                            Colours(static_cast<std::size_t>(job->paletteCount)) + " of " +
-                            paletteName);
-            job->depth = 5;
-            job->format = o.compress5;
-        } else {
-            if (highest >= job->paletteCount)
-                job->warnings.push_back(
-                    Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
-                    ": pixel index " + std::to_string(highest) + " is beyond the " +
-                    Colours(static_cast<std::size_t>(job->paletteCount)) + " of " + paletteName);
-            job->depth = 8;
-            job->format = o.compress8;
-        }
+        if (!ChooseDepth(job, highest, &reason)) return fail(reason);
         // Raw sprites are stored with depth 8: readers refuse raw depth 5.
         if (job->format == kSffRaw) job->depth = 8;
         if (job->format == kSffRaw)
@@ -377,6 +359,34 @@ private:
         else
             EncodeSpriteData(job->format, image.pixels.data(), count, &job->data);
         if (o.useOwnPalette) OwnPalette(job, image, mapping.mirror, mapping.remove, seen);
+    }
+
+    // The depth and format of the sprite by its palette's size: 5 bits (every pixel must then
+    // lie within the palette) or 8 (a pixel beyond it is warned of); false with *why.
+    bool ChooseDepth(SpriteJob* job, int highest, std::string* why) const {
+        const DefinitionSprite& s = *job->line;
+        const BuildOptions& o = s.options;
+        const std::string paletteName =
+            o.useOwnPalette ? std::string("its own palette")
+                            : "palette " + PaletteName(o.usePalGroup, o.usePalNumber);
+        const std::string beyond = "pixel index " + std::to_string(highest) + " is beyond the " +
+                                   Colours(static_cast<std::size_t>(job->paletteCount)) + " of " +
+                                   paletteName;
+        if (job->paletteCount <= kFiveBitColours) {
+            if (highest >= job->paletteCount) {
+                *why = beyond;
+                return false;
+            }
+            job->depth = 5;
+            job->format = o.compress5;
+            return true;
+        }
+        if (highest >= job->paletteCount)
+            job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
+                                    ": " + beyond);
+        job->depth = 8;
+        job->format = o.compress8;
+        return true;
     }
 
     // The sprite's own palette in the order of its stored pixels: mirrored with them, and
