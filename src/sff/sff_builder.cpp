@@ -423,50 +423,89 @@ private:
         for (const std::string& w : job.warnings) Warn(w);
         if (job.failed) return Fail(error, job.error);
         int link = job.nameLink;
-        if (link < 0 && s.options.spriteDetectDuplicates && !s.cropped) {
-            // The earlier stored sprite of the same bytes (only stored ones are kept here, so a
-            // file given many times is compared once).
-            std::size_t first = i;
-            for (auto [it, end] = hashedSprites_.equal_range(job.hash); it != end; ++it) {
-                const SpriteJob& q = jobs_[it->second];
-                if (it->second < first && q.fileSize == job.fileSize &&
-                    (q.path == job.path || SameFileBytes(q.path, job.path)))
-                    first = it->second;
-            }
-            if (first < i)
-                link = static_cast<int>(first);
-            else
-                hashedSprites_.emplace(job.hash, i);
-        }
-        SffSpriteNode node;
-        node.group = s.group;
-        node.number = s.number;
-        const std::string label = "Sprite " + Place(s) + " " + s.file;
-        if (link >= 0) {
-            const SpriteJob& target = jobs_[static_cast<std::size_t>(link)];
-            const int axisX = s.axisX - target.shiftX, axisY = s.axisY - target.shiftY;
-            if (axisX < std::numeric_limits<int16_t>::min() ||
-                axisY < std::numeric_limits<int16_t>::min() ||
-                axisX > std::numeric_limits<int16_t>::max() ||
-                axisY > std::numeric_limits<int16_t>::max())
-                return Fail(error, Where(s.line) + "sprite " + Place(s) +
-                                       ": the axis after cutting is out of range");
-            job.shiftX = target.shiftX;
-            job.shiftY = target.shiftY;
-            node.axisX = static_cast<int16_t>(axisX);
-            node.axisY = static_cast<int16_t>(axisY);
-            node.linkIndex = static_cast<uint16_t>(target.node);
-            node.paletteIndex = out_->sprites[static_cast<std::size_t>(target.node)].paletteIndex;
-            job.node = static_cast<int>(out_->sprites.size());
-            fileSize_ += 28;
-            out_->AddSprite(node, {});
-            std::vector<uint8_t>().swap(job.data);
-            Say(label + ": linked to sprite " + std::to_string(target.node));
-            return true;
-        }
+        if (link < 0 && s.options.spriteDetectDuplicates && !s.cropped) link = SameBytesAs(i);
+        if (link >= 0) return StoreLink(i, static_cast<std::size_t>(link), error);
         if (job.axisX > std::numeric_limits<int16_t>::max() ||
             job.axisY > std::numeric_limits<int16_t>::max())
             return Fail(error, Where(s.line) + "sprite " + Place(s) + ": the axis is out of range");
+        const int palette = PaletteOf(i);
+        if (palette < 0) return TooManyPalettes(s.line, error);
+        SffSpriteNode node;
+        node.group = s.group;
+        node.number = s.number;
+        node.width = job.width;
+        node.height = job.height;
+        node.axisX = static_cast<int16_t>(job.axisX);
+        node.axisY = static_cast<int16_t>(job.axisY);
+        node.format = job.format;
+        node.depth = job.depth;
+        node.paletteIndex = static_cast<uint16_t>(palette);
+        node.flags = s.options.decompressOnLoad && job.format != kSffRaw ? 1 : 0;
+        // The file's size so far: a build that passes what an SFF file can address stops at
+        // the sprite that passes it, before the rest are made.
+        fileSize_ += 28 + job.data.size();
+        if (fileSize_ > settings_.largestFile)
+            return Fail(error, Where(s.line) + "sprite " + Place(s) +
+                                   ": the sprite file would be larger than 4 GiB with it");
+        Say("Sprite " + Place(s) + " " + s.file + ": " + std::to_string(job.width) + " x " +
+            std::to_string(job.height) + ", " + SffFormatName(job.format) + ", " +
+            std::to_string(job.depth) + " bit, " + std::to_string(job.data.size()) + " bytes");
+        job.node = static_cast<int>(out_->AddSprite(node, std::move(job.data)));
+        return true;
+    }
+
+    // The earlier stored sprite whose file holds the same bytes as sprite i's, -1 for none
+    // (only stored ones are kept in the table, so a file given many times is compared once).
+    int SameBytesAs(std::size_t i) {
+        const SpriteJob& job = jobs_[i];
+        std::size_t first = i;
+        for (auto [it, end] = hashedSprites_.equal_range(job.hash); it != end; ++it) {
+            const SpriteJob& q = jobs_[it->second];
+            if (it->second < first && q.fileSize == job.fileSize &&
+                (q.path == job.path || SameFileBytes(q.path, job.path)))
+                first = it->second;
+        }
+        if (first < i) return static_cast<int>(first);
+        hashedSprites_.emplace(job.hash, i);
+        return -1;
+    }
+
+    // Sprite i stored as a link to an earlier one: its own numbers and axis, moved by what the
+    // target's cutting moved.
+    bool StoreLink(std::size_t i, std::size_t link, std::string* error) {
+        SpriteJob& job = jobs_[i];
+        const DefinitionSprite& s = *job.line;
+        const SpriteJob& target = jobs_[link];
+        const int axisX = s.axisX - target.shiftX, axisY = s.axisY - target.shiftY;
+        if (axisX < std::numeric_limits<int16_t>::min() ||
+            axisY < std::numeric_limits<int16_t>::min() ||
+            axisX > std::numeric_limits<int16_t>::max() ||
+            axisY > std::numeric_limits<int16_t>::max())
+            return Fail(error, Where(s.line) + "sprite " + Place(s) +
+                                   ": the axis after cutting is out of range");
+        job.shiftX = target.shiftX;
+        job.shiftY = target.shiftY;
+        SffSpriteNode node;
+        node.group = s.group;
+        node.number = s.number;
+        node.axisX = static_cast<int16_t>(axisX);
+        node.axisY = static_cast<int16_t>(axisY);
+        node.linkIndex = static_cast<uint16_t>(target.node);
+        node.paletteIndex = out_->sprites[static_cast<std::size_t>(target.node)].paletteIndex;
+        job.node = static_cast<int>(out_->sprites.size());
+        fileSize_ += 28;
+        out_->AddSprite(node, {});
+        std::vector<uint8_t>().swap(job.data);
+        Say("Sprite " + Place(s) + " " + s.file + ": linked to sprite " +
+            std::to_string(target.node));
+        return true;
+    }
+
+    // The palette node sprite i uses: its own, stored now, or the one its usepal names;
+    // -1 when the file holds as many palettes as it can.
+    int PaletteOf(std::size_t i) {
+        SpriteJob& job = jobs_[i];
+        const DefinitionSprite& s = *job.line;
         int palette = job.paletteNode;
         if (s.options.useOwnPalette) {
             PaletteSource p;
@@ -482,8 +521,7 @@ private:
             const std::string ownLabel =
                 "Palette " + PaletteName(p.group, p.number) + " " + p.file + " (own)";
             palette = StorePalette(std::move(p), ownLabel);
-            if (palette < 0) return TooManyPalettes(s.line, error);
-            ownPaletteOf_[i] = palette;
+            if (palette >= 0) ownPaletteOf_[i] = palette;
         } else if (palette <= -2) {
             const auto owner = static_cast<std::size_t>(-2 - palette);
             const auto it = ownPaletteOf_.find(owner);
@@ -492,25 +530,7 @@ private:
                           ? it->second
                           : out_->sprites[static_cast<std::size_t>(jobs_[owner].node)].paletteIndex;
         }
-        node.width = job.width;
-        node.height = job.height;
-        node.axisX = static_cast<int16_t>(job.axisX);
-        node.axisY = static_cast<int16_t>(job.axisY);
-        node.format = job.format;
-        node.depth = job.depth;
-        node.paletteIndex = static_cast<uint16_t>(palette);
-        node.flags = s.options.decompressOnLoad && job.format != kSffRaw ? 1 : 0;
-        // The file's size so far: a build that passes what an SFF file can address stops at
-        // the sprite that passes it, before the rest are made.
-        fileSize_ += 28 + job.data.size();
-        if (fileSize_ > settings_.largestFile)
-            return Fail(error, Where(s.line) + "sprite " + Place(s) +
-                                   ": the sprite file would be larger than 4 GiB with it");
-        Say(label + ": " + std::to_string(job.width) + " x " + std::to_string(job.height) + ", " +
-            SffFormatName(job.format) + ", " + std::to_string(job.depth) + " bit, " +
-            std::to_string(job.data.size()) + " bytes");
-        job.node = static_cast<int>(out_->AddSprite(node, std::move(job.data)));
-        return true;
+        return palette;
     }
 
     bool RunSprites(std::string* error) {
