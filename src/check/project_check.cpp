@@ -164,6 +164,96 @@ CheckInput CheckInputFrom(const Velmora_Data& store, const std::string& projectP
     return input;
 }
 
+namespace {
+
+// The record by its index, its numbers and its file's name (the folder left out: the line is
+// read by a person, and the record says where the file is).
+std::string RecordLabel(const char* kind, std::size_t i, const CheckedRecord& r) {
+    std::string text = kind;
+    text += ' ';
+    text += std::to_string(i);
+    text += ' ';
+    text += Pair(r.group, r.number);
+    if (!r.name.empty()) {
+        // A name that ends in "/" is shown whole.
+        const std::string_view file = SystemFileNamePart(r.name);
+        text += ' ';
+        text += EscapeControls(file.empty() ? std::string_view(r.name) : file);
+    }
+    return text;
+}
+
+// Adds the problems in the order they are found.
+struct Reporter {
+    const std::vector<FileJob>& jobs;
+    std::vector<ProjectProblem>* problems;
+
+    void Add(ProblemPlace place, int index, std::string line) const {
+        problems->push_back({place, index, std::move(line)});
+    }
+    // The name's own problems, then its file's.
+    void NameProblems(ProblemPlace place, int index, const std::string& label,
+                      const CheckedRecord& record, std::size_t job) const {
+        if (const auto fault = DefinitionNameFaultOf(record.name);
+            fault != DefinitionNameFault::None)
+            Add(place, index, label + ": the file name " + DefinitionNameFaultText(fault));
+        if (job == kNoJob) {
+            Add(place, index, label + ": no file name");
+            return;
+        }
+        const std::string& problem =
+            place == ProblemPlace::Sprite ? jobs[job].spriteProblem : jobs[job].paletteProblem;
+        if (!problem.empty()) Add(place, index, label + ": " + problem);
+    }
+};
+
+// Each sprite's problems: its name and file, its numbers given twice, its palette.
+void SpriteProblems(const CheckInput& input, const std::vector<std::size_t>& spriteJob,
+                    const Reporter& report) {
+    // The last palette of each pair, which a build gives the sprites that name the pair.
+    std::unordered_map<uint32_t, std::size_t> palettePairs;
+    palettePairs.reserve(input.palettes.size());
+    for (std::size_t i = 0; i < input.palettes.size(); ++i)
+        palettePairs[Key(input.palettes[i].group, input.palettes[i].number)] = i;
+    // The pairs that sprites name: where an own palette and a project palette share one.
+    std::unordered_set<uint32_t> usedPairs;
+    for (const CheckedRecord& s : input.sprites)
+        if (s.palGroup != -1) usedPairs.insert(Key(s.palGroup, s.palNumber));
+    std::unordered_map<uint32_t, std::size_t> firstWith;
+    firstWith.reserve(input.sprites.size());
+    for (std::size_t i = 0; i < input.sprites.size(); ++i) {
+        const CheckedRecord& s = input.sprites[i];
+        const int index = static_cast<int>(i);
+        const std::string text = RecordLabel("sprite", i, s);
+        report.NameProblems(ProblemPlace::Sprite, index, text, s, spriteJob[i]);
+        auto [first, isFirst] = firstWith.emplace(Key(s.group, s.number), i);
+        if (!isFirst)
+            report.Add(ProblemPlace::Sprite, index,
+                       text + ": the same group and image number as sprite " +
+                           std::to_string(first->second));
+        if (s.palGroup != -1 && !palettePairs.count(Key(s.palGroup, s.palNumber)))
+            report.Add(ProblemPlace::Sprite, index,
+                       text + ": uses palette " + Pair(s.palGroup, s.palNumber) +
+                           ", which the project does not have");
+        // A sprite's own palette is numbered with the sprite's numbers; where a palette of the
+        // project has those numbers too, the sprites that name them get the project's.
+        if (s.palGroup == -1 && usedPairs.count(Key(s.group, s.number)))
+            if (const auto given = palettePairs.find(Key(s.group, s.number));
+                given != palettePairs.end()) {
+                const std::string palette = "palette " + std::to_string(given->second);
+                const std::string pair = Pair(s.group, s.number);
+                std::string line = text;
+                line += ": its own palette has the numbers of palette " + pair + " (";
+                line += palette;
+                line += "); sprites that use " + pair + " get ";
+                line += palette;
+                report.Add(ProblemPlace::Sprite, index, std::move(line));
+            }
+    }
+}
+
+}  // namespace
+
 bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems,
                   CheckProgress* progress, unsigned threads) {
     problems->clear();
@@ -189,98 +279,28 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
     if (progress) progress->filesTotal = jobs.size();
     if (!ReadFiles(&jobs, progress, threads)) return false;
 
-    auto add = [problems](ProblemPlace place, int index, std::string line) {
-        problems->push_back({place, index, std::move(line)});
-    };
+    const Reporter report{jobs, problems};
     if (const auto fault = DefinitionNameFaultOf(FileNamePart(input.projectPath), false);
         fault != DefinitionNameFault::None)
-        add(ProblemPlace::Project, -1,
+        report.Add(
+            ProblemPlace::Project, -1,
             std::string("project: the project file's name ") + DefinitionNameFaultText(fault));
     if (const auto fault = DefinitionNameFaultOf(input.characterFolder);
         fault != DefinitionNameFault::None)
-        add(ProblemPlace::Project, -1,
+        report.Add(
+            ProblemPlace::Project, -1,
             std::string("project: the character sprite folder ") + DefinitionNameFaultText(fault));
-
-    // The name's own problems, then its file's.
-    auto nameProblems = [&](ProblemPlace place, int index, const std::string& label,
-                            const CheckedRecord& record, std::size_t job) {
-        if (const auto fault = DefinitionNameFaultOf(record.name);
-            fault != DefinitionNameFault::None)
-            add(place, index, label + ": the file name " + DefinitionNameFaultText(fault));
-        if (job == kNoJob) {
-            add(place, index, label + ": no file name");
-            return;
-        }
-        const std::string& problem =
-            place == ProblemPlace::Sprite ? jobs[job].spriteProblem : jobs[job].paletteProblem;
-        if (!problem.empty()) add(place, index, label + ": " + problem);
-    };
-    // The record by its index, its numbers and its file's name (the folder left out: the
-    // line is read by a person, and the record says where the file is).
-    auto label = [](const char* kind, std::size_t i, const CheckedRecord& r) {
-        std::string text = kind;
-        text += ' ';
-        text += std::to_string(i);
-        text += ' ';
-        text += Pair(r.group, r.number);
-        if (!r.name.empty()) {
-            // A name that ends in "/" is shown whole.
-            const std::string_view file = SystemFileNamePart(r.name);
-            text += ' ';
-            text += EscapeControls(file.empty() ? std::string_view(r.name) : file);
-        }
-        return text;
-    };
-
-    // The last palette of each pair, which a build gives the sprites that name the pair.
-    std::unordered_map<uint32_t, std::size_t> palettePairs;
-    palettePairs.reserve(input.palettes.size());
-    for (std::size_t i = 0; i < input.palettes.size(); ++i)
-        palettePairs[Key(input.palettes[i].group, input.palettes[i].number)] = i;
-    // The pairs that sprites name: where an own palette and a project palette share one.
-    std::unordered_set<uint32_t> usedPairs;
-    for (const CheckedRecord& s : input.sprites)
-        if (s.palGroup != -1) usedPairs.insert(Key(s.palGroup, s.palNumber));
-    std::unordered_map<uint32_t, std::size_t> firstWith;
-    firstWith.reserve(input.sprites.size());
-    for (std::size_t i = 0; i < input.sprites.size(); ++i) {
-        const CheckedRecord& s = input.sprites[i];
-        const int index = static_cast<int>(i);
-        const std::string text = label("sprite", i, s);
-        nameProblems(ProblemPlace::Sprite, index, text, s, spriteJob[i]);
-        auto [first, isFirst] = firstWith.emplace(Key(s.group, s.number), i);
-        if (!isFirst)
-            add(ProblemPlace::Sprite, index,
-                text + ": the same group and image number as sprite " +
-                    std::to_string(first->second));
-        if (s.palGroup != -1 && !palettePairs.count(Key(s.palGroup, s.palNumber)))
-            add(ProblemPlace::Sprite, index,
-                text + ": uses palette " + Pair(s.palGroup, s.palNumber) +
-                    ", which the project does not have");
-        // A sprite's own palette is numbered with the sprite's numbers; where a palette of the
-        // project has those numbers too, the sprites that name them get the project's.
-        if (s.palGroup == -1 && usedPairs.count(Key(s.group, s.number)))
-            if (const auto given = palettePairs.find(Key(s.group, s.number));
-                given != palettePairs.end()) {
-                const std::string palette = "palette " + std::to_string(given->second);
-                const std::string pair = Pair(s.group, s.number);
-                std::string line = text;
-                line += ": its own palette has the numbers of palette " + pair + " (";
-                line += palette;
-                line += "); sprites that use " + pair + " get ";
-                line += palette;
-                add(ProblemPlace::Sprite, index, std::move(line));
-            }
-    }
+    SpriteProblems(input, spriteJob, report);
     // Two palettes of one pair: a sprite that names it gets the later one from a build.
-    firstWith.clear();
+    std::unordered_map<uint32_t, std::size_t> firstWith;
     for (std::size_t i = 0; i < input.palettes.size(); ++i) {
         const CheckedRecord& p = input.palettes[i];
-        const std::string text = label("palette", i, p);
-        nameProblems(ProblemPlace::Palette, static_cast<int>(i), text, p, paletteJob[i]);
+        const std::string text = RecordLabel("palette", i, p);
+        report.NameProblems(ProblemPlace::Palette, static_cast<int>(i), text, p, paletteJob[i]);
         auto [first, isFirst] = firstWith.emplace(Key(p.group, p.number), i);
         if (!isFirst)
-            add(ProblemPlace::Palette, static_cast<int>(i),
+            report.Add(
+                ProblemPlace::Palette, static_cast<int>(i),
                 text + ": the same group and number as palette " + std::to_string(first->second));
     }
     return true;
