@@ -42,8 +42,7 @@ AirLine AirFile::NewElementLine(std::size_t near, int32_t group, int32_t image, 
     line.ending = std::string(UsualEnding());
     const int32_t values[] = {group, image, x, y, time};
     for (int k = kElementTime; k >= 0; --k) {
-        line.values[static_cast<std::size_t>(k)] = values[k] == INT32_MIN ? 0 : values[k] ^ 1;
-        SetAirSlot(&line, static_cast<std::size_t>(k), values[k]);
+        WriteAirSlot(&line, static_cast<std::size_t>(k), values[k]);
     }
     return line;
 }
@@ -68,8 +67,7 @@ AirLine AirFile::NewBoxLine(std::size_t near, uint8_t kind, int32_t index, int32
         }
         AirLine box = ReadAirLine(line.text, std::string(UsualEnding()));
         if (box.kind == AirLineKind::Box) {
-            box.values[kBoxIndex] = index ^ 1;
-            SetAirSlot(&box, kBoxIndex, index);
+            WriteAirSlot(&box, kBoxIndex, index);
             return box;
         }
     }
@@ -243,8 +241,7 @@ AirFile::Edit AirFile::AddAction(int32_t number) {
         // The header as its neighbour is written, without the neighbour's comment.
         const std::size_t close = header.text.find(']', std::size_t{slot.at} + slot.length);
         if (close != std::string::npos) header.text.resize(close + 1);
-        header.values[kHeaderNumber] = number == INT32_MIN ? 0 : number ^ 1;  // always written
-        SetAirSlot(&header, kHeaderNumber, number);
+        WriteAirSlot(&header, kHeaderNumber, number);
     } else {
         header = NewLine("[Begin Action " + std::to_string(number) + "]");
     }

@@ -222,10 +222,13 @@ char AirFirstNonBlank(std::string_view text) { return FirstNonBlank(Body(text));
 
 void SetAirSlot(AirLine* line, std::size_t i, int32_t value) {
     if (i >= line->slots.size()) return;
-    if (i < line->values.size()) {
-        if (line->values[i] == value) return;  // the spelling stays
-        line->values[i] = value;
-    }
+    if (i < line->values.size() && line->values[i] == value) return;  // the spelling stays
+    WriteAirSlot(line, i, value);
+}
+
+void WriteAirSlot(AirLine* line, std::size_t i, int32_t value) {
+    if (i >= line->slots.size()) return;
+    if (i < line->values.size()) line->values[i] = value;
     ReplaceSlot(line, i, std::to_string(value));
 }
 

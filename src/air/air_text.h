@@ -108,6 +108,9 @@ AirLine ReadAirLine(std::string_view text, std::string ending);
 // Sets the numeric slot i of line to value, written in plain decimal in the slot's place;
 // the rest of the line stays as it was.
 void SetAirSlot(AirLine* line, std::size_t i, int32_t value);
+// The same even when the value is the one read: the slot is written in plain decimal (a new
+// line laid out as a neighbour does not keep the neighbour's spelling).
+void WriteAirSlot(AirLine* line, std::size_t i, int32_t value);
 // Sets a text slot (flip, blend) to text; an element without that field gains it (and the
 // flip field before a blend), separated as the line separates its fields.
 void SetAirTextSlot(AirLine* line, std::size_t i, std::string_view text);
