@@ -34,12 +34,12 @@
 #include "imaging/png_indices.h"
 #include "imaging/png_writer.h"
 #include "platform/file_write.h"
-#include "sff/definition_file.h"
-#include "sff/sff_builder.h"
-#include "sff/sff_import.h"
-#include "sff/sff_reader.h"
-#include "sff/sff_writer.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_reader.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
+#include "sff/maker/definition_file.h"
+#include "sff/maker/sff_builder.h"
+#include "sff/project/sff_import.h"
 
 namespace {
 
@@ -243,20 +243,20 @@ BENCHMARK(BM_Zlib9Large_Anchor)->Unit(benchmark::kMillisecond);
 void BuildOnTwoThreads(benchmark::State& state, const Definition& def) {
     BuildSettings settings;
     settings.threads = 2;
-    std::string error;
+    BuildProblem error;
     for (auto _ : state) {
         SffContent content;
         if (!BuildSff(def, settings, BuildReport(), &content, &error))
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(BuildProblemText(error).c_str());
         benchmark::DoNotOptimize(content.sprites.data());
     }
 }
 
 void BM_BuildCharacter(benchmark::State& state) {
     Definition def;
-    std::string error;
+    BuildProblem error;
     if (!ReadDefinitionFile(CharacterDefinition(), &def, &error))
-        state.SkipWithError(error.c_str());
+        state.SkipWithError(BuildProblemText(error).c_str());
     BuildOnTwoThreads(state, def);
 }
 BENCHMARK(BM_BuildCharacter)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -279,9 +279,9 @@ void BM_BuildManyLines(benchmark::State& state) {
     for (int i = 0; i < lines; ++i)
         text += std::to_string(i / 1000) + "," + std::to_string(i % 1000) + ",tiny.png,0,0\n";
     Definition def;
-    std::string error;
+    BuildProblem error;
     if (!ParseDefinition(text, kFolder + "many.def", &def, &error))
-        state.SkipWithError(error.c_str());
+        state.SkipWithError(BuildProblemText(error).c_str());
     BuildOnTwoThreads(state, def);
 }
 BENCHMARK(BM_BuildManyLines)->Arg(8000)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime();

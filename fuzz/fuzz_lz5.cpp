@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sff/sprite_codecs.h"
+#include "sff/format/sprite_codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "fuzz_common.h"
-#include "sff/definition_file.h"
-#include "sff/sff_reader.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_reader.h"
+#include "sff/format/sprite_codecs.h"
+#include "sff/maker/definition_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     if (data[0] == 0) {
         Definition d;
-        std::string error;
+        BuildProblem error;
         const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-        if (!ParseDefinition(text, "fuzz.def", &d, &error) && error.rfind("fuzz.def:", 0) != 0)
-            __builtin_trap();
+        // A refusal names its line.
+        if (!ParseDefinition(text, "fuzz.def", &d, &error) && error.line <= 0) __builtin_trap();
         return 0;
     }
     if (data[0] < 5 && size > 2) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "sff/sff_import.h"
+#include "sff/project/sff_import.h"
 
 namespace {
 

@@ -39,8 +39,8 @@
 
 #include "check/project_check.h"
 #include "model/velmora_data.h"
-#include "sff/sff_writer.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
 #include "ui/document/project_document.h"
 #include "ui/options/options_tab.h"
 #include "ui/settings/preferences.h"

@@ -26,8 +26,8 @@
 #include "platform/child_process.h"
 #include "platform/escaped_text.h"
 #include "platform/file_read.h"
-#include "sff/sff_import.h"
-#include "sff/sff_reader.h"
+#include "sff/format/sff_reader.h"
+#include "sff/project/sff_import.h"
 #include "version.h"
 
 namespace {

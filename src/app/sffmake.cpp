@@ -15,11 +15,11 @@
 #include "platform/file_write.h"
 #include "platform/path_split.h"
 #include "platform/strict_int.h"
-#include "sff/definition_file.h"
-#include "sff/sff_builder.h"
-#include "sff/sff_reader.h"
-#include "sff/sff_writer.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_reader.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
+#include "sff/maker/definition_file.h"
+#include "sff/maker/sff_builder.h"
 #include "version.h"
 
 namespace {
@@ -186,20 +186,25 @@ int Make(const std::string& definitionPath, std::string output, bool quiet, unsi
         return 1;
     };
     Definition definition;
-    std::string error;
-    if (!ReadDefinitionFile(definitionPath, &definition, &error)) return failed(error);
+    BuildProblem problem;
+    if (!ReadDefinitionFile(definitionPath, &definition, &problem))
+        return failed(BuildProblemLine(problem, definitionPath));
     if (output.empty()) output = definition.outputFile;
-    if (const std::string problem = OutputProblem(output, definitionPath, definition);
-        !problem.empty())
-        return failed(output + ": " + problem);
+    if (const std::string refusal = OutputProblem(output, definitionPath, definition);
+        !refusal.empty())
+        return failed(output + ": " + refusal);
     BuildReport report;
     if (!quiet) report.progress = [](const std::string& line) { PrintTo(stdout, line); };
-    report.warning = warn;
+    report.warning = [&](const BuildProblem& warning) {
+        warn(BuildProblemLine(warning, definitionPath));
+    };
     BuildSettings settings;
     settings.threads = threads;
     SffContent content;
-    if (!BuildSff(definition, settings, report, &content, &error)) return failed(error);
+    if (!BuildSff(definition, settings, report, &content, &problem))
+        return failed(BuildProblemLine(problem, definitionPath));
     uint64_t size = 0;
+    std::string error;
     if (!WriteSffFile(output, &content, &size, &error)) return failed(output + ": " + error);
     std::string closing;
     if (repeat && !problems.empty()) {

@@ -18,7 +18,7 @@
 #include "app/command_line.h"
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
-#include "sff/sff_writer.h"
+#include "sff/format/sff_writer.h"
 #include "ui/options/options_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"

@@ -2,7 +2,7 @@
 // project's exported definition: the same pixels, colours, size and axis, and the builder's
 // own reason when it cannot be built.
 
-#include "sff/built_sprite.h"
+#include "sff/project/built_sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "sff/definition_file.h"
-#include "sff/sff_reader.h"
-#include "sff/sff_writer.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_reader.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
+#include "sff/maker/definition_file.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST(DefinitionReaderTest, ReadsEveryConstruct) {
         "[Option]\nSPRITE.USEPAL = -1\nsprite.removecolors = -1\ninput.dir "
         "=\n[Sprite]\n8,8,x.png,0,0\n";
     Definition d;
-    std::string error;
-    ASSERT_TRUE(ParseDefinition(text, "/defs/hero.def", &d, &error)) << error;
+    BuildProblem error;
+    ASSERT_TRUE(ParseDefinition(text, "/defs/hero.def", &d, &error)) << error.text;
     EXPECT_EQ(d.outputFile, "hero.sff");
     EXPECT_EQ(d.folder, "/defs/");
     ASSERT_EQ(d.palettes.size(), 2u);
@@ -67,7 +67,9 @@ TEST(DefinitionReaderTest, ReadsEveryConstruct) {
     EXPECT_TRUE(d.sprites[3].options.useOwnPalette);
     EXPECT_EQ(d.sprites[3].options.inputDir, "");
     ASSERT_EQ(d.warnings.size(), 1u);
-    EXPECT_EQ(d.warnings[0].rfind("/defs/hero.def:11: warning: rle16 is not available", 0), 0u);
+    EXPECT_EQ(BuildProblemLine(d.warnings[0], d.path)
+                  .rfind("/defs/hero.def:11: warning: rle16 is not available", 0),
+              0u);
 }
 
 TEST(DefinitionReaderTest, EveryErrorNamesTheFileAndLine) {
@@ -118,9 +120,9 @@ TEST(DefinitionReaderTest, EveryErrorNamesTheFileAndLine) {
     };
     for (const auto& c : cases) {
         Definition d;
-        std::string error;
+        BuildProblem error;
         EXPECT_FALSE(ParseDefinition(c.text, "d.def", &d, &error)) << c.text;
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(BuildProblemLine(error, "d.def"), c.error);
     }
 }
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "imaging/png_writer.h"
-#include "sff/definition_file.h"
-#include "sff/sff_builder.h"
+#include "sff/format/sff_reader.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
+#include "sff/maker/definition_file.h"
+#include "sff/maker/sff_builder.h"
 #include "sff/sff_fixtures.h"
-#include "sff/sff_reader.h"
-#include "sff/sff_writer.h"
-#include "sff/sprite_codecs.h"
 #include "test_support.h"
 
 namespace {
@@ -23,6 +23,7 @@ struct Built {
     bool ok = false;
     std::string error;
     std::vector<std::string> progress, warnings;
+    BuildProblem problem;  // the build's, when it failed
     SffFile file;
 };
 
@@ -31,14 +32,24 @@ Built BuildText(const TempDir& dir, const std::string& text, unsigned threads = 
     const std::string defPath = dir.File("hero.def");
     WriteBytes(defPath, text);
     Definition def;
-    if (!ReadDefinitionFile(defPath, &def, &b.error)) return b;
+    BuildProblem problem;
+    if (!ReadDefinitionFile(defPath, &def, &problem)) {
+        b.error = BuildProblemLine(problem, defPath);
+        return b;
+    }
     BuildReport report;
     report.progress = [&b](const std::string& s) { b.progress.push_back(s); };
-    report.warning = [&b](const std::string& s) { b.warnings.push_back(s); };
+    report.warning = [&b, &defPath](const BuildProblem& w) {
+        b.warnings.push_back(BuildProblemLine(w, defPath));
+    };
     SffContent content;
     BuildSettings settings;
     settings.threads = threads;
-    if (!BuildSff(def, settings, report, &content, &b.error)) return b;
+    if (!BuildSff(def, settings, report, &content, &problem)) {
+        b.error = BuildProblemLine(problem, defPath);
+        b.problem = problem;
+        return b;
+    }
     std::string reason;
     if (!WriteSffFile(dir.File("hero.sff"), &content, nullptr, &b.error)) return b;
     b.ok = ReadSffFile(dir.File("hero.sff"), &b.file, &b.error);
@@ -270,21 +281,46 @@ TEST_F(SffBuildTest, TheOutputDoesNotDependOnTheThreads) {
 }
 
 TEST_F(SffBuildTest, ErrorsNameTheLineAndWriteNothing) {
+    // The problem as values (kind, line, numbers) and the line the maker prints of them.
     struct Case {
         std::string body;
+        BuildProblemKind kind;
+        int line;
+        std::vector<int64_t> numbers;
         std::string message;
     };
+    using K = BuildProblemKind;
     const std::string def = dir_.File("hero.def");
     const Case cases[] = {
-        {"[Pal]\n1,1,missing.act,0,255\n", def + ":8: palette 1,1 missing.act: file not found"},
+        {"[Pal]\n1,1,missing.act,0,255\n",
+         K::NotOpened,
+         8,
+         {},
+         def + ":8: palette 1,1 missing.act: file not found"},
         {"[Pal]\n1,1,walk0.png,0,255\n[Sprite]\n0,0,hero.act,0,0\n",
+         K::ImageUnreadable,
+         10,
+         {},
          def + ":10: sprite 0,0 hero.act: not an indexed PNG or 8-bit PCX file"},
         {"[Sprite]\n0,0,walk0.png,0,0 ? usepal = 4,4\n",
+         K::PaletteNotGiven,
+         8,
+         {4, 4},
          def + ":8: sprite 0,0: palette 4,4 is not given before this line"},
         {"[Sprite]\n0,0,walk0.png,0,0 ? crop = 6,0,9,9\n",
+         K::CropOutside,
+         8,
+         {6, 0, 6, 4},
          def + ":8: sprite 0,0 walk0.png: crop 6,0 lies outside the image (6 x 4)"},
-        {"[Sprite]\n0,0,fifo.png,0,0\n", def + ":8: sprite 0,0 fifo.png: not a regular file"},
+        {"[Sprite]\n0,0,fifo.png,0,0\n",
+         K::NotOpened,
+         8,
+         {},
+         def + ":8: sprite 0,0 fifo.png: not a regular file"},
         {"[Sprite]\n0,0,walk0.png,-32768,0 ? crop = 1,0,9,9\n",
+         K::AxisAfterCutting,
+         8,
+         {-32769, 0},
          def + ":8: sprite 0,0 walk0.png: the axis -32769,0 after cutting is out of range"},
     };
     ::mkfifo(dir_.File("fifo.png").c_str(), 0600);  // never opened: a build never hangs on it
@@ -293,6 +329,10 @@ TEST_F(SffBuildTest, ErrorsNameTheLineAndWriteNothing) {
         const Built b = BuildText(dir_, std::string(kHead) + c.body);
         EXPECT_FALSE(b.ok);
         EXPECT_EQ(b.error, c.message);
+        EXPECT_EQ(b.problem.kind, c.kind);
+        EXPECT_EQ(b.problem.line, c.line);
+        EXPECT_EQ(std::vector<int64_t>(b.problem.numbers, b.problem.numbers + c.numbers.size()),
+                  c.numbers);
         EXPECT_FALSE(FileExists(dir_.File("hero.sff")));
     }
 }
@@ -306,8 +346,8 @@ TEST_F(SffBuildTest, LimitsNameTheLineThatPassedThem) {
         text += "0," + std::to_string(i) + ",walk0.png,0,0 ? crop = 0,0,5,3\n";
     const std::string path = dir_.File("hero.def");
     Definition def;
-    std::string error;
-    ASSERT_TRUE(ParseDefinition(text, path, &def, &error)) << error;
+    BuildProblem error;
+    ASSERT_TRUE(ParseDefinition(text, path, &def, &error)) << error.text;
     BuildSettings settings;
     // The header (512), the own palettes (16 + 1,024 for the first, 16 for each linked to
     // it), sprite nodes (28) and their RLE8 data: the eighth sprite passes 2,000 bytes.
@@ -317,15 +357,17 @@ TEST_F(SffBuildTest, LimitsNameTheLineThatPassedThem) {
     report.progress = [&](const std::string& line) { progress.push_back(line); };
     SffContent content;
     EXPECT_FALSE(BuildSff(def, settings, report, &content, &error));
-    EXPECT_EQ(error, path + ":15: sprite 0,7: the sprite file would be larger than 4 GiB with it");
+    EXPECT_EQ(BuildProblemLine(error, path),
+              path + ":15: sprite 0,7: the sprite file would be larger than 4 GiB with it");
     EXPECT_EQ(progress.size(), 15u) << "8 palettes and 7 sprites, and no more";
 
     std::string many = "[Output]\nfilename = many.sff\n[Sprite]\n";
     for (int i = 0; i < 65536; ++i)
         many += std::to_string(i / 1000) + "," + std::to_string(i % 1000) + ",a.png,0,0\n";
-    ASSERT_TRUE(ParseDefinition(many, path, &def, &error)) << error;
+    ASSERT_TRUE(ParseDefinition(many, path, &def, &error)) << error.text;
     EXPECT_FALSE(BuildSff(def, BuildSettings(), BuildReport(), &content, &error));
-    EXPECT_EQ(error, path + ":65539: more than 65535 sprites: an SFF file holds no more");
+    EXPECT_EQ(BuildProblemLine(error, path),
+              path + ":65539: more than 65535 sprites: an SFF file holds no more");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sff/sff_reader.h"
+#include "sff/format/sff_reader.h"
 #include "test_support.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -17,10 +17,10 @@
 #include "imaging/png_indices.h"
 #include "platform/file_write.h"
 #include "platform/folder_listing.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
+#include "sff/project/sff_import.h"
 #include "sff/sff_fixtures.h"
-#include "sff/sff_import.h"
-#include "sff/sff_writer.h"
-#include "sff/sprite_codecs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sff/sprite_codecs.h"
+#include "sff/format/sprite_codecs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sff/sff_writer.h"
+#include "sff/format/sff_writer.h"
 
 namespace {
 

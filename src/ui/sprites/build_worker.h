@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "imaging/preview_bitmap.h"
-#include "sff/built_sprite.h"
+#include "sff/project/built_sprite.h"
 
 // A built sprite ready to draw: its bitmap (32 bits, colour 0 transparent, a colour past the
 // palette black), or why there is none.

@@ -30,7 +30,7 @@
 #include "model/velmora_data.h"
 #include "platform/file_read.h"
 #include "platform/strict_int.h"
-#include "sff/built_sprite.h"
+#include "sff/project/built_sprite.h"
 #include "ui/document/project_document.h"
 #include "ui/prompts/file_dialog.h"
 #include "ui/prompts/prompts.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sff/sff_import.h"
+#include "sff/project/sff_import.h"
 
 class QWidget;
 

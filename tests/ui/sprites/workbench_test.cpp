@@ -19,7 +19,7 @@
 #include "model/velmora_data.h"
 #include "preview/preview_composer.h"
 #include "preview/zoom_steps.h"
-#include "sff/built_sprite.h"
+#include "sff/project/built_sprite.h"
 #include "ui/options/project_tab.h"
 #include "ui/settings/preferences.h"
 #include "ui/sprites/sff_tab.h"

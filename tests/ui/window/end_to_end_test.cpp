@@ -19,8 +19,8 @@
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
-#include "sff/sff_reader.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_reader.h"
+#include "sff/format/sprite_codecs.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"

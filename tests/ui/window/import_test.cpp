@@ -10,8 +10,8 @@
 #include <QTimer>
 
 #include "model/velmora_data.h"
-#include "sff/sff_writer.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"

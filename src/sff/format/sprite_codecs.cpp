@@ -1,4 +1,4 @@
-#include "sff/sprite_codecs.h"
+#include "sff/format/sprite_codecs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "sff/input_files.h"
+#include "sff/maker/input_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "sff/definition_file.h"
+#include "sff/maker/definition_file.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,7 +8,7 @@
 #include "platform/path_split.h"
 #include "platform/strict_int.h"
 #include "platform/utf8_cut.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sprite_codecs.h"
 
 namespace {
 
@@ -71,9 +71,9 @@ bool SplitRecord(std::string_view text, RecordFields* f) {
 
 class Parser {
 public:
-    Parser(const std::string& path, Definition* out) : path_(path), out_(out) {}
+    explicit Parser(Definition* out) : out_(out) {}
 
-    bool Parse(std::string_view text, std::string* error) {
+    bool Parse(std::string_view text, BuildProblem* error) {
         enum class Section { None, Output, Option, Pal, Sprite } section = Section::None;
         int outputLine = 0;
         // A byte order mark that an editor put before the first line is no part of it.
@@ -138,12 +138,18 @@ public:
     }
 
 private:
-    bool Fail(std::string* error, const std::string& message) const {
-        *error = path_ + ":" + std::to_string(line_) + ": " + message;
+    bool Fail(BuildProblem* error, const std::string& message) const {
+        *error = BuildProblem();
+        error->line = line_;
+        error->text = message;
         return false;
     }
     void Warn(const std::string& message) const {
-        out_->warnings.push_back(path_ + ":" + std::to_string(line_) + ": warning: " + message);
+        BuildProblem warning;
+        warning.warning = true;
+        warning.line = line_;
+        warning.text = message;
+        out_->warnings.push_back(std::move(warning));
     }
 
     static bool KeyValue(std::string_view s, std::string* key, std::string_view* value) {
@@ -154,7 +160,7 @@ private:
         return !key->empty();
     }
 
-    bool OutputLine(std::string_view s, std::string* error) {
+    bool OutputLine(std::string_view s, BuildProblem* error) {
         std::string key;
         std::string_view value;
         if (!KeyValue(s, &key, &value)) return Fail(error, "cannot read '" + Quoted(s) + "'");
@@ -164,7 +170,7 @@ private:
         return true;
     }
 
-    bool Flag(std::string_view value, bool* flag, std::string* error) const {
+    bool Flag(std::string_view value, bool* flag, BuildProblem* error) const {
         if (value == "0" || value == "1") {
             *flag = value == "1";
             return true;
@@ -172,7 +178,7 @@ private:
         return Fail(error, "'" + std::string(value) + "' is not 0 or 1");
     }
 
-    bool UsePal(std::string_view value, BuildOptions* o, std::string* error) const {
+    bool UsePal(std::string_view value, BuildOptions* o, BuildProblem* error) const {
         int32_t g = 0, n = 0;
         if (Integer(value, &g) && g == -1) {
             o->useOwnPalette = true;
@@ -194,7 +200,7 @@ private:
         return true;
     }
 
-    bool OptionLine(std::string_view s, std::string* error) {
+    bool OptionLine(std::string_view s, BuildProblem* error) {
         std::string key;
         std::string_view value;
         if (!KeyValue(s, &key, &value)) return Fail(error, "cannot read '" + Quoted(s) + "'");
@@ -262,7 +268,7 @@ private:
         return true;
     }
 
-    bool PaletteLine(std::string_view s, std::string* error) {
+    bool PaletteLine(std::string_view s, BuildProblem* error) {
         RecordFields f;
         if (!SplitRecord(s, &f))
             return Fail(error, "cannot read the palette line '" + Quoted(s) +
@@ -283,7 +289,7 @@ private:
         return true;
     }
 
-    bool SpriteItems(std::string_view items, DefinitionSprite* sprite, std::string* error) const {
+    bool SpriteItems(std::string_view items, DefinitionSprite* sprite, BuildProblem* error) const {
         // Items are "key = value" separated by commas; values hold commas themselves, so a
         // piece without "=" belongs to the item before it.
         std::vector<std::pair<std::string, std::string>> parsed;
@@ -327,7 +333,7 @@ private:
         return true;
     }
 
-    bool SpriteLine(std::string_view s, std::string* error) {
+    bool SpriteLine(std::string_view s, BuildProblem* error) {
         DefinitionSprite sprite;
         sprite.line = line_;
         sprite.options = options_;
@@ -363,7 +369,6 @@ private:
         return true;
     }
 
-    const std::string& path_;
     Definition* out_;
     BuildOptions options_;
     int line_ = 0;
@@ -372,18 +377,20 @@ private:
 }  // namespace
 
 bool ParseDefinition(std::string_view text, const std::string& path, Definition* out,
-                     std::string* error) {
+                     BuildProblem* error) {
     *out = Definition();
     out->path = path;
     out->folder = std::string(SystemFolderPart(path));
-    return Parser(path, out).Parse(text, error);
+    return Parser(out).Parse(text, error);
 }
 
-bool ReadDefinitionFile(const std::string& path, Definition* out, std::string* error) {
+bool ReadDefinitionFile(const std::string& path, Definition* out, BuildProblem* error) {
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!ReadWholeFile(path.c_str(), kMaxDefinitionBytes, &bytes, &reason)) {
-        *error = path + ": " + reason;
+        *error = BuildProblem();
+        error->kind = BuildProblemKind::DefinitionFile;
+        error->text = reason;
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -17,7 +17,7 @@
 #include <limits>
 #include <vector>
 
-#include "sff/sprite_codecs.h"
+#include "sff/format/sprite_codecs.h"
 
 namespace {
 

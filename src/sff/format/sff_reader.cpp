@@ -1,10 +1,10 @@
-#include "sff/sff_reader.h"
+#include "sff/format/sff_reader.h"
 
 #include <cstring>
 
 #include "platform/file_read.h"
 #include "platform/little_endian.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sprite_codecs.h"
 
 namespace {
 

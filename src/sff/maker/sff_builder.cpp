@@ -1,4 +1,4 @@
-#include "sff/sff_builder.h"
+#include "sff/maker/sff_builder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -19,14 +19,12 @@
 #include "platform/ascii_case.h"
 #include "platform/cores.h"
 #include "platform/file_read.h"
-#include "sff/input_files.h"
-#include "sff/source_image.h"
-#include "sff/sprite_codecs.h"
-#include "sff/sprite_shaping.h"
+#include "sff/format/sprite_codecs.h"
+#include "sff/maker/input_files.h"
+#include "sff/maker/sprite_job.h"
 
 namespace {
 
-constexpr int kFiveBitColours = 32;
 // Nodes are numbered with 16 bits.
 constexpr std::size_t kMostNodes = 65535;
 
@@ -38,21 +36,8 @@ std::string PaletteName(int16_t group, int16_t number) {
     return std::to_string(group) + "," + std::to_string(number);
 }
 
-// "1 colour", "32 colours".
-std::string Colours(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " colour" : " colours");
-}
-
 uint32_t PairKey(int16_t group, int16_t number) {
     return uint32_t{static_cast<uint16_t>(group)} << 16 | static_cast<uint16_t>(number);
-}
-
-// Colours as a palette node stores them: red, green, blue, 0.
-std::vector<uint8_t> ColourBytes(const uint8_t (*rgb)[3], int first, int last) {
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<std::size_t>(last - first + 1) * 4);
-    for (int i = first; i <= last; ++i) out.insert(out.end(), {rgb[i][0], rgb[i][1], rgb[i][2], 0});
-    return out;
 }
 
 struct PaletteSource {
@@ -65,57 +50,33 @@ struct PaletteSource {
     int storedAs = -1;  // node index, or the index of the earlier node it was discarded for
 };
 
-// What one sprite line becomes.
-struct SpriteJob {
-    const DefinitionSprite* line = nullptr;
-    std::string path;
-    int nameLink = -1;  // the earlier job this one repeats by name
-    int paletteCount = 0;
-    int paletteNode = -1;  // for usepal g,n
-    // Filled by the worker:
-    bool failed = false;
-    std::string error;
-    std::vector<std::string> warnings;
-    std::vector<uint8_t> data;
-    uint16_t width = 0, height = 0;
-    int axisX = 0, axisY = 0;
-    int shiftX = 0, shiftY = 0;  // what crop and autocrop cut at the left and top
-    uint8_t format = 0, depth = 8;
-    std::vector<uint8_t> ownPalette;
-    uint64_t hash = 0, fileSize = 0;
-    // Filled in order:
-    int node = -1;
-};
-
 class Builder {
 public:
     Builder(const Definition& d, const BuildSettings& s, const BuildReport& r, SffContent* c)
         : def_(d), settings_(s), report_(r), out_(c) {}
 
-    bool Build(std::string* error) {
+    bool Build(BuildProblem* error) {
         *out_ = SffContent();
-        for (const std::string& w : def_.warnings) Warn(w);
+        for (const BuildProblem& w : def_.warnings) Warn(w);
         if (def_.sprites.size() > kMostNodes)
-            return Fail(error, Where(def_.sprites[kMostNodes].line) +
-                                   "more than 65535 sprites: an SFF file holds no more");
+            return Fail(error,
+                        ProblemAt(BuildProblemKind::TooManySprites, def_.sprites[kMostNodes].line));
         if (def_.palettes.size() > kMostNodes)
-            return Fail(error, Where(def_.palettes[kMostNodes].line) +
-                                   "more than 65535 palettes: an SFF file holds no more");
+            return TooManyPalettes(def_.palettes[kMostNodes].line, error);
         if (!ReadPalettes(error) || !PlanSprites(error)) return false;
         return RunSprites(error);
     }
 
 private:
-    std::string Where(int line) const { return def_.path + ":" + std::to_string(line) + ": "; }
-    static bool Fail(std::string* error, const std::string& message) {
-        *error = message;
+    static bool Fail(BuildProblem* error, BuildProblem problem) {
+        *error = std::move(problem);
         return false;
     }
     void Say(const std::string& text) const {
         if (report_.progress) report_.progress(text);
     }
-    void Warn(const std::string& text) const {
-        if (report_.warning) report_.warning(text);
+    void Warn(const BuildProblem& problem) const {
+        if (report_.warning) report_.warning(problem);
     }
 
     std::string Resolve(const BuildOptions& o, const std::string& name) const {
@@ -160,7 +121,7 @@ private:
             out_->AddPalette(node, p.colours);
             fileSize_ += 16 + p.colours.size();
             const std::size_t count = p.colours.size() / 4;
-            Say(label + ": " + Colours(count));
+            Say(label + ": " + ColourCount(static_cast<int64_t>(count)));
             byColours_.emplace(colours, palettes_.size());
             byName_.emplace(NameKey(p, colours), palettes_.size());
         }
@@ -168,8 +129,8 @@ private:
         return palettes_.back().storedAs;
     }
 
-    bool TooManyPalettes(int line, std::string* error) const {
-        return Fail(error, Where(line) + "more than 65535 palettes: an SFF file holds no more");
+    static bool TooManyPalettes(int line, BuildProblem* error) {
+        return Fail(error, ProblemAt(BuildProblemKind::TooManyPalettes, line));
     }
 
     static uint64_t NameKey(const PaletteSource& p, uint64_t colours) {
@@ -178,21 +139,27 @@ private:
         return Fnv1a(h, reinterpret_cast<const uint8_t*>(range), sizeof range);
     }
 
-    bool ReadPalettes(std::string* error) {
+    bool ReadPalettes(BuildProblem* error) {
         for (const DefinitionPalette& line : def_.palettes) {
             const std::string path = Resolve(line.options, line.file);
             PaletteImage image{};
             const int result = ReadPaletteFile(path.c_str(), &image);
-            const std::string what =
-                "palette " + PaletteName(line.group, line.number) + " " + line.file + ": ";
+            BuildProblem problem = ProblemAt(BuildProblemKind::NoPalette, line.line);
+            problem.subject = BuildSubject::Palette;
+            problem.group = line.group;
+            problem.number = line.number;
+            problem.file = line.file;
             if (result == -1 || result == -2) {
-                const bool missing = !IsRegularFile(path.c_str());
-                return Fail(error, Where(line.line) + what +
-                                       (missing        ? NotOpened(path)
-                                        : result == -1 ? "not an ACT, PCX or PNG file"
-                                                       : "cannot be read as a palette"));
+                if (!IsRegularFile(path.c_str())) {
+                    problem.kind = BuildProblemKind::NotOpened;
+                    problem.text = NotOpened(path);
+                } else {
+                    problem.kind = result == -1 ? BuildProblemKind::NotAPaletteFile
+                                                : BuildProblemKind::PaletteUnreadable;
+                }
+                return Fail(error, std::move(problem));
             }
-            if (result == 0) return Fail(error, Where(line.line) + what + "holds no palette");
+            if (result == 0) return Fail(error, std::move(problem));
             // The reader gives ACT files reversed and PNG and PCX files in order.
             const PaletteFileKind kind = PaletteFileKindOf(path);
             const bool reverse = (kind == PaletteFileKind::Act && line.options.palReverseAct) ||
@@ -221,7 +188,7 @@ private:
     }
 
     // Which palette each sprite uses, and which sprites repeat an earlier file by name.
-    bool PlanSprites(std::string* error) {
+    bool PlanSprites(BuildProblem* error) {
         jobs_.resize(def_.sprites.size());
         std::map<std::string, int> firstByName;
         // The [Pal] palettes of each pair, in line order, and the last sprite so far with an
@@ -252,11 +219,12 @@ private:
                 lastOwnPalette[key] = i;
                 const auto given = givenPalettes.find(key);
                 if (given != givenPalettes.end() && usedPairs.count(key) &&
-                    warnedOwn.insert(key).second)
-                    Warn(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
-                         ": its own palette has the numbers of palette " + Place(s) +
-                         " given at line " + std::to_string(palettes_[given->second.front()].line) +
-                         "; sprites that use palette " + Place(s) + " get that one");
+                    warnedOwn.insert(key).second) {
+                    BuildProblem shadowed =
+                        AsWarning(SpriteProblem(BuildProblemKind::OwnPaletteShadowed, s, true));
+                    shadowed.numbers[0] = palettes_[given->second.front()].line;
+                    Warn(shadowed);
+                }
                 continue;
             }
             // The palette given last before this line in [Pal] with that group and number;
@@ -284,150 +252,29 @@ private:
                     job.paletteCount = 256;
                 }
             }
-            if (found == -1)
-                return Fail(error, Where(s.line) + "sprite " + Place(s) + ": palette " +
-                                       PaletteName(s.options.usePalGroup, s.options.usePalNumber) +
-                                       " is not given before this line");
+            if (found == -1) {
+                BuildProblem problem = SpriteProblem(BuildProblemKind::PaletteNotGiven, s, false);
+                problem.numbers[0] = s.options.usePalGroup;
+                problem.numbers[1] = s.options.usePalNumber;
+                return Fail(error, std::move(problem));
+            }
             job.paletteNode = found;
         }
         return true;
     }
 
-    // Reads, shapes and encodes one sprite (on any thread).
-    void MakeSprite(SpriteJob* job) const {
-        const DefinitionSprite& s = *job->line;
-        const BuildOptions& o = s.options;
-        const std::string what = Where(s.line) + "sprite " + Place(s) + " " + s.file + ": ";
-        auto fail = [&](const std::string& why) {
-            job->failed = true;
-            job->error = what + why;
-        };
-        if (o.spriteDetectDuplicates && !s.cropped &&
-            !HashFile(job->path, &job->hash, &job->fileSize))
-            return fail(IsRegularFile(job->path.c_str()) ? "cannot be read" : NotOpened(job->path));
-        IndexedImage image;
-        SourceKind kind = SourceKind::Png;
-        std::string reason;
-        if (!ReadSourceImage(job->path, &image, &kind, &reason))
-            return fail(IsRegularFile(job->path.c_str()) ? reason : NotOpened(job->path));
-        PixelRect cut{0, 0, image.width, image.height};
-        if (s.cropped) {
-            if (s.crop.x1 >= image.width || s.crop.y1 >= image.height)
-                return fail("crop " + std::to_string(s.crop.x1) + "," + std::to_string(s.crop.y1) +
-                            " lies outside the image (" + std::to_string(image.width) + " x " +
-                            std::to_string(image.height) + ")");
-            cut = {s.crop.x1, s.crop.y1, std::min(image.width - 1, s.crop.x2) - s.crop.x1 + 1,
-                   std::min(image.height - 1, s.crop.y2) - s.crop.y1 + 1};
-        }
-        const ColourMapping mapping =
-            MakeColourMapping(kind == SourceKind::Png && o.palReversePng, o);
-        if (CutAndMap(&image, cut, mapping))
-            job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
-                                    ": pixels of the removed colours " +
-                                    std::to_string(o.removeFirst) + ".." +
-                                    std::to_string(o.removeLast) + " become colour 0");
-        int left = cut.left, top = cut.top, width = cut.width, height = cut.height;
-        if (o.autocrop) {
-            const PixelRect kept = Autocrop(image.pixels.data(), width, height);
-            left += kept.left;
-            top += kept.top;
-            width = kept.width;
-            height = kept.height;
-        }
-        const std::size_t count =
-            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        image.pixels.resize(count);
-        job->width = static_cast<uint16_t>(width);
-        job->height = static_cast<uint16_t>(height);
-        job->shiftX = left;
-        job->shiftY = top;
-        job->axisX = s.axisX - left;
-        job->axisY = s.axisY - top;
-        if (job->axisX < std::numeric_limits<int16_t>::min() ||
-            job->axisY < std::numeric_limits<int16_t>::min())
-            return fail("the axis " + std::to_string(job->axisX) + "," +
-                        std::to_string(job->axisY) + " after cutting is out of range");
-        bool seen[256] = {};
-        for (std::size_t k = 0; k < count; ++k) seen[image.pixels[k]] = true;
-        int highest = 255;
-        while (highest > 0 && !seen[highest]) --highest;
-        if (!ChooseDepth(job, highest, &reason)) return fail(reason);
-        // Raw sprites are stored with depth 8: readers refuse raw depth 5.
-        if (job->format == kSffRaw) job->depth = 8;
-        if (job->format == kSffRaw)
-            job->data = std::move(image.pixels);  // raw data is the pixels: no copy
-        else
-            EncodeSpriteData(job->format, image.pixels.data(), count, &job->data);
-        if (o.useOwnPalette) OwnPalette(job, image, mapping.mirror, mapping.remove, seen);
-    }
-
-    // The depth and format of the sprite by its palette's size: 5 bits (every pixel must then
-    // lie within the palette) or 8 (a pixel beyond it is warned of); false with *why.
-    bool ChooseDepth(SpriteJob* job, int highest, std::string* why) const {
-        const DefinitionSprite& s = *job->line;
-        const BuildOptions& o = s.options;
-        const std::string paletteName =
-            o.useOwnPalette ? std::string("its own palette")
-                            : "palette " + PaletteName(o.usePalGroup, o.usePalNumber);
-        const std::string beyond = "pixel index " + std::to_string(highest) + " is beyond the " +
-                                   Colours(static_cast<std::size_t>(job->paletteCount)) + " of " +
-                                   paletteName;
-        if (job->paletteCount <= kFiveBitColours) {
-            if (highest >= job->paletteCount) {
-                *why = beyond;
-                return false;
-            }
-            job->depth = 5;
-            job->format = o.compress5;
-            return true;
-        }
-        if (highest >= job->paletteCount)
-            job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
-                                    ": " + beyond);
-        job->depth = 8;
-        job->format = o.compress8;
-        return true;
-    }
-
-    // The sprite's own palette in the order of its stored pixels: mirrored with them, and
-    // shifted down past the removed colours as they are. A stored pixel whose colour the
-    // file's palette lacks (a PNG palette of fewer entries) is warned of: it shows black.
-    void OwnPalette(SpriteJob* job, const IndexedImage& image, bool mirror, bool remove,
-                    const bool (&seen)[256]) const {
-        const DefinitionSprite& s = *job->line;
-        const BuildOptions& o = s.options;
-        const int removedCount = remove ? o.removeLast - o.removeFirst + 1 : 0;
-        uint8_t rgb[256][3] = {};
-        int beyond = -1;
-        for (int n = 0; n < 256; ++n) {
-            // The index the stored value n came from, before the removal.
-            const int from = !remove || n < o.removeFirst ? n : n + removedCount;
-            const int entry = mirror ? 255 - from : from;
-            const bool real = from <= 255 && entry < image.paletteEntries;
-            if (from <= 255)
-                for (int c = 0; c < 3; ++c) rgb[n][c] = image.palette[entry][c];
-            if (!real && seen[n] && n != 0 && beyond < 0) beyond = n;
-        }
-        if (beyond >= 0)
-            job->warnings.push_back(Where(s.line) + "warning: sprite " + Place(s) + " " + s.file +
-                                    ": pixel index " + std::to_string(beyond) + " is beyond the " +
-                                    Colours(static_cast<std::size_t>(image.paletteEntries)) +
-                                    " of its own palette");
-        job->ownPalette = ColourBytes(rgb, 0, 255);
-    }
-
     // Stores sprite i once every sprite before it is stored: links, own palettes, nodes.
-    bool StoreSprite(std::size_t i, std::string* error) {
+    bool StoreSprite(std::size_t i, BuildProblem* error) {
         SpriteJob& job = jobs_[i];
         const DefinitionSprite& s = *job.line;
-        for (const std::string& w : job.warnings) Warn(w);
+        for (const BuildProblem& w : job.warnings) Warn(w);
         if (job.failed) return Fail(error, job.error);
         int link = job.nameLink;
         if (link < 0 && s.options.spriteDetectDuplicates && !s.cropped) link = SameBytesAs(i);
         if (link >= 0) return StoreLink(i, static_cast<std::size_t>(link), error);
         if (job.axisX > std::numeric_limits<int16_t>::max() ||
             job.axisY > std::numeric_limits<int16_t>::max())
-            return Fail(error, Where(s.line) + "sprite " + Place(s) + ": the axis is out of range");
+            return Fail(error, SpriteProblem(BuildProblemKind::AxisOutOfRange, s, false));
         const int palette = PaletteOf(i);
         if (palette < 0) return TooManyPalettes(s.line, error);
         SffSpriteNode node;
@@ -445,8 +292,7 @@ private:
         // the sprite that passes it, before the rest are made.
         fileSize_ += 28 + job.data.size();
         if (fileSize_ > settings_.largestFile)
-            return Fail(error, Where(s.line) + "sprite " + Place(s) +
-                                   ": the sprite file would be larger than 4 GiB with it");
+            return Fail(error, SpriteProblem(BuildProblemKind::FileTooLarge, s, false));
         Say("Sprite " + Place(s) + " " + s.file + ": " + std::to_string(job.width) + " x " +
             std::to_string(job.height) + ", " + SffFormatName(job.format) + ", " +
             std::to_string(job.depth) + " bit, " + std::to_string(job.data.size()) + " bytes");
@@ -472,7 +318,7 @@ private:
 
     // Sprite i stored as a link to an earlier one: its own numbers and axis, moved by what the
     // target's cutting moved.
-    bool StoreLink(std::size_t i, std::size_t link, std::string* error) {
+    bool StoreLink(std::size_t i, std::size_t link, BuildProblem* error) {
         SpriteJob& job = jobs_[i];
         const DefinitionSprite& s = *job.line;
         const SpriteJob& target = jobs_[link];
@@ -481,8 +327,7 @@ private:
             axisY < std::numeric_limits<int16_t>::min() ||
             axisX > std::numeric_limits<int16_t>::max() ||
             axisY > std::numeric_limits<int16_t>::max())
-            return Fail(error, Where(s.line) + "sprite " + Place(s) +
-                                   ": the axis after cutting is out of range");
+            return Fail(error, SpriteProblem(BuildProblemKind::AxisAfterCutting, s, false));
         job.shiftX = target.shiftX;
         job.shiftY = target.shiftY;
         SffSpriteNode node;
@@ -533,7 +378,7 @@ private:
         return palette;
     }
 
-    bool RunSprites(std::string* error) {
+    bool RunSprites(BuildProblem* error) {
         const std::size_t n = jobs_.size();
         std::vector<uint8_t> done(n, 0);
         std::atomic<std::size_t> next{0};
@@ -555,7 +400,7 @@ private:
                         MakeSprite(&job);
                     } catch (const std::bad_alloc&) {
                         job.failed = true;
-                        job.error = Where(job.line->line) + "not enough memory";
+                        job.error = ProblemAt(BuildProblemKind::NoMemory, job.line->line);
                     }
                     if (job.failed) noteFailure(i);
                 }
@@ -612,7 +457,7 @@ private:
 }  // namespace
 
 bool BuildSff(const Definition& definition, const BuildSettings& settings,
-              const BuildReport& report, SffContent* content, std::string* error) {
+              const BuildReport& report, SffContent* content, BuildProblem* error) {
     return Builder(definition, settings, report, content).Build(error);
 }
 

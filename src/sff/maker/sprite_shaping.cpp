@@ -1,4 +1,4 @@
-#include "sff/sprite_shaping.h"
+#include "sff/maker/sprite_shaping.h"
 
 #include <algorithm>
 #include <cstddef>

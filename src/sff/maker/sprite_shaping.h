@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "imaging/png_indices.h"
-#include "sff/definition_file.h"
+#include "sff/maker/definition_file.h"
 
 // What each source value becomes: mirrored (255 - v) when the PNG's palette is reversed,
 // then moved down past the removed range a..b (values in it become 0).

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sff/sff_file.h"
+#include "sff/format/sff_file.h"
 
 struct SffFile {
     int minorVersion = 0;  // 0 for 2.00, 1 for 2.01

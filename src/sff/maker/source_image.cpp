@@ -1,4 +1,4 @@
-#include "sff/source_image.h"
+#include "sff/maker/source_image.h"
 
 #include <unistd.h>
 #include <cstring>

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "model/project_layout.h"
-
+// The format codes of a sprite node.
 enum SffFormat : uint8_t {
-    kSffRaw = kCompressNone,
-    kSffRle8 = kCompressRle8,
-    kSffRle5 = kCompressRle5,
-    kSffLz5 = kCompressLz5,
+    kSffRaw = 0,
+    kSffRle8 = 2,
+    kSffRle5 = 3,
+    kSffLz5 = 4,
     kSffPng8 = 10,
     kSffPng24 = 11,
     kSffPng32 = 12,

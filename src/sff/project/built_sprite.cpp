@@ -1,4 +1,4 @@
-#include "sff/built_sprite.h"
+#include "sff/project/built_sprite.h"
 
 #include <cstring>
 #include <memory>
@@ -6,44 +6,22 @@
 #include "export/definition_text.h"
 #include "model/velmora_data.h"
 #include "platform/path_split.h"
-#include "sff/definition_file.h"
-#include "sff/sff_builder.h"
-#include "sff/sff_reader.h"
-#include "sff/sff_writer.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_reader.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
+#include "sff/maker/definition_file.h"
+#include "sff/maker/sff_builder.h"
 
 namespace {
 
-// "PATH:LINE: message" (or "PATH: message") as the message alone.
-std::string WithoutPlace(const std::string& line, const std::string& path) {
-    if (line.compare(0, path.size(), path) != 0) return line;
-    std::size_t at = path.size();
-    if (at < line.size() && line[at] == ':') ++at;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
-    if (at < line.size() && line[at] == ':') ++at;
-    while (at < line.size() && line[at] == ' ') ++at;
-    return line.substr(at);
-}
-
-// The builder's words about the one sprite, without naming it ("sprite 0,3 hero.png: ...",
-// "sprite 0,3: ..."): the preview shows which sprite it is. Every palette of the project
-// comes before the sprite in its definition, so one "not given before this line" is not in
-// the project at all.
-std::string AboutTheSprite(std::string message, const Definition& definition) {
-    if (definition.sprites.empty()) return message;
-    const DefinitionSprite& s = definition.sprites.front();
-    const std::string place = "sprite " + std::to_string(s.group) + "," + std::to_string(s.number);
-    for (const std::string& prefix : {place + " " + s.file + ": ", place + ": "})
-        if (message.compare(0, prefix.size(), prefix) == 0) {
-            message.erase(0, prefix.size());
-            break;
-        }
-    const std::string notGiven = " is not given before this line";
-    if (message.size() >= notGiven.size() &&
-        message.compare(message.size() - notGiven.size(), notGiven.size(), notGiven) == 0)
-        message.replace(message.size() - notGiven.size(), notGiven.size(),
-                        " is not in the project");
-    return message;
+// The builder's words about the one sprite, without its place in the definition or its name:
+// the preview shows which sprite it is. Every palette of the project comes before the sprite
+// in its definition, so one not given before it is not in the project at all.
+std::string AboutTheSprite(const BuildProblem& problem) {
+    if (problem.kind == BuildProblemKind::PaletteNotGiven)
+        return "palette " + std::to_string(problem.numbers[0]) + "," +
+               std::to_string(problem.numbers[1]) + " is not in the project";
+    return BuildProblemText(problem);
 }
 
 }  // namespace
@@ -112,25 +90,23 @@ BuiltSprite BuildTakenSprite(const SpriteBuildInput& input) {
     const std::string definitionPath =
         std::string(SystemFolderPart(projectPath)) + "velmora-preview.def";
     Definition definition;
-    std::string error;
-    if (!ParseDefinition(text.FileBytes(), definitionPath, &definition, &error)) {
-        built.problem = WithoutPlace(error, definitionPath);
+    BuildProblem problem;
+    if (!ParseDefinition(text.FileBytes(), definitionPath, &definition, &problem)) {
+        built.problem = AboutTheSprite(problem);
         return built;
     }
     SffContent content;
     BuildSettings settings;
     settings.threads = 1;
     BuildReport report;
-    report.warning = [&built, &definitionPath, &definition](const std::string& line) {
-        if (!built.warning.empty()) return;
-        built.warning = WithoutPlace(line, definitionPath);
-        if (built.warning.compare(0, 9, "warning: ") == 0) built.warning.erase(0, 9);
-        built.warning = AboutTheSprite(built.warning, definition);
+    report.warning = [&built](const BuildProblem& warning) {
+        if (built.warning.empty()) built.warning = AboutTheSprite(warning);
     };
-    if (!BuildSff(definition, settings, report, &content, &error)) {
-        built.problem = AboutTheSprite(WithoutPlace(error, definitionPath), definition);
+    if (!BuildSff(definition, settings, report, &content, &problem)) {
+        built.problem = AboutTheSprite(problem);
         return built;
     }
+    std::string error;
     if (content.sprites.size() == 1 && content.sprites[0].format == kSffRaw) {
         // Raw data is the pixels themselves: taken as they are, without the trip through a
         // file's bytes (the same pixels, as the tests show, at a fraction of the copying).

@@ -1,4 +1,4 @@
-#include "sff/sff_import.h"
+#include "sff/project/sff_import.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -25,8 +25,16 @@
 #include "platform/file_write.h"
 #include "platform/path_split.h"
 #include "platform/worker_pool.h"
-#include "sff/sff_reader.h"
-#include "sff/sprite_codecs.h"
+#include "sff/format/sff_reader.h"
+#include "sff/format/sprite_codecs.h"
+
+// A project's compression options are the sprite node's format codes the maker writes for
+// them: what an import counts in the file is what the project stores.
+constexpr bool SameCode(CompressionCode code, SffFormat format) {
+    return static_cast<int>(code) == static_cast<int>(format);
+}
+static_assert(SameCode(kCompressNone, kSffRaw) && SameCode(kCompressRle8, kSffRle8) &&
+              SameCode(kCompressRle5, kSffRle5) && SameCode(kCompressLz5, kSffLz5));
 
 namespace {
 

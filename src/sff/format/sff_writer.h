@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sff/sff_file.h"
+#include "sff/format/sff_file.h"
 
 // Fills in every node's offset and length (a linked node repeats its target's) and returns
 // the header and the nodes; the colours and data follow them in the order WriteSffFile

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "sff/definition_file.h"
-#include "sff/input_files.h"
-#include "sff/sff_file.h"
+#include "sff/format/sff_file.h"
+#include "sff/maker/definition_file.h"
+#include "sff/maker/input_files.h"
 
 struct BuildSettings {
     unsigned threads = 0;  // 0: one a core
@@ -22,17 +22,17 @@ struct BuildSettings {
 };
 
 // What a build tells as it goes: one line a palette and a sprite, in definition order, and
-// warnings as "FILE:LINE: warning: ...". Called on the thread that called BuildSff.
+// its warnings (the definition's first). Called on the thread that called BuildSff.
 struct BuildReport {
     std::function<void(const std::string&)> progress;
-    std::function<void(const std::string&)> warning;
+    std::function<void(const BuildProblem&)> warning;
 };
 
-// Builds every palette and sprite. false with *error as "FILE:LINE: message" naming the line
-// at fault (a file that cannot be read or is of the wrong kind, a palette that was not given,
-// a pixel beyond a 5-bit palette, an axis out of range), and *content then unspecified.
+// Builds every palette and sprite. false with *error at the line at fault (a file that cannot
+// be read or is of the wrong kind, a palette that was not given, a pixel beyond a 5-bit
+// palette, an axis out of range), and *content then unspecified.
 bool BuildSff(const Definition& definition, const BuildSettings& settings,
-              const BuildReport& report, SffContent* content, std::string* error);
+              const BuildReport& report, SffContent* content, BuildProblem* error);
 
 // Counts for a closing line.
 struct SffCounts {

@@ -1,4 +1,4 @@
-#include "sff/sff_writer.h"
+#include "sff/format/sff_writer.h"
 
 #include <cstring>
 #include <limits>

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sff/maker/build_problem.h"
+
 // The options in force for one palette or sprite line.
 struct BuildOptions {
     std::string inputDir;   // empty: the definition file's folder
@@ -54,14 +56,14 @@ struct Definition {
     std::string outputFile;  // [Output] filename, as written
     std::vector<DefinitionPalette> palettes;
     std::vector<DefinitionSprite> sprites;
-    std::vector<std::string> warnings;  // "FILE:LINE: warning: ..."
+    std::vector<BuildProblem> warnings;  // about lines of the definition
 };
 
 // Reads the text of a definition file named `path` (for messages and its folder). false with
-// *error as "PATH:LINE: message" for a line that cannot be read, an unknown section or key, a
-// value out of range or a missing filename; *out is then unspecified.
+// *error at the line that cannot be read, has an unknown section or key, a value out of range
+// or lacks the output file; *out is then unspecified.
 bool ParseDefinition(std::string_view text, const std::string& path, Definition* out,
-                     std::string* error);
+                     BuildProblem* error);
 
-// The same from the file; a file that cannot be read gives "PATH: reason".
-bool ReadDefinitionFile(const std::string& path, Definition* out, std::string* error);
+// The same from the file; a file that cannot be read gives a DefinitionFile problem.
+bool ReadDefinitionFile(const std::string& path, Definition* out, BuildProblem* error);
