@@ -253,26 +253,24 @@ std::vector<Option> Options() {
     return options;
 }
 
-}  // namespace
-
-CommandLine ParseCommandLine(int argc, char** argv) {
-    CommandLine line;
-    line.usage = kUsage;
-    const std::vector<Option> options = Options();
-    std::vector<bool> set(options.size(), false);
+// What the arguments set: the options given, their values, the other arguments.
+struct GivenArguments {
+    std::vector<bool> set;
     std::string runValue, projectValue, sffValue;
     std::vector<std::string> positional;
-    auto usageError = [&line](std::string error) {
-        line.action = CommandLine::Action::UsageError;
-        line.error = std::move(error);
-        return line;
-    };
+};
+
+// Reads the arguments against options; false with *error for an unknown option or a value
+// missing or out of place.
+bool ReadArguments(int argc, char** argv, const std::vector<Option>& options, GivenArguments* given,
+                   std::string* error) {
+    given->set.assign(options.size(), false);
     // Every argument's bytes are kept as they are: paths need not be valid UTF-8.
     bool optionsOver = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (optionsOver || argument.size() < 2 || argument[0] != '-') {
-            positional.push_back(argument);
+            given->positional.push_back(argument);
             continue;
         }
         if (argument == "--") {
@@ -292,19 +290,46 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         for (std::size_t o = 0; o < options.size() && found == options.size(); ++o)
             for (const std::string& n : options[o].names)
                 if (n == name) found = o;
-        if (found == options.size()) return usageError("Unknown option '" + name + "'.");
-        if (!options[found].takesValue && hasValue)
-            return usageError("Unexpected value after '" + argument.substr(0, argument.find('=')) +
-                              "'.");
+        if (found == options.size()) {
+            *error = "Unknown option '" + name + "'.";
+            return false;
+        }
+        if (!options[found].takesValue && hasValue) {
+            *error = "Unexpected value after '" + argument.substr(0, argument.find('=')) + "'.";
+            return false;
+        }
         if (options[found].takesValue && !hasValue) {
-            if (i + 1 >= argc) return usageError("Missing value after '" + argument + "'.");
+            if (i + 1 >= argc) {
+                *error = "Missing value after '" + argument + "'.";
+                return false;
+            }
             value = argv[++i];
         }
-        set[found] = true;
-        if (found == kRun) runValue = value;
-        if (found == kProject) projectValue = value;
-        if (found == kSff) sffValue = value;
+        given->set[found] = true;
+        if (found == kRun) given->runValue = value;
+        if (found == kProject) given->projectValue = value;
+        if (found == kSff) given->sffValue = value;
     }
+    return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine line;
+    line.usage = kUsage;
+    auto usageError = [&line](std::string error) {
+        line.action = CommandLine::Action::UsageError;
+        line.error = std::move(error);
+        return line;
+    };
+    GivenArguments given;
+    std::string error;
+    if (!ReadArguments(argc, argv, Options(), &given, &error)) return usageError(error);
+    const std::vector<bool>& set = given.set;
+    const std::vector<std::string>& positional = given.positional;
+    const std::string &runValue = given.runValue, &projectValue = given.projectValue,
+                      &sffValue = given.sffValue;
 
     if (set[kHelp]) {
         line.action = CommandLine::Action::Help;

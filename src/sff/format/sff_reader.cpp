@@ -16,6 +16,81 @@ bool Within(uint64_t offset, uint64_t length, uint64_t size) {
     return offset <= size && length <= size - offset;
 }
 
+bool Refuse(std::string* reason, const std::string& why) {
+    *reason = why;
+    return false;
+}
+
+// The palette nodes at paletteNodes, checked against the file's first block.
+bool ReadPaletteNodes(const uint8_t* h, uint32_t paletteNodes, uint32_t paletteCount, SffFile* f,
+                      std::string* reason) {
+    f->palettes.resize(paletteCount);
+    for (uint32_t i = 0; i < paletteCount; ++i) {
+        const uint8_t* p = h + paletteNodes + kSffPaletteNodeBytes * i;
+        SffPaletteNode& n = f->palettes[i];
+        n.group = S16(p);
+        n.number = S16(p + 2);
+        n.colourCount = static_cast<uint16_t>(U16(p + 4));
+        n.linkIndex = static_cast<uint16_t>(U16(p + 6));
+        n.offset = U32(p + 8);
+        n.length = U32(p + 12);
+        const std::string name = "palette " + std::to_string(i);
+        if (n.length == 0) {
+            if (n.linkIndex >= i || f->palettes[n.linkIndex].length == 0)
+                return Refuse(reason, name + " links to " + std::to_string(n.linkIndex) +
+                                          ", not an earlier unlinked palette");
+        } else if (!Within(n.offset, n.length, f->firstBlockLength)) {
+            return Refuse(reason, name + "'s colours lie outside the first data block");
+        } else if (n.length / 4 < n.colourCount) {
+            return Refuse(reason, name + " holds " + std::to_string(n.length) + " bytes for " +
+                                      std::to_string(n.colourCount) + " colours");
+        }
+    }
+    return true;
+}
+
+// The sprite nodes at spriteNodes, checked against their blocks, the palettes and the
+// formats this version holds.
+bool ReadSpriteNodes(const uint8_t* h, uint32_t spriteNodes, uint32_t spriteCount,
+                     uint32_t paletteCount, SffFile* f, std::string* reason) {
+    f->sprites.resize(spriteCount);
+    for (uint32_t i = 0; i < spriteCount; ++i) {
+        const uint8_t* p = h + spriteNodes + kSffSpriteNodeBytes * i;
+        SffSpriteNode& n = f->sprites[i];
+        n.group = S16(p);
+        n.number = S16(p + 2);
+        n.width = static_cast<uint16_t>(U16(p + 4));
+        n.height = static_cast<uint16_t>(U16(p + 6));
+        n.axisX = S16(p + 8);
+        n.axisY = S16(p + 10);
+        n.linkIndex = static_cast<uint16_t>(U16(p + 12));
+        n.format = p[14];
+        n.depth = p[15];
+        n.offset = U32(p + 16);
+        n.length = U32(p + 20);
+        n.paletteIndex = static_cast<uint16_t>(U16(p + 24));
+        n.flags = static_cast<uint16_t>(U16(p + 26));
+        const std::string name = "sprite " + std::to_string(i);
+        if (n.length == 0) {
+            if (n.linkIndex >= i || f->sprites[n.linkIndex].length == 0)
+                return Refuse(reason, name + " links to " + std::to_string(n.linkIndex) +
+                                          ", not an earlier unlinked sprite");
+            continue;
+        }
+        const uint32_t block = n.flags & 1 ? f->secondBlockLength : f->firstBlockLength;
+        if (!Within(n.offset, n.length, block))
+            return Refuse(reason, name + "'s data lies outside its data block");
+        if (n.paletteIndex >= paletteCount && !(paletteCount == 0 && n.format >= kSffPng24))
+            return Refuse(reason, name + " uses palette " + std::to_string(n.paletteIndex) +
+                                      " of " + std::to_string(paletteCount));
+        const bool png = n.format >= kSffPng8 && n.format <= kSffPng32;
+        if (n.format != kSffRaw && n.format != kSffRle8 && n.format != kSffRle5 &&
+            n.format != kSffLz5 && !(png && f->minorVersion == 1))
+            return Refuse(reason, name + " has the unknown format " + std::to_string(n.format));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseSff(std::vector<uint8_t> bytes, SffFile* file, std::string* reason) {
@@ -49,63 +124,9 @@ bool ParseSff(std::vector<uint8_t> bytes, SffFile* file, std::string* reason) {
         return fail("the first data block lies outside the file");
     if (!Within(f.secondBlockOffset, f.secondBlockLength, size))
         return fail("the second data block lies outside the file");
-    f.palettes.resize(paletteCount);
-    for (uint32_t i = 0; i < paletteCount; ++i) {
-        const uint8_t* p = h + paletteNodes + kSffPaletteNodeBytes * i;
-        SffPaletteNode& n = f.palettes[i];
-        n.group = S16(p);
-        n.number = S16(p + 2);
-        n.colourCount = static_cast<uint16_t>(U16(p + 4));
-        n.linkIndex = static_cast<uint16_t>(U16(p + 6));
-        n.offset = U32(p + 8);
-        n.length = U32(p + 12);
-        const std::string name = "palette " + std::to_string(i);
-        if (n.length == 0) {
-            if (n.linkIndex >= i || f.palettes[n.linkIndex].length == 0)
-                return fail(name + " links to " + std::to_string(n.linkIndex) +
-                            ", not an earlier unlinked palette");
-        } else if (!Within(n.offset, n.length, f.firstBlockLength)) {
-            return fail(name + "'s colours lie outside the first data block");
-        } else if (n.length / 4 < n.colourCount) {
-            return fail(name + " holds " + std::to_string(n.length) + " bytes for " +
-                        std::to_string(n.colourCount) + " colours");
-        }
-    }
-    f.sprites.resize(spriteCount);
-    for (uint32_t i = 0; i < spriteCount; ++i) {
-        const uint8_t* p = h + spriteNodes + kSffSpriteNodeBytes * i;
-        SffSpriteNode& n = f.sprites[i];
-        n.group = S16(p);
-        n.number = S16(p + 2);
-        n.width = static_cast<uint16_t>(U16(p + 4));
-        n.height = static_cast<uint16_t>(U16(p + 6));
-        n.axisX = S16(p + 8);
-        n.axisY = S16(p + 10);
-        n.linkIndex = static_cast<uint16_t>(U16(p + 12));
-        n.format = p[14];
-        n.depth = p[15];
-        n.offset = U32(p + 16);
-        n.length = U32(p + 20);
-        n.paletteIndex = static_cast<uint16_t>(U16(p + 24));
-        n.flags = static_cast<uint16_t>(U16(p + 26));
-        const std::string name = "sprite " + std::to_string(i);
-        if (n.length == 0) {
-            if (n.linkIndex >= i || f.sprites[n.linkIndex].length == 0)
-                return fail(name + " links to " + std::to_string(n.linkIndex) +
-                            ", not an earlier unlinked sprite");
-            continue;
-        }
-        const uint32_t block = n.flags & 1 ? f.secondBlockLength : f.firstBlockLength;
-        if (!Within(n.offset, n.length, block))
-            return fail(name + "'s data lies outside its data block");
-        if (n.paletteIndex >= paletteCount && !(paletteCount == 0 && n.format >= kSffPng24))
-            return fail(name + " uses palette " + std::to_string(n.paletteIndex) + " of " +
-                        std::to_string(paletteCount));
-        const bool png = n.format >= kSffPng8 && n.format <= kSffPng32;
-        if (n.format != kSffRaw && n.format != kSffRle8 && n.format != kSffRle5 &&
-            n.format != kSffLz5 && !(png && f.minorVersion == 1))
-            return fail(name + " has the unknown format " + std::to_string(n.format));
-    }
+    if (!ReadPaletteNodes(h, paletteNodes, paletteCount, &f, reason) ||
+        !ReadSpriteNodes(h, spriteNodes, spriteCount, paletteCount, &f, reason))
+        return false;
     f.bytes = std::move(bytes);
     *file = std::move(f);
     return true;

@@ -12,21 +12,10 @@ void Put16(uint8_t* p, unsigned v) { StoreLe16(p, v); }
 void Put32(uint8_t* p, uint64_t v) { StoreLe32(p, v); }
 unsigned U16(int16_t v) { return static_cast<uint16_t>(v); }
 
-}  // namespace
-
-bool LayOutSff(SffContent* content, std::vector<uint8_t>* headerAndNodes, std::string* error) {
-    SffContent* c = content;
-    std::vector<uint8_t>* out = headerAndNodes;
-    const std::size_t palettes = c->palettes.size(), sprites = c->sprites.size();
-    if (palettes > 65535 || sprites > 65535) {
-        *error = "more than 65535 sprites or palettes";
-        return false;
-    }
-    constexpr uint64_t kLimit = std::numeric_limits<uint32_t>::max();
-    // The first block: every palette's colours, then the sprites that are not decompressed
-    // on load; the second block: those.
-    uint64_t first = 0;
-    for (std::size_t i = 0; i < palettes; ++i) {
+// Places every stored palette's colours in the first block and gives each linked one its
+// target's place; false when a link points to no earlier stored palette.
+bool PlacePalettes(SffContent* c, uint64_t* first, std::string* error) {
+    for (std::size_t i = 0; i < c->palettes.size(); ++i) {
         SffPaletteNode& node = c->palettes[i];
         const auto& colours = c->paletteColours[i];
         if (colours.empty()) {
@@ -40,13 +29,19 @@ bool LayOutSff(SffContent* content, std::vector<uint8_t>* headerAndNodes, std::s
             node.length = 0;
             continue;
         }
-        node.offset = static_cast<uint32_t>(first);
+        node.offset = static_cast<uint32_t>(*first);
         node.length = static_cast<uint32_t>(colours.size());
         node.colourCount = static_cast<uint16_t>(colours.size() / 4);
-        first += colours.size();
+        *first += colours.size();
     }
-    uint64_t second = 0;
-    for (std::size_t i = 0; i < sprites; ++i) {
+    return true;
+}
+
+// Places every stored sprite's data after the palettes' colours, or in the second block when
+// it is decompressed on load; a linked one takes its target's place and look. false when a
+// link points to no earlier stored sprite.
+bool PlaceSprites(SffContent* c, uint64_t* first, uint64_t* second, std::string* error) {
+    for (std::size_t i = 0; i < c->sprites.size(); ++i) {
         SffSpriteNode& node = c->sprites[i];
         const auto& data = c->spriteData[i];
         if (data.empty()) {
@@ -65,17 +60,21 @@ bool LayOutSff(SffContent* content, std::vector<uint8_t>* headerAndNodes, std::s
             node.length = 0;
             continue;
         }
-        uint64_t& block = node.flags & 1 ? second : first;
+        uint64_t& block = node.flags & 1 ? *second : *first;
         node.offset = static_cast<uint32_t>(block);
         node.length = static_cast<uint32_t>(data.size());
         block += data.size();
     }
+    return true;
+}
+
+// The header and the nodes, with the blocks of the sizes given after them.
+void WriteHeaderAndNodes(const SffContent& content, uint64_t first, uint64_t second,
+                         std::vector<uint8_t>* out) {
+    const SffContent* c = &content;
+    const std::size_t palettes = c->palettes.size(), sprites = c->sprites.size();
     const uint64_t nodes =
         kSffHeaderBytes + kSffPaletteNodeBytes * palettes + kSffSpriteNodeBytes * sprites;
-    if (nodes + first + second > kLimit) {
-        *error = "the sprite file would be larger than 4 GiB";
-        return false;
-    }
     out->assign(static_cast<std::size_t>(nodes), 0);
     uint8_t* h = out->data();
     std::memcpy(h, kSffSignature, sizeof kSffSignature);
@@ -118,6 +117,28 @@ bool LayOutSff(SffContent* content, std::vector<uint8_t>* headerAndNodes, std::s
         Put16(p + 24, n.paletteIndex);
         Put16(p + 26, n.flags);
     }
+}
+
+}  // namespace
+
+bool LayOutSff(SffContent* content, std::vector<uint8_t>* headerAndNodes, std::string* error) {
+    const std::size_t palettes = content->palettes.size(), sprites = content->sprites.size();
+    if (palettes > 65535 || sprites > 65535) {
+        *error = "more than 65535 sprites or palettes";
+        return false;
+    }
+    // The first block: every palette's colours, then the sprites that are not decompressed
+    // on load; the second block: those.
+    uint64_t first = 0, second = 0;
+    if (!PlacePalettes(content, &first, error) || !PlaceSprites(content, &first, &second, error))
+        return false;
+    const uint64_t nodes =
+        kSffHeaderBytes + kSffPaletteNodeBytes * palettes + kSffSpriteNodeBytes * sprites;
+    if (nodes + first + second > std::numeric_limits<uint32_t>::max()) {
+        *error = "the sprite file would be larger than 4 GiB";
+        return false;
+    }
+    WriteHeaderAndNodes(*content, first, second, headerAndNodes);
     return true;
 }
 

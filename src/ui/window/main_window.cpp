@@ -113,14 +113,28 @@ void MainWindow::createGui() {
 }
 
 void MainWindow::createMenus() {
+    createFileMenu();
+    createEditMenu();
+    createViewMenu();
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    addCommand(help, "versionInfoAction", "&Version Info...", QKeySequence(),
+               [this] { showVersionInfo(); });
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, const char* name, const char* caption,
+                                const QKeySequence& shortcut, std::function<void()> handler) {
+    QAction* action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this,
+            [this, handler = std::move(handler)] { RunGuarded(prompts_, handler); });
+    return action;
+}
+
+void MainWindow::createFileMenu() {
     auto add = [this](QMenu* menu, const char* name, const char* caption,
-                      const QKeySequence& shortcut, auto handler) {
-        QAction* action = menu->addAction(QString::fromLatin1(caption));
-        action->setObjectName(QString::fromLatin1(name));
-        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { RunGuarded(prompts_, handler); });
-        return action;
+                      const QKeySequence& shortcut, std::function<void()> handler) {
+        return addCommand(menu, name, caption, shortcut, std::move(handler));
     };
     ProjectCommands* commands = commands_.get();
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -149,7 +163,13 @@ void MainWindow::createMenus() {
         [commands] { commands->exportDefinition(); });
     file->addSeparator();
     add(file, "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
+}
 
+void MainWindow::createEditMenu() {
+    auto add = [this](QMenu* menu, const char* name, const char* caption,
+                      const QKeySequence& shortcut, std::function<void()> handler) {
+        return addCommand(menu, name, caption, shortcut, std::move(handler));
+    };
     // The history's own actions keep their texts ("&Undo Delete Sprite") and enabled states;
     // triggering them goes through undo() and redo(), which commit the fields first.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -188,12 +208,6 @@ void MainWindow::createMenus() {
     };
     connect(tabWidget_, &QTabWidget::currentChanged, this, enableFind);
     enableFind();
-
-    createViewMenu();
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    add(help, "versionInfoAction", "&Version Info...", QKeySequence(),
-        [this] { showVersionInfo(); });
 }
 
 void MainWindow::createViewMenu() {

@@ -4,6 +4,7 @@
 // preferences in WindowSettings.
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class ProjectDocument;
 class ProjectTab;
 class Prompts;
 class QAction;
+class QKeySequence;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
@@ -79,7 +81,12 @@ protected:
 private:
     void createGui();
     void createMenus();
+    void createFileMenu();
+    void createEditMenu();
     void createViewMenu();
+    // A menu item that runs handler through the prompts' guard.
+    QAction* addCommand(QMenu* menu, const char* name, const char* caption,
+                        const QKeySequence& shortcut, std::function<void()> handler);
     void createReferenceMenu(QMenu* view);
     void bindEvents();
     void showVersionInfo();
