@@ -36,9 +36,9 @@ AirLine AirFile::NewElementLine(std::size_t near, int32_t group, int32_t image, 
         return NewLine(std::to_string(group) + "," + std::to_string(image) + ", " +
                        std::to_string(x) + "," + std::to_string(y) + ", " + std::to_string(time));
     // The neighbour's layout with these numbers and no flip, blend or comment.
-    const AirSlot& last = line.slots[kElementTime];
+    const AirSlot& last = line.valueSlots[kElementTime];
     line.text.resize(std::size_t{last.at} + last.length);
-    line.slots.resize(kElementTime + 1);
+    line.valueSlots.resize(kElementTime + 1);
     line.ending = std::string(UsualEnding());
     const int32_t values[] = {group, image, x, y, time};
     for (int k = kElementTime; k >= 0; --k) {
@@ -51,13 +51,13 @@ AirLine AirFile::NewBoxLine(std::size_t near, uint8_t kind, int32_t index, int32
                             int32_t x2, int32_t y2) const {
     AirLine line;
     if (NearestLine(near, AirLineKind::Box, &line) && line.boxKind == kind) {
-        const AirSlot& last = line.slots[kBoxX1 + 3];
+        const AirSlot& last = line.valueSlots[kBoxX1 + 3];
         line.text.resize(std::size_t{last.at} + last.length);
         // Box numbers stand in columns (" Clsn2[0] = -13,  0, 16,-79"): each new number takes
         // the width of its neighbour's number and the blanks before it, right-aligned.
         const int32_t values[] = {index, x1, y1, x2, y2};
         for (int k = 4; k >= 1; --k) {
-            const AirSlot slot = line.slots[static_cast<std::size_t>(k)];
+            const AirSlot slot = line.valueSlots[static_cast<std::size_t>(k)];
             std::size_t from = slot.at;
             while (from > 0 && line.text[from - 1] == ' ') --from;
             std::string number = std::to_string(values[k]);
@@ -237,7 +237,7 @@ AirFile::Edit AirFile::AddAction(int32_t number) {
     }
     AirLine header;
     if (NearestLine(at, AirLineKind::Header, &header)) {
-        const AirSlot& slot = header.slots[kHeaderNumber];
+        const AirSlot& slot = header.valueSlots[kHeaderNumber];
         // The header as its neighbour is written, without the neighbour's comment.
         const std::size_t close = header.text.find(']', std::size_t{slot.at} + slot.length);
         if (close != std::string::npos) header.text.resize(close + 1);

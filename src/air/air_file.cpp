@@ -212,7 +212,7 @@ AirLine AirFile::Line(std::size_t i) const {
     } else {
         line.kind = AirLineKind::Other;
     }
-    line.slots.clear();
+    line.valueSlots.clear();
     line.values.clear();
     return line;
 }
@@ -255,11 +255,11 @@ AirElement AirFile::ElementOf(std::size_t i, const AirLine& line) const {
     e.time = line.values[kElementTime];
     const std::string_view text = LineText(i);
     auto field = [&](std::size_t k) {
-        return std::string(text.substr(line.slots[k].at, line.slots[k].length));
+        return std::string(text.substr(line.valueSlots[k].at, line.valueSlots[k].length));
     };
     if (line.HasSlot(kElementFlip)) e.flip = field(kElementFlip);
     if (line.HasSlot(kElementBlend)) e.blend = field(kElementBlend);
-    for (std::size_t k = kElementBlend + 1; k < line.slots.size(); ++k)
+    for (std::size_t k = kElementBlend + 1; k < line.valueSlots.size(); ++k)
         e.further.push_back(field(k));
     return e;
 }

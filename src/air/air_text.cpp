@@ -83,7 +83,7 @@ bool ReadHeader(std::string_view body, AirLine* line) {
         !c.Char(']') || !c.AtEnd())
         return false;
     line->kind = AirLineKind::Header;
-    line->slots.assign(&slot, &slot + 1);
+    line->valueSlots.assign(&slot, &slot + 1);
     line->values.assign(&number, &number + 1);
     return true;
 }
@@ -111,7 +111,7 @@ bool ReadBoxList(std::string_view body, AirLine* line) {
     line->kind = AirLineKind::BoxList;
     line->boxKind = kind;
     line->isDefault = isDefault;
-    line->slots.assign(&slot, &slot + 1);
+    line->valueSlots.assign(&slot, &slot + 1);
     line->values.assign(&count, &count + 1);
     return true;
 }
@@ -119,31 +119,31 @@ bool ReadBoxList(std::string_view body, AirLine* line) {
 bool ReadBox(std::string_view body, AirLine* line) {
     Cursor c(body);
     uint8_t kind = 0;
-    AirSlot slots[5];
+    AirSlot valueSlots[5];
     int32_t values[5];
-    if (!ClsnKind(&c, &kind) || !c.Char('[') || !c.Int(&slots[0], &values[0]) || !c.Char(']') ||
-        !c.Char('='))
+    if (!ClsnKind(&c, &kind) || !c.Char('[') || !c.Int(&valueSlots[0], &values[0]) ||
+        !c.Char(']') || !c.Char('='))
         return false;
     for (int k = 1; k < 5; ++k)
-        if ((k > 1 && !c.Char(',')) || !c.Int(&slots[k], &values[k])) return false;
+        if ((k > 1 && !c.Char(',')) || !c.Int(&valueSlots[k], &values[k])) return false;
     if (!c.AtEnd()) return false;
     line->kind = AirLineKind::Box;
     line->boxKind = kind;
-    line->slots.assign(slots, slots + 5);
+    line->valueSlots.assign(valueSlots, valueSlots + 5);
     line->values.assign(values, values + 5);
     return true;
 }
 
 bool ReadElement(std::string_view body, AirLine* line) {
     Cursor c(body);
-    AirSlot slots[5];
+    AirSlot valueSlots[5];
     int32_t values[5];
     for (int k = 0; k < 5; ++k)
-        if ((k > 0 && !c.Char(',')) || !c.Int(&slots[k], &values[k])) return false;
-    line->slots.assign(slots, slots + 5);
+        if ((k > 0 && !c.Char(',')) || !c.Int(&valueSlots[k], &values[k])) return false;
+    line->valueSlots.assign(valueSlots, valueSlots + 5);
     line->values.assign(values, values + 5);
     // Flip, blend and whatever follows them: text fields, kept as written.
-    while (c.Char(',')) line->slots.push_back(c.Field());
+    while (c.Char(',')) line->valueSlots.push_back(c.Field());
     if (!c.AtEnd()) return false;
     line->kind = AirLineKind::Element;
     return true;
@@ -169,13 +169,14 @@ bool IsBlankBody(std::string_view body) {
 
 // Shifts the slots after slot i by delta bytes.
 void ShiftSlots(AirLine* line, std::size_t i, long delta) {
-    for (std::size_t k = 0; k < line->slots.size(); ++k)
-        if (k != i && line->slots[k].at > line->slots[i].at)
-            line->slots[k].at = static_cast<uint16_t>(static_cast<long>(line->slots[k].at) + delta);
+    for (std::size_t k = 0; k < line->valueSlots.size(); ++k)
+        if (k != i && line->valueSlots[k].at > line->valueSlots[i].at)
+            line->valueSlots[k].at =
+                static_cast<uint16_t>(static_cast<long>(line->valueSlots[k].at) + delta);
 }
 
 void ReplaceSlot(AirLine* line, std::size_t i, std::string_view text) {
-    AirSlot& slot = line->slots[i];
+    AirSlot& slot = line->valueSlots[i];
     line->text.replace(slot.at, slot.length, text);
     const long delta = static_cast<long>(text.size()) - static_cast<long>(slot.length);
     slot.length = static_cast<uint16_t>(text.size());
@@ -185,7 +186,7 @@ void ReplaceSlot(AirLine* line, std::size_t i, std::string_view text) {
 }  // namespace
 
 void ParseAirLine(std::string_view text, AirLine* line) {
-    line->slots.clear();
+    line->valueSlots.clear();
     line->values.clear();
     line->boxKind = 0;
     line->isDefault = false;
@@ -205,7 +206,7 @@ void ParseAirLine(std::string_view text, AirLine* line) {
         line->kind = AirLineKind::Loopstart;
     } else {
         line->kind = AirLineKind::Other;
-        line->slots.clear();
+        line->valueSlots.clear();
         line->values.clear();
     }
 }
@@ -221,34 +222,34 @@ AirLine ReadAirLine(std::string_view text, std::string ending) {
 char AirFirstNonBlank(std::string_view text) { return FirstNonBlank(Body(text)); }
 
 void SetAirSlot(AirLine* line, std::size_t i, int32_t value) {
-    if (i >= line->slots.size()) return;
+    if (i >= line->valueSlots.size()) return;
     if (i < line->values.size() && line->values[i] == value) return;  // the spelling stays
     WriteAirSlot(line, i, value);
 }
 
 void WriteAirSlot(AirLine* line, std::size_t i, int32_t value) {
-    if (i >= line->slots.size()) return;
+    if (i >= line->valueSlots.size()) return;
     if (i < line->values.size()) line->values[i] = value;
     ReplaceSlot(line, i, std::to_string(value));
 }
 
 void SetAirTextSlot(AirLine* line, std::size_t i, std::string_view text) {
     if (line->kind != AirLineKind::Element || i < kElementFlip) return;
-    if (i < line->slots.size()) {
+    if (i < line->valueSlots.size()) {
         if (line->Slot(i) != text) ReplaceSlot(line, i, text);
         return;
     }
     // New fields go after the last one, separated as the time is from the y offset.
-    const AirSlot& y = line->slots[kElementY];
-    const AirSlot& time = line->slots[kElementTime];
+    const AirSlot& y = line->valueSlots[kElementY];
+    const AirSlot& time = line->valueSlots[kElementTime];
     std::string separator = line->text.substr(y.at + y.length, time.at - y.at - y.length);
     if (separator.find(',') == std::string::npos) separator = ",";
-    while (line->slots.size() <= i) {
-        const AirSlot& last = line->slots.back();
+    while (line->valueSlots.size() <= i) {
+        const AirSlot& last = line->valueSlots.back();
         const std::size_t at = std::size_t{last.at} + last.length;
-        const std::string field = line->slots.size() == i ? std::string(text) : std::string();
+        const std::string field = line->valueSlots.size() == i ? std::string(text) : std::string();
         line->text.insert(at, separator + field);
-        line->slots.push_back(
+        line->valueSlots.push_back(
             {static_cast<uint16_t>(at + separator.size()), static_cast<uint16_t>(field.size())});
     }
 }

@@ -90,14 +90,14 @@ struct AirLine {
     // Box lists and boxes: 1 or 2 (Clsn1, Clsn2); a list's Default.
     uint8_t boxKind = 0;
     bool isDefault = false;
-    AirInlineList<AirSlot, 7> slots;
+    AirInlineList<AirSlot, 7> valueSlots;  // not "slots": a macro of Qt's
     // The values of the numeric slots as read (flip and blend have none).
     AirInlineList<int32_t, 5> values;
 
     std::string_view Slot(std::size_t i) const {
-        return std::string_view(text).substr(slots[i].at, slots[i].length);
+        return std::string_view(text).substr(valueSlots[i].at, valueSlots[i].length);
     }
-    bool HasSlot(std::size_t i) const { return i < slots.size(); }
+    bool HasSlot(std::size_t i) const { return i < valueSlots.size(); }
 };
 
 // Reads one line (without its ending) as the kind it is. inAction: the line stands inside an

@@ -193,3 +193,10 @@ bool ProfileFile::WriteStrings(const std::vector<ProfileEntry>& entries, std::st
     state_ = State::Read;
     return true;
 }
+
+bool StorableProfilePath(const std::string& path) {
+    if (path.empty() || path.front() != '/') return false;
+    if (path.find_first_of("\r\n") != std::string::npos) return false;
+    const char last = path.back();
+    return last != ' ' && last != '\t';
+}

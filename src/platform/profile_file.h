@@ -20,6 +20,10 @@ struct ProfileEntry {
 // by mistake, a link to a device) is neither read nor written over.
 constexpr std::size_t kMaxProfileBytes = std::size_t{1} << 20;
 
+// Whether the profile format keeps path as it is: one line, no blanks at either end (values
+// are read without them), and absolute.
+bool StorableProfilePath(const std::string& path);
+
 // A settings file read once and asked many times.
 class ProfileFile {
 public:

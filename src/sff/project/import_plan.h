@@ -17,7 +17,7 @@ struct ImportPlan {
     ProjectHeader options{};
 };
 
-// Names the files (pal-g-n.act, g-n.png, "_2" and on for a second of the same numbers; a
+// Names the files (pal-g-n.act, g-n.png, g-n_2.png for a second of the same numbers; a
 // link names its target's), counts each palette's colours and takes the project's options
 // from the formats most sprites use. false with *reason for what a project cannot hold: a
 // palette of no or more than 256 colours, a true-colour sprite, a sprite whose palette a

@@ -53,4 +53,10 @@ FileDialogs::FileDialogs()
       sffImport(Setup(kOpen, "sffImportDialog", "SFF file (*.sff)|*.sff|all files (*.*)|*.*", "",
                       false, "Import SFF")),
       importFolder(Setup(FileDialogSetup::Kind::Folder, "importFolderDialog", "", "", false,
-                         "Folder for the imported project (empty or new)")) {}
+                         "Folder for the imported project (empty or new)")),
+      airOpen(Setup(kOpen, "airOpenDialog", "AIR file (*.air)|*.air|all files (*.*)|*.*", "", false,
+                    "Open AIR")),
+      airSave(Setup(kSave, "airSaveDialog", "AIR file (*.air)|*.air", "air", true, "Save AIR")),
+      spritesFromSff(Setup(kOpen, "spritesFromSffDialog",
+                           "SFF file (*.sff)|*.sff|all files (*.*)|*.*", "", false,
+                           "Sprites from SFF")) {}

@@ -37,6 +37,9 @@ struct FileDialogs {
     FileDialog tool;            // the sprmake2 program
     FileDialog sffImport;       // the sprite file to import
     FileDialog importFolder;    // the folder the import makes the project in
+    FileDialog airOpen;         // an AIR file to open
+    FileDialog airSave;         // Save AIR As
+    FileDialog spritesFromSff;  // the sprite file an AIR file's sprites come from
 };
 
 // Runs a command; an error escaping it is shown in the error box and the program goes on.

@@ -9,15 +9,19 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QUndoGroup>
 #include <QUndoStack>
 #include <algorithm>
 #include <cstdlib>
 
 #include "check/project_check.h"
 #include "platform/file_read.h"
+#include "platform/path_split.h"
 #include "preview/zoom_steps.h"
+#include "ui/air/air_tab.h"
+#include "ui/air/sprite_numbers.h"
+#include "ui/document/air_document.h"
 #include "ui/document/project_document.h"
-#include "ui/options/air_tab.h"
 #include "ui/options/options_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
@@ -27,6 +31,8 @@
 #include "ui/sprites/sprite_preview.h"
 #include "ui/widgets/file_drop.h"
 #include "ui/widgets/screen_placement.h"
+#include "ui/widgets/text_codec.h"
+#include "ui/window/air_commands.h"
 #include "ui/window/check_dialog.h"
 #include "ui/window/project_commands.h"
 #include "ui/window/recent_projects.h"
@@ -49,6 +55,7 @@ MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* par
     : QMainWindow(parent), document_(document), prompts_(prompts), startupFolder_(CurrentFolder()) {
     setWindowTitle(QStringLiteral("Harvend Velmora"));
     preferences_ = new Preferences(this);
+    airDocument_ = new AirDocument(this);
     createGui();
     recentProjects_ = new RecentProjects(this);
     recentProjects_->follow(document_);
@@ -56,8 +63,12 @@ MainWindow::MainWindow(ProjectDocument& document, Prompts& prompts, QWidget* par
         std::make_unique<ProjectCommands>(document_, prompts_, dialogs_, *recentProjects_,
                                           *projectTab_, *sffTab_, *paletteTab_, *preferences_);
     commands_->setDialogParent(this);
+    airCommands_ = std::make_unique<AirCommands>(*airDocument_, prompts_, dialogs_);
+    // Open, New and Import ask about the AIR file's changes after the project's.
+    commands_->setAirQuestion([this] { return airCommands_->offerToSaveAir(); });
     settings_ =
         new WindowSettings(*this, *projectTab_, *preferences_, *recentProjects_, startupFolder_);
+    settings_->setAirCommands(airCommands_.get());
     createMenus();
     bindEvents();
     projectTab_->setStartChoices();
@@ -91,7 +102,7 @@ void MainWindow::createGui() {
     projectTab_ = new ProjectTab(document_, prompts_, dialogs_.folderChoice);
     sffTab_ = new SffTab(document_, *preferences_, prompts_, dialogs_.sprite, *preview_);
     paletteTab_ = new PaletteTab(document_, prompts_, dialogs_.palette);
-    airTab_ = new AirTab;
+    airTab_ = new AirTab(*airDocument_);
     optionsTab_ = new OptionsTab(*preferences_, prompts_, dialogs_.tool, dialogs_.folderChoice);
     tabWidget_->addTab(projectTab_, QStringLiteral("Project"));
     tabWidget_->addTab(sffTab_, QStringLiteral("SFF"));
@@ -157,6 +168,12 @@ void MainWindow::createFileMenu() {
     add(file, "saveProjectAsAction", "Save Project &As...", QKeySequence(),
         [commands] { commands->saveProjectAs(); });
     file->addSeparator();
+    AirCommands* air = airCommands_.get();
+    add(file, "newAirAction", "Ne&w AIR", QKeySequence(), [air] { air->newAir(); });
+    add(file, "openAirAction", "O&pen AIR...", QKeySequence(), [air] { air->openAir(); });
+    add(file, "saveAirAction", "Sa&ve AIR", QKeySequence(), [air] { air->saveAir(); });
+    add(file, "saveAirAsAction", "Save AIR As...", QKeySequence(), [air] { air->saveAirAs(); });
+    file->addSeparator();
     add(file, "checkProjectAction", "&Check Project...", QKeySequence(),
         [this] { checkProject(); });
     add(file, "exportAction", "&Export to SFF", QKeySequence(),
@@ -173,12 +190,16 @@ void MainWindow::createEditMenu() {
     // The history's own actions keep their texts ("&Undo Delete Sprite") and enabled states;
     // triggering them goes through undo() and redo(), which commit the fields first.
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    undoAction_ = document_.history()->createUndoAction(this, QStringLiteral("&Undo"));
+    histories_ = new QUndoGroup(this);
+    histories_->addStack(document_.history());
+    histories_->addStack(airDocument_->history());
+    histories_->setActiveStack(document_.history());
+    undoAction_ = histories_->createUndoAction(this, QStringLiteral("&Undo"));
     undoAction_->setObjectName(QStringLiteral("undoAction"));
-    redoAction_ = document_.history()->createRedoAction(this, QStringLiteral("&Redo"));
+    redoAction_ = histories_->createRedoAction(this, QStringLiteral("&Redo"));
     redoAction_->setObjectName(QStringLiteral("redoAction"));
-    disconnect(undoAction_, &QAction::triggered, document_.history(), &QUndoStack::undo);
-    disconnect(redoAction_, &QAction::triggered, document_.history(), &QUndoStack::redo);
+    disconnect(undoAction_, &QAction::triggered, histories_, &QUndoGroup::undo);
+    disconnect(redoAction_, &QAction::triggered, histories_, &QUndoGroup::redo);
     undoAction_->setShortcuts(QKeySequence::Undo);
     // Ctrl+Y and Ctrl+Shift+Z on every platform: X11's own bindings have only the second.
     QList<QKeySequence> redoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Y),
@@ -204,7 +225,10 @@ void MainWindow::createEditMenu() {
     };
     auto enableFind = [this] {
         const QWidget* front = tabWidget_->currentWidget();
-        for (QAction* a : findActions_) a->setEnabled(front == sffTab_ || front == paletteTab_);
+        for (QAction* a : findActions_)
+            a->setEnabled(front == sffTab_ || front == paletteTab_ || front == airTab_);
+        histories_->setActiveStack(front == airTab_ ? airDocument_->history()
+                                                    : document_.history());
     };
     connect(tabWidget_, &QTabWidget::currentChanged, this, enableFind);
     enableFind();
@@ -324,14 +348,75 @@ void MainWindow::bindEvents() {
     FileDrop::Install(
         this,
         [](const FileDrop::Paths& paths) {
-            return paths.size() == 1 && AllFilesWithExtensions(paths, {".velmp"});
+            return paths.size() == 1 && AllFilesWithExtensions(paths, {".velmp", ".air"});
         },
         [this](const FileDrop::Paths& paths) {
-            RunGuarded(prompts_, [this, &paths] { commands_->openNamedProject(paths.front()); });
+            RunGuarded(prompts_, [this, &paths] {
+                if (AllFilesWithExtensions(paths, {".air"})) {
+                    if (airCommands_->openAirFile(paths.front()))
+                        tabWidget_->setCurrentWidget(airTab_);
+                } else {
+                    commands_->openNamedProject(paths.front());
+                }
+            });
         });
     connect(&document_, &ProjectDocument::stepApplied, this,
             [this](RecordKind kind, int) { showStepTab(kind); });
+    bindAirFile();
 }
+
+void MainWindow::bindAirFile() {
+    connect(airTab_, &AirTab::newRequested, this,
+            [this] { RunGuarded(prompts_, [this] { airCommands_->newAir(); }); });
+    connect(airTab_, &AirTab::openRequested, this,
+            [this] { RunGuarded(prompts_, [this] { airCommands_->openAir(); }); });
+    connect(airTab_, &AirTab::saveRequested, this,
+            [this] { RunGuarded(prompts_, [this] { airCommands_->saveAir(); }); });
+    connect(airTab_, &AirTab::saveAsRequested, this,
+            [this] { RunGuarded(prompts_, [this] { airCommands_->saveAirAs(); }); });
+    connect(airTab_, &AirTab::spritesFromSffRequested, this,
+            [this] { RunGuarded(prompts_, [this] { chooseSpritesFromSff(); }); });
+    connect(airTab_, &AirTab::refused, this,
+            [this](const QString& message) { prompts_.Information(message); });
+    // The AIR file goes with the project: replaced with it (the question was asked before),
+    // the one last used with it coming along.
+    connect(&document_, &ProjectDocument::projectReplaced, this,
+            [this](ProjectDocument::Replacement how) {
+                RunGuarded(prompts_, [this, how] {
+                    airDocument_->closeFile();
+                    airCommands_->setProjectPath(document_.filePath());
+                    if (how == ProjectDocument::Replacement::Opened)
+                        airCommands_->openAirOfProject(document_.filePath());
+                });
+            });
+    connect(&document_, &ProjectDocument::saved, this,
+            [this](const std::string& path) { airCommands_->setProjectPath(path); });
+    spriteNumbers_ = new SpriteNumbers(document_, this);
+    auto lookUp = [this] {
+        airTab_->setSpriteLookup(
+            [numbers = spriteNumbers_](int32_t group, int32_t image) {
+                return numbers->has(group, image);
+            },
+            spriteNumbers_->fromSff() ? spritesSffName_ : QStringLiteral("the project"));
+    };
+    lookUp();
+    connect(spriteNumbers_, &SpriteNumbers::changed, this, [this, lookUp] {
+        lookUp();
+        airTab_->spritesChanged();
+    });
+}
+
+void MainWindow::chooseSpritesFromSff() {
+    const QString chosen = dialogs_.spritesFromSff.Run(prompts_);
+    if (chosen.isEmpty()) return;
+    std::string reason;
+    spritesSffName_ = FromBytes(std::string(SystemFileNamePart(ToStdBytes(chosen))));
+    if (!spriteNumbers_->takeFromSff(ToStdBytes(chosen), &reason))
+        prompts_.Information(QStringLiteral("The sprite file could not be read.\n\n%1: %2")
+                                 .arg(chosen, FromBytes(reason)));
+}
+
+bool MainWindow::airTabInFront() const { return tabWidget_->currentWidget() == airTab_; }
 
 void MainWindow::setOutputDialog(OutputDialog* dialog) { commands_->setOutputDialog(dialog); }
 
@@ -351,7 +436,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Every close request (Exit, Alt+F4, the close box) may ask to save and be refused.
     bool canClose = false;
-    RunGuarded(prompts_, [this, &canClose] { canClose = commands_->askToSaveBeforeClosing(); });
+    RunGuarded(prompts_, [this, &canClose] {
+        canClose = commands_->askToSaveBeforeClosing() && airCommands_->offerToSaveAir();
+    });
     if (!canClose) {
         event->ignore();
         return;
@@ -378,11 +465,19 @@ void MainWindow::commitTypedEdits() {
 }
 
 void MainWindow::undo() {
+    if (airTabInFront()) {
+        airDocument_->undo();
+        return;
+    }
     commitTypedEdits();
     document_.undo();
 }
 
 void MainWindow::redo() {
+    if (airTabInFront()) {
+        airDocument_->redo();
+        return;
+    }
     // Edits committed here are a new step: as after any change, nothing is left to redo.
     commitTypedEdits();
     document_.redo();
@@ -427,6 +522,11 @@ void MainWindow::findInFrontTab(FindCommand command) {
             paletteTab_->openFind();
         else
             paletteTab_->findAgain(command == FindCommand::Next);
+    } else if (front == airTab_) {
+        if (command == FindCommand::Open)
+            airTab_->openFind();
+        else
+            airTab_->findAgain(command == FindCommand::Next);
     }
 }
 

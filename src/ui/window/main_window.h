@@ -11,7 +11,11 @@
 
 #include "ui/prompts/file_dialog.h"
 
+class AirCommands;
+class AirDocument;
 class AirTab;
+class SpriteNumbers;
+class QUndoGroup;
 class CheckDialog;
 class OptionsTab;
 class QMenu;
@@ -46,6 +50,8 @@ public:
 
     ProjectDocument& document() const { return document_; }
     ProjectCommands& commands() const { return *commands_; }
+    AirDocument& airDocument() const { return *airDocument_; }
+    AirCommands& airCommands() const { return *airCommands_; }
     WindowSettings& settings() const { return *settings_; }
     FileDialogs& fileDialogs() { return dialogs_; }
     RecentProjects& recentProjects() const { return *recentProjects_; }
@@ -65,7 +71,8 @@ public:
     SpritePreview* preview() const { return preview_; }
 
     // "&Undo" and "&Redo": the fields the user changed are committed first (a step of
-    // their own), then one step is taken back or made again and its record shown.
+    // their own), then one step is taken back or made again and its record shown. With the
+    // AIR tab in front, they act on the AIR file's history instead.
     void undo();
     void redo();
 
@@ -98,6 +105,10 @@ private:
     enum class FindCommand { Open, Next, Previous };
     // The find commands of "&Edit" act on the list of the tab in front.
     void findInFrontTab(FindCommand command);
+    // The AIR file's pieces: its tab's requests, the project it goes with, its sprites.
+    void bindAirFile();
+    void chooseSpritesFromSff();
+    bool airTabInFront() const;
 
     ProjectDocument& document_;
     Prompts& prompts_;
@@ -117,6 +128,12 @@ private:
     OptionsTab* optionsTab_ = nullptr;
     Preferences* preferences_ = nullptr;
     SpritePreview* preview_ = nullptr;
+    AirDocument* airDocument_ = nullptr;
+    std::unique_ptr<AirCommands> airCommands_;
+    SpriteNumbers* spriteNumbers_ = nullptr;
+    QString spritesSffName_;  // the sprite file the AIR file's sprites come from
+    // Undo and Redo follow the history of the tab in front: the AIR file's or the project's.
+    QUndoGroup* histories_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     std::vector<QAction*> findActions_;

@@ -94,7 +94,9 @@ void ProjectCommands::openProject() {
 
 bool ProjectCommands::offerToSaveFilledProject() {
     const Velmora_Data& store = document_.store();
-    return (store.GetSpriteCount() == 0 && store.GetPaletteCount() == 0) || offerToSave();
+    if (store.GetSpriteCount() != 0 || store.GetPaletteCount() != 0)
+        if (!offerToSave()) return false;
+    return !airQuestion_ || airQuestion_();
 }
 
 void ProjectCommands::openProjectFile(const std::string& path) {
@@ -189,7 +191,7 @@ void ProjectCommands::openRecentProject(const std::string& path) {
 }
 
 void ProjectCommands::newProject() {
-    if (!offerToSave()) return;
+    if (!offerToSave() || (airQuestion_ && !airQuestion_())) return;
     // Every tab follows: fields and options at their defaults, the lists empty. The next
     // save asks for a name rather than overwriting the file last opened.
     document_.emptyProject();

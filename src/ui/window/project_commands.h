@@ -2,6 +2,7 @@
 // The commands of the "&File" menu that tie the windows to the project document: saving
 // (Save, Save As, the save questions and the close question), Open, New and the export.
 
+#include <functional>
 #include <string>
 
 struct FileDialogs;
@@ -27,6 +28,9 @@ public:
     void setOutputDialog(OutputDialog* dialog) { outputDialog_ = dialog; }
     // The window that the import's progress dialog belongs to.
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    // Asked after the project's save question by Open, New and Import (the AIR file's);
+    // false stops the command.
+    void setAirQuestion(std::function<bool()> question) { airQuestion_ = std::move(question); }
     // How long an import runs before its progress dialog shows.
     void setImportProgressDelay(int ms) { importProgressDelayMs_ = ms; }
 
@@ -81,4 +85,5 @@ private:
     QWidget* dialogParent_ = nullptr;
     int importProgressDelayMs_ = 400;
     bool importing_ = false;
+    std::function<bool()> airQuestion_;
 };

@@ -12,20 +12,11 @@ namespace {
 
 std::string Key(int i) { return "File" + std::to_string(i); }
 
-// A path the profile format keeps as it is: one line, no blanks at either end (values are
-// read without them), and absolute.
-bool Storable(const std::string& path) {
-    if (path.empty() || path.front() != '/') return false;
-    if (path.find_first_of("\r\n") != std::string::npos) return false;
-    const char last = path.back();
-    return last != ' ' && last != '\t';
-}
-
 std::vector<std::string> ReadList(const ProfileFile& file) {
     std::vector<std::string> paths;
     for (int i = 1; i <= RecentProjects::kMost; ++i) {
         std::string path = file.ReadString("Recent", Key(i), "");
-        if (Storable(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
+        if (StorableProfilePath(path) && std::find(paths.begin(), paths.end(), path) == paths.end())
             paths.push_back(std::move(path));
     }
     return paths;
@@ -72,7 +63,7 @@ void RecentProjects::apply(std::vector<std::string>* paths, Change change,
 
 void RecentProjects::change(Change c, const std::string& path) {
     // A path the file could not keep is listed for this run only.
-    if (c == Change::Clear || Storable(path)) changes_.emplace_back(c, path);
+    if (c == Change::Clear || StorableProfilePath(path)) changes_.emplace_back(c, path);
     apply(&paths_, c, path);
     emit changed();
 }

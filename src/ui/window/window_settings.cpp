@@ -15,6 +15,7 @@
 #include "ui/options/project_tab.h"
 #include "ui/settings/preferences.h"
 #include "ui/widgets/text_codec.h"
+#include "ui/window/air_commands.h"
 #include "ui/window/recent_projects.h"
 #include "ui/window/splash_screen.h"
 
@@ -95,6 +96,7 @@ void WindowSettings::load() {
     preferences_.setZoom(file.ReadInt(kWorkbench, "Zoom", 1));
     preferences_.setNudgeByKeys(file.ReadInt(kWorkbench, "NudgeByKeys", 0) != 0);
     recent_.load(file);
+    if (air_) air_->load(file);
     projectTab_.commitToHeader();
     if (preferences_.showSplash()) {
         // The whole thread waits: the splash stays up at least this long.
@@ -123,6 +125,8 @@ void WindowSettings::store() {
     };
     // The recent projects after the eight keys, in a section of their own.
     for (ProfileEntry& e : recent_.entriesFor(file)) entries.push_back(std::move(e));
+    if (air_)
+        for (ProfileEntry& e : air_->entriesFor(file)) entries.push_back(std::move(e));
     // The workbench's keys once it has been used: a file from before it gains no lines.
     const bool zoomKept = file.ReadInt(kWorkbench, "Zoom", 0) != 0;
     if (preferences_.zoom() != 1 || zoomKept)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class AirCommands;
 class Preferences;
 class ProjectTab;
 class QMainWindow;
@@ -32,6 +33,8 @@ public:
     void setBundledSpriteMaker(std::string path) {
         bundledMaker_ = std::move(path), bundledSet_ = true;
     }
+    // Which AIR file goes with which project: read and written with the rest.
+    void setAirCommands(AirCommands* air) { air_ = air; }
     // Writes the window's size, the Options tab and the recent projects. A file that cannot be
     // written is no reason to keep the program open: nothing is reported.
     void store();
@@ -55,4 +58,5 @@ private:
     std::string bundledMaker_;
     bool bundledSet_ = false;
     std::unique_ptr<SplashScreen> splash_;
+    AirCommands* air_ = nullptr;
 };

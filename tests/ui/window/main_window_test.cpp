@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -22,7 +23,7 @@
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
-#include "ui/options/air_tab.h"
+#include "ui/air/air_tab.h"
 #include "ui/options/project_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_preview.h"
@@ -73,7 +74,7 @@ TEST_F(MainWindowTest, StartUpState) {
     EXPECT_EQ(Child<QSplitter>(form.get(), "splitter")->handleWidth(), 3);
     EXPECT_EQ(Child<QSplitter>(form.get(), "splitter")->widget(1),
               Child<QScrollArea>(form.get(), "previewArea"));
-    EXPECT_EQ(Child<QLabel>(form->airTab(), "noticeLabel")->text(), "AIR is not available now.");
+    EXPECT_EQ(Child<QLabel>(form->airTab(), "airFileLabel")->text(), "No AIR file is open.");
     EXPECT_EQ(QDir(QString::fromStdString(form->startupFolder())).canonicalPath(),
               QDir(QString::fromStdString(dir.path())).canonicalPath());
     EXPECT_TRUE(prompts.shown.empty());
@@ -124,13 +125,22 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
         ASSERT_NE(action, nullptr) << item.caption;
         EXPECT_EQ(action->shortcut(), item.shortcut) << item.caption;
     }
-    // Three separators in File, in their places.
+    // The separators in File, in their places; the AIR file's items after the project's.
     QStringList file;
     for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
         file << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "Open &Recent", "&Import SFF...",
-                                 "&Save Project...", "Save Project &As...", "-",
+                                 "&Save Project...", "Save Project &As...", "-", "Ne&w AIR",
+                                 "O&pen AIR...", "Sa&ve AIR", "Save AIR As...", "-",
                                  "&Check Project...", "&Export to SFF", "-", "E&xit"}));
+    // No two items of File share a mnemonic.
+    QSet<QChar> keys;
+    for (const QString& caption : file) {
+        const int amp = caption.indexOf('&');
+        if (amp >= 0)
+            EXPECT_FALSE(keys.contains(caption[amp + 1].toLower())) << caption.toStdString();
+        if (amp >= 0) keys.insert(caption[amp + 1].toLower());
+    }
 }
 
 TEST_F(MainWindowTest, VersionBox) {
