@@ -223,7 +223,7 @@ void AirTab::createElementPane(QWidget* pane) {
     connect(elementButtons_[4], &QAbstractButton::clicked, this, [this] { moveElement(-1); });
     connect(elementButtons_[5], &QAbstractButton::clicked, this, [this] { moveElement(1); });
     connect(elementButtons_[6], &QAbstractButton::clicked, this, [this] { setLoopstartHere(); });
-    auto key = [this](QKeySequence sequence, std::function<void()> run) {
+    auto key = [this](const QKeySequence& sequence, std::function<void()> run) {
         auto* shortcut = new QShortcut(sequence, elementView_);
         shortcut->setContext(Qt::WidgetShortcut);
         connect(shortcut, &QShortcut::activated, this, std::move(run));

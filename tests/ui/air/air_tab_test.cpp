@@ -1,0 +1,333 @@
+// The AIR tab in the real window, worked as a user works it: files opened and saved through
+// the menu and the dialogs' seam, values typed into the tables' cells, buttons and keys; every
+// change taken back and made again, and the file saved at each point compared with the file
+// saved at the same point before.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+#include <QUndoStack>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "air/air_io.h"
+#include "ui/air/air_tab.h"
+#include "ui/document/air_document.h"
+#include "ui/sprites/sff_tab.h"
+#include "ui/ui_test_support.h"
+#include "ui/window/air_commands.h"
+#include "ui/window/main_window.h"
+#include "ui/window/project_commands.h"
+#include "ui/window/window_settings.h"
+
+namespace {
+
+// Comments, odd blanks and CR LF: what a hand-written file holds, kept wherever the user did
+// not change it.
+const char kAir[] =
+    "; The hero\r\n"
+    "\r\n"
+    "; Stand\r\n"
+    "[Begin Action 0]\r\n"
+    "Clsn2Default: 1\r\n"
+    " Clsn2[0] = -10,-80, 10,0\r\n"
+    "0,0, 0,0, 5\r\n"
+    "0,1, 0,0, 5   ; blink\r\n"
+    "Loopstart\r\n"
+    "0,2, 0,0, 5, H\r\n"
+    "0,3, 0,0, -1\r\n"
+    "\r\n"
+    "; Walk\r\n"
+    "[Begin Action 20]\r\n"
+    "Clsn1: 1\r\n"
+    " Clsn1[0] = 0,-60, 30,-40\r\n"
+    "20,0, 0,0, 4\r\n"
+    "20,1, 0,0, 4\r\n";
+
+class AirTabTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+        tab = form->airTab();
+        air = &form->airDocument();
+        path = dir.File("hero.air");
+        WriteBytes(path, kAir);
+    }
+
+    QAction* Item(const char* name) { return Child<QAction>(form.get(), name); }
+    void OpenFromTheMenu(const std::string& file) {
+        prompts.files.push_back(QString::fromStdString(file));
+        Item("openAirAction")->trigger();
+    }
+    // The bytes Save AIR would write now: the document's file through the same safe writer,
+    // to a file of the test's (the user's file and its state left alone).
+    std::string SavedBytes() {
+        std::string reason;
+        const std::string copy = dir.File("copy.air");
+        EXPECT_TRUE(WriteAirFile(copy, air->file(), &reason)) << reason;
+        return ReadBytes(copy);
+    }
+    void ChooseCell(QTableView* view, int row, int column) {
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(row, column));
+    }
+    // Types text into a cell as the user does: F2, the text over the old one, Enter.
+    void TypeInto(QTableView* view, int row, int column, const QString& text) {
+        ChooseCell(view, row, column);
+        QTest::keyClick(view, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits what Enter ends a moment later, as it does for a user.
+        QApplication::processEvents();
+    }
+    void Click(const char* button) { Child<QAbstractButton>(tab, button)->click(); }
+    QString Cell(QTableView* view, int row, int column) {
+        return view->model()->index(row, column).data().toString();
+    }
+    QString UndoText() { return Child<QAction>(form.get(), "undoAction")->text(); }
+
+    AirTab* tab = nullptr;
+    AirDocument* air = nullptr;
+    std::string path;
+};
+
+TEST_F(AirTabTest, OpenShowsActionsElementsAndBoxes) {
+    EXPECT_EQ(Child<QLabel>(tab, "airFileLabel")->text(), "No AIR file is open.");
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    EXPECT_EQ(Child<QLabel>(tab, "airFileLabel")->text(), "hero.air");
+    QTableView* actions = tab->actionView();
+    ASSERT_EQ(actions->model()->rowCount(), 2);
+    EXPECT_EQ(Cell(actions, 0, 0), "0");
+    EXPECT_EQ(Cell(actions, 0, 1), "Stand");
+    EXPECT_EQ(Cell(actions, 0, 2), "4");
+    EXPECT_EQ(Cell(actions, 0, 3), "no loop");
+    EXPECT_EQ(Cell(actions, 1, 3), "8");
+    // The first action is chosen, its first element too.
+    QTableView* elements = tab->elementView();
+    ASSERT_EQ(elements->model()->rowCount(), 4);
+    EXPECT_EQ(Cell(elements, 2, 0), "3 Loopstart");
+    EXPECT_EQ(Cell(elements, 2, AirElementModel::Flip), "H");
+    // Element 1 gets the default Clsn2 box.
+    EXPECT_EQ(tab->boxView()->model()->rowCount(), 1);
+    EXPECT_EQ(Cell(tab->boxView(), 0, 0), "Clsn2");
+    EXPECT_EQ(Cell(tab->boxView(), 0, 1), "default");
+    EXPECT_EQ(Cell(tab->boxView(), 0, AirBoxModel::X1), "-10");
+    // Saved unchanged, the file is the same to the byte.
+    EXPECT_EQ(SavedBytes(), kAir);
+}
+
+// Each kind of edit, typed or by a button, as one named step; Undo brings back the file as it
+// was saved before the step, Redo the file as it was saved after it.
+TEST_F(AirTabTest, EveryEditIsAStepThatUndoAndRedoTakeBackAndMakeAgain) {
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+        QString step;
+        const char* changedLine;  // a line the file holds after it ("" for none to look for)
+    };
+    QTableView* elements = tab->elementView();
+    QTableView* actions = tab->actionView();
+    QTableView* boxes = tab->boxView();
+    const std::vector<Edit> edits = {
+        {"time", [&] { TypeInto(elements, 1, AirElementModel::Time, "7"); }, "Change Time",
+         "0,1, 0,0, 7   ; blink\r\n"},
+        {"group", [&] { TypeInto(elements, 0, AirElementModel::Group, "-1"); }, "Change Group",
+         "-1,0, 0,0, 5\r\n"},
+        {"x", [&] { TypeInto(elements, 3, AirElementModel::X, "12"); }, "Change X",
+         "0,3, 12,0, -1\r\n"},
+        {"flip", [&] { TypeInto(elements, 0, AirElementModel::Flip, "V"); }, "Change Flip", ""},
+        {"box corner", [&] { TypeInto(boxes, 0, AirBoxModel::Y2, "2"); }, "Change Box",
+         " Clsn2[0] = -10,-80, 10,2\r\n"},
+        {"add element", [&] { Click("addElementButton"); }, "Add Element", ""},
+        {"insert element", [&] { ChooseCell(elements, 1, 1), Click("insertElementButton"); },
+         "Insert Element", ""},
+        {"duplicate element", [&] { ChooseCell(elements, 0, 1), Click("duplicateElementButton"); },
+         "Duplicate Element", ""},
+        {"delete element",
+         [&] { ChooseCell(elements, 0, 1), QTest::keyClick(elements, Qt::Key_Delete); },
+         "Delete Element", ""},
+        {"move element down",
+         [&] {
+             ChooseCell(elements, 0, 1),
+                 QTest::keyClick(elements, Qt::Key_Down, Qt::ControlModifier);
+         },
+         "Move Element Down", ""},
+        {"loopstart", [&] { ChooseCell(elements, 0, 1), Click("loopstartButton"); },
+         "Set Loopstart", ""},
+        {"add Clsn1 box", [&] { ChooseCell(elements, 1, 1), Click("addClsn1Button"); },
+         "Add Clsn1 Box", ""},
+        {"renumber action", [&] { TypeInto(actions, 1, 0, "21"); }, "Renumber Action",
+         "[Begin Action 21]\r\n"},
+        {"add action", [&] { Click("addActionButton"); }, "Add Action", "[Begin Action 21]\r\n"},
+        {"duplicate action", [&] { ChooseCell(actions, 0, 0), Click("duplicateActionButton"); },
+         "Duplicate Action", ""},
+        {"delete action", [&] { ChooseCell(actions, 1, 0), Click("deleteActionButton"); },
+         "Delete Action", ""},
+    };
+    std::vector<std::string> saved = {SavedBytes()};
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        e.make();
+        EXPECT_EQ(air->history()->undoText(), e.step);
+        EXPECT_EQ(UndoText(), "&Undo " + e.step);
+        saved.push_back(SavedBytes());
+        EXPECT_NE(saved.back(), saved[saved.size() - 2]) << "the edit changed nothing";
+        if (*e.changedLine) EXPECT_NE(saved.back().find(e.changedLine), std::string::npos);
+    }
+    EXPECT_EQ(air->history()->count(), static_cast<int>(edits.size()));
+    // Back to the start by Ctrl+Z, the file as saved at each point on the way.
+    for (std::size_t k = edits.size(); k-- > 0;) {
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(SavedBytes(), saved[k]) << "after undoing " << edits[k].what;
+    }
+    EXPECT_EQ(SavedBytes(), kAir);
+    // And forward again by Ctrl+Y.
+    for (std::size_t k = 0; k < edits.size(); ++k) {
+        QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(SavedBytes(), saved[k + 1]) << "after redoing " << edits[k].what;
+    }
+    // The project's history saw none of it.
+    EXPECT_EQ(document.history()->count(), 0);
+}
+
+TEST_F(AirTabTest, SeveralRowsTypedAtOnceAreOneStepAndBadValuesAreRefused) {
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    QTableView* elements = tab->elementView();
+    ChooseCell(elements, 0, AirElementModel::Time);
+    QTest::keyClick(elements, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(elements, Qt::Key_Down, Qt::ShiftModifier);
+    TypeInto(elements, 2, AirElementModel::Time, "9");
+    // The typing went to the cell chosen last: the three rows selected before it take it, as
+    // long as the selection stays.
+    EXPECT_EQ(air->history()->count(), 1);
+    const std::string after = air->file().Bytes();
+    EXPECT_NE(after.find("0,2, 0,0, 9, H"), std::string::npos);
+
+    // Not a number: refused with the words the SFF tab's fields use, nothing changed.
+    TypeInto(elements, 0, AirElementModel::Image, "abc");
+    ASSERT_NE(prompts.Last("information"), nullptr);
+    EXPECT_EQ(prompts.Last("information")->text, "'abc' is not a valid integer value");
+    // A flip that would break the line.
+    TypeInto(elements, 0, AirElementModel::Flip, "H,1");
+    EXPECT_TRUE(prompts.Last("information")->text.startsWith("'H,1' cannot stand in an element"));
+    // An action number another action has.
+    TypeInto(tab->actionView(), 1, 0, "0");
+    EXPECT_EQ(prompts.Last("information")->text, "Action 0 already exists.");
+    EXPECT_EQ(air->file().Bytes(), after);
+    EXPECT_EQ(air->history()->count(), 1);
+}
+
+TEST_F(AirTabTest, TheEditMenuFollowsTheTabInFront) {
+    OpenFromTheMenu(path);
+    AddSpriteTo(document, "a.png");
+    ShowTabActive(tab);
+    TypeInto(tab->elementView(), 0, AirElementModel::Time, "6");
+    EXPECT_EQ(UndoText(), "&Undo Change Time");
+    ShowTabActive(form->sffTab());
+    EXPECT_EQ(UndoText(), "&Undo Add Sprite");
+    // Ctrl+Z here takes back the project's step, not the AIR file's.
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(store.GetSpriteCount(), 0);
+    EXPECT_EQ(air->history()->index(), 1);
+    ShowTabActive(tab);
+    EXPECT_EQ(UndoText(), "&Undo Change Time");
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(air->file().Bytes(), kAir);
+    EXPECT_EQ(document.history()->index(), 0);
+}
+
+TEST_F(AirTabTest, ClosingAndOpeningAskAboutUnsavedChangesAndNameTheFile) {
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    TypeInto(tab->elementView(), 0, AirElementModel::Time, "6");
+    EXPECT_EQ(Child<QLabel>(tab, "airFileLabel")->text(), "hero.air (changed)");
+    // Cancel keeps the window and the change.
+    prompts.answers = {Prompts::Answer::Cancel};
+    EXPECT_FALSE(RequestClose());
+    EXPECT_EQ(prompts.Last("question")->text, "Save changes to the AIR file hero.air?");
+    EXPECT_TRUE(air->isModified());
+    // Opening a project asks the same, after the project's own question (none: it is empty).
+    WriteBytes(dir.File("other.air"), "[Begin Action 5]\n1,1, 0,0, 3\n");
+    prompts.answers = {Prompts::Answer::Cancel};
+    OpenFromTheMenu(dir.File("other.air"));
+    EXPECT_EQ(prompts.files.size(), 1u) << "the dialog is not shown after Cancel";
+    prompts.files.clear();
+    EXPECT_EQ(air->filePath(), path);
+    // Yes saves, and the window closes.
+    prompts.answers = {Prompts::Answer::Yes};
+    EXPECT_TRUE(RequestClose());
+    EXPECT_EQ(ReadBytes(path).find("0,0, 0,0, 6\r\n") != std::string::npos, true);
+}
+
+TEST_F(AirTabTest, TheAirFileUsedWithAProjectComesWithIt) {
+    // A saved project, then an AIR file opened with it: noted for it.
+    AddSpriteTo(document, "a.png");
+    const std::string project = dir.File("hero.velmp");
+    prompts.files.push_back(QString::fromStdString(project));
+    ASSERT_EQ(form->commands().saveCurrentProject(true), 1);
+    WriteBytes(dir.File("moves.air"), kAir);
+    OpenFromTheMenu(dir.File("moves.air"));
+    EXPECT_EQ(form->airCommands().airFileOf(project), dir.File("moves.air"));
+    // New closes both; opening the project brings the AIR file back.
+    prompts.answers = {Prompts::Answer::No};
+    Item("newAction")->trigger();
+    EXPECT_FALSE(air->isOpen());
+    form->commands().openProjectFile(project);
+    EXPECT_EQ(air->filePath(), dir.File("moves.air"));
+    // Kept in Velmora.ini with the other settings, and read back by the next window.
+    form->settings().store();
+    const std::string ini = ReadBytes(dir.File("Velmora.ini"));
+    EXPECT_NE(ini.find("[AIR Files]\r\nProject1=" + project + "\r\nAir1=" + dir.File("moves.air")),
+              std::string::npos)
+        << ini;
+    // A project with no AIR file noted gets the one of its own name beside it.
+    prompts.answers = {Prompts::Answer::No};
+    Item("newAction")->trigger();
+    AddSpriteTo(document, "b.png");
+    const std::string other = dir.File("other.velmp");
+    prompts.files.push_back(QString::fromStdString(other));
+    ASSERT_EQ(form->commands().saveCurrentProject(true), 1);
+    prompts.answers = {Prompts::Answer::No};
+    Item("newAction")->trigger();
+    WriteBytes(dir.File("other.air"), "[Begin Action 7]\n0,0, 0,0, 1\n");
+    form->commands().openProjectFile(other);
+    EXPECT_EQ(air->filePath(), dir.File("other.air"));
+}
+
+TEST_F(AirTabTest, ElementsWhoseSpriteIsMissingAreMarkedAndNamed) {
+    AddSpriteTo(document, "a.png");  // sprite 0,0
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    QLabel* status = tab->statusLabel();
+    EXPECT_EQ(status->text(),
+              "Not in the project: 0,1 (element 2), 0,2 (element 3), 0,3 (element 4)");
+    EXPECT_TRUE(tab->elementModel()->lacksSprite(1));
+    EXPECT_FALSE(tab->elementModel()->lacksSprite(0));
+    EXPECT_EQ(tab->elementView()->model()->index(1, AirElementModel::Group).data(Qt::ToolTipRole),
+              "No sprite 0,1 to show");
+    // A sprite renumbered on the SFF tab shows at once: 0,0 becomes 0,1.
+    SpriteRecord record;
+    store.GetSpriteFields(0, &record);
+    record.image = 1;
+    ASSERT_TRUE(document.replaceSprite(0, record, "a.png"));
+    EXPECT_TRUE(tab->elementModel()->lacksSprite(0));
+    EXPECT_FALSE(tab->elementModel()->lacksSprite(1));
+    EXPECT_EQ(status->text(),
+              "Not in the project: 0,0 (element 1), 0,2 (element 3), 0,3 (element 4)");
+}
+
+}  // namespace
