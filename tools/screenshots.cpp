@@ -31,6 +31,8 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include "ui/air/air_tab.h"
+#include "ui/document/air_document.h"
 #include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
@@ -250,6 +252,24 @@ int main(int argc, char** argv) {
         QDropEvent drop(middle, Qt::CopyAction, &dragged, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &drop);
         Grab(&form, out + "/sff-after-drop.png");
+        // An AIR file of the sprites drawn here, on its tab: one element whose sprite the
+        // project lacks, the second element chosen.
+        {
+            QFile airFile(chars + "hero.air");
+            if (airFile.open(QIODevice::WriteOnly))
+                airFile.write(
+                    "; Stand\n[Begin Action 0]\nClsn2Default: 1\n"
+                    " Clsn2[0] = -15,-88, 15,0\n0,0, 0,0, 8\n0,1, 0,0, 6\n"
+                    "Loopstart\n0,2, 0,0, 6, H\n0,9, 0,0, 10\n\n; Walk\n"
+                    "[Begin Action 20]\n20,0, 0,0, 5\n20,1, 0,0, 5\n");
+            airFile.close();
+            std::string reason;
+            form.airDocument().openFile((chars + "hero.air").toStdString(), &reason);
+            AirTab* air = form.airTab();
+            FindPart<QTabWidget>(&form, "tabWidget")->setCurrentWidget(air);
+            air->showPlace({0, 1});
+            Grab(&form, out + "/air-tab.png");
+        }
         // The recent projects.
         QMenu* file = form.menuBar()->actions().first()->menu();
         QMenu* recent = FindPart<QMenu>(&form, "openRecentMenu");

@@ -160,7 +160,9 @@ QVariant AirElementModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && spriteCell && lacksSprite(index.row()))
         return QStringLiteral("No sprite %1,%2 to show").arg(e.group).arg(e.image);
     if (role == Qt::ToolTipRole && index.column() == Index && loopstart)
-        return QStringLiteral("The loop starts again at this element");
+        return QStringLiteral("Loopstart: the loop starts again at this element");
+    if (role == Qt::ToolTipRole && index.column() == Boxes)
+        return QStringLiteral("The box lists of this element's own");
     if (role == Qt::FontRole && index.column() == Index && loopstart) {
         QFont bold;
         bold.setBold(true);
@@ -169,8 +171,9 @@ QVariant AirElementModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     switch (index.column()) {
         case Index:
+            // The Loopstart element by a mark that keeps the column narrow: its tip says it.
             return loopstart && role == Qt::DisplayRole
-                       ? QStringLiteral("%1 Loopstart").arg(index.row() + 1)
+                       ? QStringLiteral("\u21BB %1").arg(index.row() + 1)
                        : NumberText(index.row() + 1);
         case Group:
             return NumberText(e.group);

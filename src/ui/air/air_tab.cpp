@@ -140,6 +140,8 @@ AirTab::AirTab(AirDocument& document, QWidget* parent)
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setStretchFactor(2, 1);
+    // The room shared in these proportions from the start, whatever the lists' own wishes.
+    splitter->setSizes({2000, 3000, 1000});
     page->addWidget(splitter, 1);
 
     sourceLabel_ = new QLabel(this);
@@ -178,6 +180,9 @@ void AirTab::createActionPane(QWidget* pane) {
     actionView_ = NewTable(pane, "actionView", actionModel_);
     actionView_->setSelectionMode(QAbstractItemView::SingleSelection);
     FitColumns(actionView_, {6, 12, 3, 7});
+    actionView_->horizontalHeader()->setStretchLastSection(false);
+    actionView_->horizontalHeader()->setSectionResizeMode(AirActionModel::Title,
+                                                          QHeaderView::Stretch);
     column->addWidget(actionView_, 1);
     LetShrink(actionView_);
     actionButtons_ = {
@@ -199,7 +204,7 @@ void AirTab::createElementPane(QWidget* pane) {
     elementView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     elementView_->setSelectionBehavior(QAbstractItemView::SelectItems);
     elementView_->setItemDelegate(new ElementDelegate(elementView_, elementModel_));
-    FitColumns(elementView_, {3, 4, 4, 4, 4, 3, 2, 3, 6});
+    FitColumns(elementView_, {3, 3, 3, 3, 3, 3, 2, 3, 5});
     column->addWidget(elementView_, 1);
     LetShrink(elementView_);
     elementButtons_ = {
@@ -271,6 +276,7 @@ void AirTab::bindEvents() {
                 }
                 updateStatus();
                 updateButtons();
+                emit shownPlaceChanged();
             });
     // The element view's selection model is made again by no reset: bound once.
     connect(elementView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -279,6 +285,7 @@ void AirTab::bindEvents() {
                 want_.element = current.isValid() ? current.row() : -1;
                 boxModel_->setElement(currentAction(), want_.element);
                 updateButtons();
+                emit shownPlaceChanged();
             });
     connect(elementView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!restoring_) wantRows_ = selectedElements();
@@ -419,6 +426,7 @@ void AirTab::restoreSelection() {
         boxModel_->setElement(-1, -1);
         restoring_ = false;
         updateStatus();
+        emit shownPlaceChanged();
         return;
     }
     const QModelIndex actionIndex = actionModel_->index(place.action, AirActionModel::Number);
@@ -444,6 +452,7 @@ void AirTab::restoreSelection() {
     want_ = place;
     restoring_ = false;
     updateStatus();
+    emit shownPlaceChanged();
 }
 
 void AirTab::openFind() { findBar_->open(); }

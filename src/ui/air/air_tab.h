@@ -51,6 +51,8 @@ signals:
     void spritesFromSffRequested();
     // A typed value or an action was refused: the words for the message box.
     void refused(const QString& message);
+    // Another element is chosen, or the one chosen changed.
+    void shownPlaceChanged();
 
 private:
     void createActionPane(QWidget* pane);

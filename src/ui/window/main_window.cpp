@@ -19,7 +19,8 @@
 #include "platform/path_split.h"
 #include "preview/zoom_steps.h"
 #include "ui/air/air_tab.h"
-#include "ui/air/sprite_numbers.h"
+#include "ui/air/animation_sprites.h"
+#include "ui/air/frame_view.h"
 #include "ui/document/air_document.h"
 #include "ui/document/project_document.h"
 #include "ui/options/options_tab.h"
@@ -95,6 +96,9 @@ void MainWindow::createGui() {
     preview_->setObjectName(QStringLiteral("preview"));
     previewArea_->setWidget(preview_);
     previewArea_->setWidgetResizable(true);
+    frameView_ = new FrameView(this);
+    frameView_->setObjectName(QStringLiteral("frameView"));
+    frameView_->hide();
     splitter_->addWidget(tabWidget_);
     splitter_->addWidget(previewArea_);
     setCentralWidget(splitter_);
@@ -391,27 +395,82 @@ void MainWindow::bindAirFile() {
             });
     connect(&document_, &ProjectDocument::saved, this,
             [this](const std::string& path) { airCommands_->setProjectPath(path); });
-    spriteNumbers_ = new SpriteNumbers(document_, this);
-    auto lookUp = [this] {
+    animationSprites_ = new AnimationSprites(document_, this);
+    AnimationSprites* sprites = animationSprites_;
+    auto lookUp = [this, sprites] {
         airTab_->setSpriteLookup(
-            [numbers = spriteNumbers_](int32_t group, int32_t image) {
-                return numbers->has(group, image);
-            },
-            spriteNumbers_->fromSff() ? spritesSffName_ : QStringLiteral("the project"));
+            [sprites](int32_t group, int32_t image) { return sprites->has(group, image); },
+            sprites->sourceName());
     };
     lookUp();
-    connect(spriteNumbers_, &SpriteNumbers::changed, this, [this, lookUp] {
+    connect(sprites, &AnimationSprites::changed, this, [this, lookUp] {
         lookUp();
         airTab_->spritesChanged();
+        updateFrameView();
     });
+    connect(airTab_, &AirTab::shownPlaceChanged, this, [this] { updateFrameView(); });
+    connect(tabWidget_, &QTabWidget::currentChanged, this,
+            [this] { showFrameViewInPreviewArea(airTabInFront()); });
+}
+
+void MainWindow::showFrameViewInPreviewArea(bool frame) {
+    QWidget* wanted = frame ? static_cast<QWidget*>(frameView_) : preview_;
+    if (previewArea_->widget() == wanted) return;
+    // The one not shown stays the window's, hidden, with all it holds.
+    QWidget* taken = previewArea_->takeWidget();
+    taken->hide();
+    taken->setParent(this);
+    taken->hide();
+    previewArea_->setWidget(wanted);
+    wanted->show();
+    if (frame) updateFrameView();
+}
+
+void MainWindow::updateFrameView() {
+    FrameView::Frame frame;
+    const AirPlace place = airTab_->shownPlace();
+    const AirFile& file = airDocument_->file();
+    if (airDocument_->isOpen() && place.action >= 0 && place.element >= 0 &&
+        place.action < static_cast<int>(file.ActionCount())) {
+        const AirAction& action = file.Action(static_cast<std::size_t>(place.action));
+        if (place.element < static_cast<int>(action.elements.size())) {
+            const AirElement& e = action.elements[static_cast<std::size_t>(place.element)];
+            frame.shown = true;
+            frame.offsetX = e.x;
+            frame.offsetY = e.y;
+            const QString flip = FromBytes(e.flip).toUpper();
+            frame.flipH = flip.contains(QLatin1Char('H'));
+            frame.flipV = flip.contains(QLatin1Char('V'));
+            for (int k = 0; k < 2; ++k) {
+                if (e.boxList[k] < 0) continue;
+                const AirBoxList& list = action.lists[static_cast<std::size_t>(e.boxList[k])];
+                for (const AirBox& box : list.boxes) {
+                    const AirRect r = box.Rect();
+                    frame.boxes.push_back(
+                        {list.kind, QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))});
+                }
+            }
+            if (e.group != -1) {
+                const AnimationSprite sprite = animationSprites_->sprite(e.group, e.image);
+                frame.sprite = sprite.image;
+                frame.axisX = sprite.axisX;
+                frame.axisY = sprite.axisY;
+                frame.note = !sprite.found ? QStringLiteral("No sprite %1,%2 in %3")
+                                                 .arg(e.group)
+                                                 .arg(e.image)
+                                                 .arg(animationSprites_->sourceName())
+                                           : sprite.problem;
+            }
+        }
+    }
+    frameView_->setFrame(std::move(frame));
 }
 
 void MainWindow::chooseSpritesFromSff() {
     const QString chosen = dialogs_.spritesFromSff.Run(prompts_);
     if (chosen.isEmpty()) return;
     std::string reason;
-    spritesSffName_ = FromBytes(std::string(SystemFileNamePart(ToStdBytes(chosen))));
-    if (!spriteNumbers_->takeFromSff(ToStdBytes(chosen), &reason))
+    if (!animationSprites_->takeFromSff(ToStdBytes(chosen), &reason))
         prompts_.Information(QStringLiteral("The sprite file could not be read.\n\n%1: %2")
                                  .arg(chosen, FromBytes(reason)));
 }

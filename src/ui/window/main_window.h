@@ -14,7 +14,8 @@
 class AirCommands;
 class AirDocument;
 class AirTab;
-class SpriteNumbers;
+class AnimationSprites;
+class FrameView;
 class QUndoGroup;
 class CheckDialog;
 class OptionsTab;
@@ -64,6 +65,7 @@ public:
     SffTab* sffTab() const { return sffTab_; }
     PaletteTab* paletteTab() const { return paletteTab_; }
     AirTab* airTab() const { return airTab_; }
+    FrameView* frameView() const { return frameView_; }
     OptionsTab* optionsTab() const { return optionsTab_; }
     Preferences& preferences() const { return *preferences_; }
     SplashScreen* splash() const;
@@ -109,6 +111,9 @@ private:
     void bindAirFile();
     void chooseSpritesFromSff();
     bool airTabInFront() const;
+    // The preview area shows the sprite preview, or the AIR tab's element.
+    void showFrameViewInPreviewArea(bool frame);
+    void updateFrameView();
 
     ProjectDocument& document_;
     Prompts& prompts_;
@@ -130,8 +135,10 @@ private:
     SpritePreview* preview_ = nullptr;
     AirDocument* airDocument_ = nullptr;
     std::unique_ptr<AirCommands> airCommands_;
-    SpriteNumbers* spriteNumbers_ = nullptr;
-    QString spritesSffName_;  // the sprite file the AIR file's sprites come from
+    AnimationSprites* animationSprites_ = nullptr;
+    // The chosen element as the game draws it: in the preview's place while the AIR tab is in
+    // front.
+    FrameView* frameView_ = nullptr;
     // Undo and Redo follow the history of the tab in front: the AIR file's or the project's.
     QUndoGroup* histories_ = nullptr;
     QAction* undoAction_ = nullptr;

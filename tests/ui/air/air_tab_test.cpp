@@ -4,22 +4,28 @@
 // saved at the same point before.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 #include <QUndoStack>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "air/air_io.h"
+#include "imaging/png_writer.h"
 #include "ui/air/air_tab.h"
+#include "ui/air/frame_view.h"
 #include "ui/document/air_document.h"
 #include "ui/sprites/sff_tab.h"
+#include "ui/sprites/sprite_preview.h"
 #include "ui/ui_test_support.h"
 #include "ui/window/air_commands.h"
 #include "ui/window/main_window.h"
@@ -116,7 +122,8 @@ TEST_F(AirTabTest, OpenShowsActionsElementsAndBoxes) {
     // The first action is chosen, its first element too.
     QTableView* elements = tab->elementView();
     ASSERT_EQ(elements->model()->rowCount(), 4);
-    EXPECT_EQ(Cell(elements, 2, 0), "3 Loopstart");
+    EXPECT_EQ(Cell(elements, 2, 0), QStringLiteral("\u21BB 3"));
+    EXPECT_EQ(elements->model()->index(2, 0).data(Qt::EditRole), "3");
     EXPECT_EQ(Cell(elements, 2, AirElementModel::Flip), "H");
     // Element 1 gets the default Clsn2 box.
     EXPECT_EQ(tab->boxView()->model()->rowCount(), 1);
@@ -328,6 +335,60 @@ TEST_F(AirTabTest, ElementsWhoseSpriteIsMissingAreMarkedAndNamed) {
     EXPECT_FALSE(tab->elementModel()->lacksSprite(1));
     EXPECT_EQ(status->text(),
               "Not in the project: 0,0 (element 1), 0,2 (element 3), 0,3 (element 4)");
+}
+
+// The chosen element in the preview's place: the project's sprite placed by its axis and the
+// element's offset, its boxes; an axis dragged on the SFF tab moves it at once.
+TEST_F(AirTabTest, TheChosenElementShowsWithTheProjectsSpriteAndAxis) {
+    const std::string png = dir.File("stand.png");
+    WriteSolidRgbPng(png, 20, 30, 200, 100, 50);
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.axisX = 10;
+    r.axisY = 30;
+    r.removeFirst = r.removeLast = 255;
+    Velmora_Data project;
+    ASSERT_EQ(project.AddSprite(&r, png.c_str()), 1);
+    std::string reason;
+    ASSERT_EQ(project.WriteProject(dir.File("hero.velmp").c_str(), &reason), 1) << reason;
+    WriteBytes(path,
+               "[Begin Action 0]\nClsn1: 1\n Clsn1[0] = -5,-20, 5,0\n0,0, 3,-2, 5\n"
+               "0,7, 0,0, 5\n");
+    // The project opened; hero.air beside it comes along.
+    form->commands().openProjectFile(dir.File("hero.velmp"));
+    ASSERT_EQ(air->filePath(), path);
+    ShowTabActive(tab);
+    FrameView* view = form->frameView();
+    ASSERT_EQ(Child<QScrollArea>(form.get(), "previewArea")->widget(), view);
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->frame().shown);
+    ASSERT_FALSE(view->frame().sprite.isNull());
+    EXPECT_EQ(view->frame().sprite.size(), QSize(20, 30));
+    EXPECT_EQ(view->spriteTopLeft(), view->origin() + QPoint(3 - 10, -2 - 30));
+    ASSERT_EQ(view->frame().boxes.size(), 1u);
+    EXPECT_EQ(view->frame().boxes[0].rect, QRect(QPoint(-5, -20), QPoint(5, 0)));
+    EXPECT_EQ(view->grab().toImage().pixelColor(view->spriteTopLeft() + QPoint(2, 2)),
+              QColor(200, 100, 50));
+    // The second element's sprite is not in the project: said on the picture.
+    ChooseCell(tab->elementView(), 1, 1);
+    EXPECT_TRUE(view->frame().sprite.isNull());
+    EXPECT_EQ(view->frame().note, "No sprite 0,7 in the project");
+    ChooseCell(tab->elementView(), 0, 1);
+
+    // The axis dragged 4 right and 6 down on the SFF tab: the sprite moves the other way
+    // around its axis, on the preview and here.
+    SffTab* sff = form->sffTab();
+    ShowTabActive(sff);
+    EXPECT_EQ(Child<QScrollArea>(form.get(), "previewArea")->widget(), form->preview());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->preview()->sprite() != nullptr; }))
+        << "the SFF tab's preview shows the sprite";
+    DragSpriteBy(sff, form->preview(), 4, 6);
+    SpriteRecord moved;
+    store.GetSpriteFields(0, &moved);
+    ASSERT_NE(moved.axisX, 10) << "the drag reached the sprite";
+    ShowTabActive(tab);
+    EXPECT_EQ(view->frame().axisX, moved.axisX);
+    EXPECT_EQ(view->spriteTopLeft(), view->origin() + QPoint(3 - moved.axisX, -2 - moved.axisY));
 }
 
 }  // namespace

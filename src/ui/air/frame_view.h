@@ -1,0 +1,44 @@
+#pragma once
+// One element of an animation as the game draws it: the sprite placed by its axis and the
+// element's offset, flipped as the element says, with the collision boxes it gets drawn over
+// it (Clsn1 red, Clsn2 blue) around the axis cross.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class FrameView : public QWidget {
+    Q_OBJECT
+public:
+    struct Box {
+        int kind = 1;  // 1 or 2
+        QRect rect;    // relative to the axis, normalised
+    };
+    struct Frame {
+        bool shown = false;  // an element is chosen
+        QImage sprite;       // null: nothing to draw (see note)
+        int axisX = 0, axisY = 0;
+        int offsetX = 0, offsetY = 0;
+        bool flipH = false, flipV = false;
+        std::vector<Box> boxes;
+        QString note;  // "No sprite 0,9", or why the picture is missing
+    };
+
+    explicit FrameView(QWidget* parent = nullptr);
+
+    void setFrame(Frame frame);
+    const Frame& frame() const { return frame_; }
+    // The axis on the widget: a third from the bottom, in the middle.
+    QPoint origin() const;
+    // Where the sprite's top-left pixel lands on the widget.
+    QPoint spriteTopLeft() const;
+
+    QSize sizeHint() const override { return {300, 300}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Frame frame_;
+};
