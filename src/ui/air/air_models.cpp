@@ -202,8 +202,8 @@ QVariant AirElementModel::data(const QModelIndex& index, int role) const {
 
 QVariant AirElementModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kNames[ColumnCount] = {"#",    "Group", "Image", "X",        "Y",
-                                                    "Time", "Flip",  "Blend", "Own boxes"};
+    static const char* const kNames[ColumnCount] = {"#",    "Group", "Image", "X",    "Y",
+                                                    "Time", "Flip",  "Blend", "Boxes"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(kNames[section])
                                                  : QVariant();
 }

@@ -81,10 +81,11 @@ QHBoxLayout* ButtonRow(const QString& caption, const QList<QAbstractButton*>& bu
     return row;
 }
 
-// A list that gives up its height to the others down to a header and two rows.
-void LetShrink(QTableView* view) {
+// A list that gives up its height to the others down to its header and this many rows.
+void LetShrink(QTableView* view, int rows) {
     view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() +
-                           3 * view->verticalHeader()->defaultSectionSize());
+                           rows * view->verticalHeader()->defaultSectionSize() +
+                           2 * view->frameWidth());
 }
 
 // Column widths from the header's words and a sample of the values, never from every row.
@@ -184,7 +185,7 @@ void AirTab::createActionPane(QWidget* pane) {
     actionView_->horizontalHeader()->setSectionResizeMode(AirActionModel::Title,
                                                           QHeaderView::Stretch);
     column->addWidget(actionView_, 1);
-    LetShrink(actionView_);
+    LetShrink(actionView_, 2);
     actionButtons_ = {
         NewButton(pane, "addActionButton", QStringLiteral("Add"),
                   QStringLiteral("A new action with the next free number and one element")),
@@ -206,7 +207,7 @@ void AirTab::createElementPane(QWidget* pane) {
     elementView_->setItemDelegate(new ElementDelegate(elementView_, elementModel_));
     FitColumns(elementView_, {3, 3, 3, 3, 3, 3, 2, 3, 5});
     column->addWidget(elementView_, 1);
-    LetShrink(elementView_);
+    LetShrink(elementView_, 4);
     elementButtons_ = {
         NewButton(pane, "addElementButton", QStringLiteral("Add"),
                   QStringLiteral("A new element at the end")),
@@ -246,7 +247,7 @@ void AirTab::createBoxPane(QWidget* pane) {
     boxView_->setSelectionMode(QAbstractItemView::SingleSelection);
     FitColumns(boxView_, {5, 7, 4, 4, 4, 4});
     column->addWidget(boxView_, 1);
-    LetShrink(boxView_);
+    LetShrink(boxView_, 2);
     boxButtons_ = {NewButton(pane, "addClsn1Button", QStringLiteral("Add Clsn1"),
                              QStringLiteral("A box the element can be hit in")),
                    NewButton(pane, "addClsn2Button", QStringLiteral("Add Clsn2"),
