@@ -168,3 +168,8 @@ std::vector<AirProblem> CheckAir(const AirFile& file, const AirCheckOptions& opt
     if (options.asCharacter) CheckCharacter(file, &problems);
     return std::move(problems.list);
 }
+
+std::string AirProblemLine(const AirProblem& problem, const std::string& shownName) {
+    if (problem.line == 0) return shownName + ": " + problem.message;
+    return shownName + ":" + std::to_string(problem.line) + ": " + problem.message;
+}

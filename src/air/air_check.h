@@ -25,3 +25,7 @@ struct AirCheckOptions {
 
 // The problems in line order (the character's missing actions last).
 std::vector<AirProblem> CheckAir(const AirFile& file, const AirCheckOptions& options = {});
+
+// "hero.air:12: message" ("hero.air: message" for a problem of no line): how a problem is
+// listed, shownName being the file's name as the list shows it.
+std::string AirProblemLine(const AirProblem& problem, const std::string& shownName);

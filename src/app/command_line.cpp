@@ -17,9 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "air/air_association.h"
 #include "air/air_check.h"
 #include "air/air_file.h"
 #include "air/air_io.h"
+#include "air/air_project_check.h"
 #include "check/project_check.h"
 #include "export/project_export.h"
 #include "model/velmora_data.h"
@@ -52,8 +54,21 @@ int CheckProjectFile(const std::string& path) {
         return 1;
     }
     ApplyOpenAndExportCommits(store);
+    CheckInput input = CheckInputFrom(store, path);
+    // The AIR file that goes with the project, as the window would open it with it.
+    const std::string air =
+        AirFileForProject(ReadAirAssociations(ProfileFile(CurrentFolder() + "/Velmora.ini")), path);
+    if (!air.empty()) {
+        AirFile file;
+        std::string reason;
+        const std::string shown = EscapeControls(air);
+        if (ReadAirFile(air, &file, &reason))
+            input.airProblems = AirProblemsOfProject(file, shown, store);
+        else
+            input.airProblems.push_back({ProblemPlace::AirElement, -1, shown + ": " + reason});
+    }
     std::vector<ProjectProblem> problems;
-    CheckProject(CheckInputFrom(store, path), &problems);
+    CheckProject(input, &problems);
     for (const ProjectProblem& problem : problems) {
         std::fwrite(problem.line.data(), 1, problem.line.size(), stdout);
         std::fputc('\n', stdout);
@@ -195,6 +210,7 @@ constexpr const char* kUsage =
     "                  status.\n"
     "  --check         Lists what would make the export of PROJECT.velmp or sprmake2 fail,\n"
     "                  one line a problem, without a window; exits with 1 when there is any.\n"
+    "                  The AIR file that goes with the project is checked with it.\n"
     "  --import        Makes a project of the sprite file FILE.sff in FOLDER (empty or new):\n"
     "                  its sprites as PNG files, its palettes as ACT files, and\n"
     "                  FOLDER/FILE.velmp, whose export builds the same sprite file again.\n"

@@ -303,5 +303,6 @@ bool CheckProject(const CheckInput& input, std::vector<ProjectProblem>* problems
                 ProblemPlace::Palette, static_cast<int>(i),
                 text + ": the same group and number as palette " + std::to_string(first->second));
     }
+    problems->insert(problems->end(), input.airProblems.begin(), input.airProblems.end());
     return true;
 }

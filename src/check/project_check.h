@@ -24,17 +24,9 @@ struct CheckedRecord {
     std::string name;  // the file name, whole
 };
 
-struct CheckInput {
-    std::string projectPath;  // may be empty (never saved)
-    std::string characterFolder;
-    std::vector<CheckedRecord> sprites;
-    std::vector<CheckedRecord> palettes;
-};
-
-// The copy of the store's records that the check reads.
-CheckInput CheckInputFrom(const Velmora_Data& store, const std::string& projectPath);
-
-enum class ProblemPlace { Project, Sprite, Palette };
+// AirElement: a line of the AIR file open with the project (index the action, element the
+// element, -1 for none).
+enum class ProblemPlace { Project, Sprite, Palette, AirElement };
 
 struct ProjectProblem {
     ProblemPlace place = ProblemPlace::Project;
@@ -42,7 +34,20 @@ struct ProjectProblem {
     // "sprite 12 [0,3] walk.png: file not found": the record's index, group and number, and
     // its file's name without the folder
     std::string line;
+    int element = -1;
 };
+
+struct CheckInput {
+    std::string projectPath;  // may be empty (never saved)
+    std::string characterFolder;
+    std::vector<CheckedRecord> sprites;
+    std::vector<CheckedRecord> palettes;
+    // Found beforehand in the AIR file that goes with the project: listed after the rest.
+    std::vector<ProjectProblem> airProblems;
+};
+
+// The copy of the store's records that the check reads.
+CheckInput CheckInputFrom(const Velmora_Data& store, const std::string& projectPath);
 
 // Watched and stopped from another thread: files read so far out of all to read, and a
 // request to stop.

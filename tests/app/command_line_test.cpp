@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "platform/escaped_text.h"
 #include "sff/format/sff_writer.h"
 #include "ui/options/options_tab.h"
 #include "ui/sprites/sff_tab.h"
@@ -236,6 +237,12 @@ TEST(CommandLine, CheckPrintsOneLineAProblemAndExitsWithOneWhenThereIsAny) {
               "sprite 1 [0,3] walk.png: file not found\n"
               "sprite 2 [0,4] stand.png: uses palette [1,2], which the project does not have\n");
     EXPECT_EQ(hero.err, "");
+    // The AIR file of the project's name beside it is checked with it, its missing sprites too.
+    WriteBytes(dir.File("hero.air"), "[Begin Action 0]\n0,0, 0,0, 5\n0,8, 0,0, 5\n");
+    const ProgramRun withAir = RunVelmora(dir, {"--check", dir.File("hero.velmp")});
+    EXPECT_EQ(withAir.status, 1) << withAir.err;
+    EXPECT_EQ(withAir.out,
+              hero.out + EscapeControls(dir.File("hero.air")) + ":3: sprite 0,8 is not there\n");
     const ProgramRun missing = RunVelmora(dir, {"--check", "none.velmp"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "velmora: The project file none.velmp does not exist.\n");

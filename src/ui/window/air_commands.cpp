@@ -9,15 +9,6 @@
 #include "ui/prompts/prompts.h"
 #include "ui/widgets/text_codec.h"
 
-namespace {
-
-const char* const kSection = "AIR Files";
-
-std::string ProjectKey(int i) { return "Project" + std::to_string(i); }
-std::string AirKey(int i) { return "Air" + std::to_string(i); }
-
-}  // namespace
-
 AirCommands::AirCommands(AirDocument& document, Prompts& prompts, FileDialogs& dialogs)
     : document_(document), prompts_(prompts), dialogs_(dialogs) {}
 
@@ -109,15 +100,14 @@ void AirCommands::setProjectPath(const std::string& path) {
 
 void AirCommands::note() {
     if (projectPath_.empty() || document_.filePath().empty()) return;
-    const std::pair<std::string, std::string> pair{projectPath_, document_.filePath()};
-    if (!StorableProfilePath(pair.first) || !StorableProfilePath(pair.second)) return;
-    Put(&pairs_, pair);
+    const AirAssociation pair{projectPath_, document_.filePath()};
+    NoteAirAssociation(&pairs_, pair);
     noted_.push_back(pair);
 }
 
 std::string AirCommands::airFileOf(const std::string& projectPath) const {
-    for (const auto& [project, air] : pairs_)
-        if (project == projectPath) return air;
+    for (const AirAssociation& pair : pairs_)
+        if (pair.project == projectPath) return pair.air;
     return {};
 }
 
@@ -127,15 +117,8 @@ void AirCommands::openAirOfProject(const std::string& projectPath) {
         note();
         return;
     }
-    std::string air = airFileOf(projectPath);
-    if (air.empty() || !IsRegularFile(air.c_str())) {
-        // The project's own name with .air, beside it.
-        const std::string name(SystemFileNamePart(projectPath));
-        const std::size_t dot = name.rfind('.');
-        air = std::string(SystemFolderPart(projectPath)) +
-              (dot == std::string::npos ? name : name.substr(0, dot)) + ".air";
-        if (!IsRegularFile(air.c_str())) return;
-    }
+    const std::string air = AirFileForProject(pairs_, projectPath);
+    if (air.empty()) return;
     std::string reason;
     if (!document_.openFile(air, &reason)) {
         prompts_.Information(
@@ -146,49 +129,15 @@ void AirCommands::openAirOfProject(const std::string& projectPath) {
     note();
 }
 
-std::vector<std::pair<std::string, std::string>> AirCommands::ReadList(const ProfileFile& file) {
-    std::vector<std::pair<std::string, std::string>> list;
-    for (int i = 1; i <= kMostAssociations; ++i) {
-        std::string project = file.ReadString(kSection, ProjectKey(i), "");
-        std::string air = file.ReadString(kSection, AirKey(i), "");
-        if (!StorableProfilePath(project) || !StorableProfilePath(air)) continue;
-        const bool seen = std::any_of(list.begin(), list.end(),
-                                      [&](const auto& p) { return p.first == project; });
-        if (!seen) list.emplace_back(std::move(project), std::move(air));
-    }
-    return list;
-}
-
-void AirCommands::Put(std::vector<std::pair<std::string, std::string>>* list,
-                      const std::pair<std::string, std::string>& pair) {
-    list->erase(std::remove_if(list->begin(), list->end(),
-                               [&](const auto& p) { return p.first == pair.first; }),
-                list->end());
-    list->insert(list->begin(), pair);
-    if (list->size() > static_cast<std::size_t>(kMostAssociations))
-        list->resize(static_cast<std::size_t>(kMostAssociations));
-}
-
 void AirCommands::load(const ProfileFile& file) {
-    pairs_ = ReadList(file);
-    for (const auto& pair : noted_) Put(&pairs_, pair);
+    pairs_ = ReadAirAssociations(file);
+    for (const AirAssociation& pair : noted_) NoteAirAssociation(&pairs_, pair);
 }
 
 std::vector<ProfileEntry> AirCommands::entriesFor(const ProfileFile& file) const {
     // Another window may have noted pairs since this one read the file: its list, with
     // this run's notes put first.
-    std::vector<std::pair<std::string, std::string>> list = ReadList(file);
-    for (const auto& pair : noted_) Put(&list, pair);
-    std::vector<ProfileEntry> entries;
-    for (int i = 1; i <= kMostAssociations; ++i) {
-        const auto at = static_cast<std::size_t>(i - 1);
-        if (at < list.size()) {
-            entries.push_back({kSection, ProjectKey(i), list[at].first});
-            entries.push_back({kSection, AirKey(i), list[at].second});
-        } else {
-            entries.push_back({kSection, ProjectKey(i), "", true});
-            entries.push_back({kSection, AirKey(i), "", true});
-        }
-    }
-    return entries;
+    std::vector<AirAssociation> list = ReadAirAssociations(file);
+    for (const AirAssociation& pair : noted_) NoteAirAssociation(&list, pair);
+    return AirAssociationEntries(list);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The commands that open, make and save the AIR file beside the project ("New AIR", "Open
 // AIR...", "Save AIR", "Save AIR As...", a dropped .air file), the question about its unsaved
-// changes, and which AIR file goes with which project: kept in "Velmora.ini" under
-// [AIR Files] as Project1/Air1 to Project50/Air50, the latest first.
+// changes, and which AIR file goes with which project (air/air_association.h).
 
 #include <QString>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "air/air_association.h"
 #include "platform/profile_file.h"
 
 class AirDocument;
@@ -17,8 +16,6 @@ class Prompts;
 
 class AirCommands {
 public:
-    static constexpr int kMostAssociations = 50;
-
     AirCommands(AirDocument& document, Prompts& prompts, FileDialogs& dialogs);
 
     void newAir();
@@ -49,14 +46,11 @@ public:
 
 private:
     void note();
-    static std::vector<std::pair<std::string, std::string>> ReadList(const ProfileFile& file);
-    static void Put(std::vector<std::pair<std::string, std::string>>* list,
-                    const std::pair<std::string, std::string>& pair);
 
     AirDocument& document_;
     Prompts& prompts_;
     FileDialogs& dialogs_;
     std::string projectPath_;
     // Project and AIR file, the latest first; and what this run noted, in order.
-    std::vector<std::pair<std::string, std::string>> pairs_, noted_;
+    std::vector<AirAssociation> pairs_, noted_;
 };

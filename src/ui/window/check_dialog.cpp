@@ -105,7 +105,10 @@ CheckDialog::CheckDialog(QWidget* parent) : QDialog(parent) {
         const int row = index.row();
         if (row < 0 || row >= problems_->rowCount()) return;
         const ProjectProblem& problem = problems_->problems()[static_cast<std::size_t>(row)];
-        if (problem.place != ProblemPlace::Project) emit recordChosen(problem.place, problem.index);
+        if (problem.place == ProblemPlace::AirElement)
+            emit airElementChosen(problem.index, problem.element);
+        else if (problem.place != ProblemPlace::Project)
+            emit recordChosen(problem.place, problem.index);
     };
     connect(problemList_, &QListView::doubleClicked, this, choose);
     connect(problemList_, &QListView::activated, this, choose);

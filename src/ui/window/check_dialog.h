@@ -34,6 +34,8 @@ public:
 signals:
     // A line was chosen: the record it names (its place and index).
     void recordChosen(ProblemPlace place, int index);
+    // A line of the AIR file was chosen: its action and element (-1 for none).
+    void airElementChosen(int action, int element);
     // "Check &Again": the owner starts a new check with the project as it is now.
     void checkAgainRequested();
     // The check ended (done or cancelled) and the dialog shows its outcome.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "air/air_project_check.h"
 #include "check/project_check.h"
 #include "platform/file_read.h"
 #include "platform/path_split.h"
@@ -553,6 +554,11 @@ void MainWindow::checkProject() {
         PlaceBeside(checkDialog_, this);
         connect(checkDialog_, &CheckDialog::checkAgainRequested, this,
                 [this] { RunGuarded(prompts_, [this] { checkProject(); }); });
+        connect(checkDialog_, &CheckDialog::airElementChosen, this,
+                [this](int action, int element) {
+                    tabWidget_->setCurrentWidget(airTab_);
+                    airTab_->showPlace({action, element});
+                });
         connect(checkDialog_, &CheckDialog::recordChosen, this, [this](ProblemPlace place, int i) {
             if (place == ProblemPlace::Sprite) {
                 tabWidget_->setCurrentWidget(sffTab_);
@@ -563,7 +569,11 @@ void MainWindow::checkProject() {
             }
         });
     }
-    checkDialog_->start(CheckInputFrom(document_.store(), document_.filePath()));
+    CheckInput input = CheckInputFrom(document_.store(), document_.filePath());
+    if (airDocument_->isOpen())
+        input.airProblems = AirProblemsOfProject(
+            airDocument_->file(), ToStdBytes(airDocument_->displayName()), document_.store());
+    checkDialog_->start(std::move(input));
     checkDialog_->show();
     checkDialog_->raise();
     checkDialog_->activateWindow();

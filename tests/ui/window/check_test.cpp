@@ -12,10 +12,13 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 
 #include "imaging/png_writer.h"
 #include "model/velmora_data.h"
+#include "ui/air/air_tab.h"
+#include "ui/document/air_document.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
 #include "ui/sprites/sff_tab.h"
@@ -102,6 +105,34 @@ TEST_F(CheckTest, ListsTheProblemsAndADoubleClickGoesToTheRecord) {
     EXPECT_EQ(tabs->currentWidget(), form->sffTab());
     EXPECT_EQ(Child<RecordListView>(form->sffTab(), "spriteList")->selectedRow(), 2);
     EXPECT_EQ(Child<QLineEdit>(form->sffTab(), "fileEdit")->text(), folder + "/stand.png");
+}
+
+// The open AIR file is checked with the project: its own problems and the elements whose
+// sprite the project lacks, after the project's lines; a double-click goes to the element.
+TEST_F(CheckTest, TheOpenAirFileIsCheckedWithTheProject) {
+    WriteBytes(dir.File("hero.air"),
+               "[Begin Action 0]\n0,0, 0,0, 5\n0,1, 0,0, 5\n\n[Begin Action 0]\n0,9, 0,0, 5\n");
+    std::string reason;
+    ASSERT_TRUE(form->airDocument().openFile(dir.File("hero.air"), &reason)) << reason;
+    const QStringList lines = RunCheck();
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{
+                                   "sprite 1 [0,1] walk.png: file not found",
+                                   "sprite 2 [0,0] stand.png: the same group and image number "
+                                   "as sprite 0",
+                                   "palette 1 [0,1] gone.act: file not found",
+                               }));
+    QStringList air = lines.mid(3);
+    EXPECT_TRUE(air.contains("hero.air:6: sprite 0,9 is not there"))
+        << air.join("\n").toStdString();
+    const int missing = static_cast<int>(lines.indexOf("hero.air:6: sprite 0,9 is not there"));
+    EXPECT_TRUE(std::any_of(air.begin(), air.end(), [](const QString& l) {
+        return l.startsWith("hero.air:5: ");
+    })) << "the second action 0 is named";
+    DoubleClickLine(missing);
+    EXPECT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->currentWidget(), form->airTab());
+    EXPECT_EQ(form->airTab()->shownPlace().action, 1);
+    EXPECT_EQ(form->airTab()->shownPlace().element, 0);
 }
 
 TEST_F(CheckTest, TypedEditsAreCheckedAndCheckAgainSeesTheProjectAsItIsNow) {
