@@ -15,47 +15,11 @@
 
 #include "air/air_file.h"
 #include "air/air_io.h"
+#include "air_character.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
 
 namespace {
-
-const std::string kFolder = "/tmp/velmora-air-bench/";
-
-// A character's actions as people write them: a title comment, default and own box lists in
-// columns, five elements with a flip or a blend now and then, CR LF.
-std::string Character(int actions) {
-    std::string text = "\xEF\xBB\xBF";
-    char line[160];
-    for (int a = 0; a < actions; ++a) {
-        std::snprintf(line, sizeof line, "; Action number %d\r\n[Begin Action %d]\r\n", a, a);
-        text += line;
-        text += "Clsn2Default: 2\r\n Clsn2[0] = -13,  0, 16,-79\r\n Clsn2[1] =   4,-79,-13,-93\r\n";
-        for (int e = 0; e < 5; ++e) {
-            if (e == 2) text += "Clsn1: 1\r\n Clsn1[0] =  15,-70, 40,-60\r\n";
-            std::snprintf(line, sizeof line, "%d,%d, 0,0, %d%s\r\n", a, e, 3 + e,
-                          e == 3   ? ", H"
-                          : e == 4 ? ", ,A"
-                                   : "");
-            text += line;
-        }
-        text += "\r\n";
-    }
-    return text;
-}
-
-const std::string& CharacterFile(int actions) {
-    static std::string paths[3];
-    const int slot = actions == 1000 ? 0 : actions == 20000 ? 1 : 2;
-    if (paths[slot].empty()) {
-        ::mkdir(kFolder.c_str(), 0755);
-        paths[slot] = kFolder + "character-" + std::to_string(actions) + ".air";
-        const std::string text = Character(actions);
-        const ByteRange range{text.data(), text.size()};
-        ReplaceFileSafely(paths[slot], &range, 1, nullptr);
-    }
-    return paths[slot];
-}
 
 // Opening as the editor opens a file: the bytes read, the lines split and the actions found,
 // and the first and the last action read whole (the others are read when they are shown).
@@ -105,7 +69,7 @@ void BM_WriteAir(benchmark::State& state) {
     AirFile file;
     std::string reason;
     ReadAirFile(CharacterFile(20000), &file, &reason);
-    const std::string out = kFolder + "written.air";
+    const std::string out = kAirBenchFolder + "written.air";
     for (auto _ : state)
         if (!WriteAirFile(out, file, &reason)) state.SkipWithError(reason.c_str());
 }
@@ -116,7 +80,7 @@ void BM_SafeWrite_Anchor(benchmark::State& state) {
     std::vector<uint8_t> bytes;
     std::string reason;
     ReadWholeFile(CharacterFile(20000).c_str(), kMaxAirFileBytes, &bytes, &reason);
-    const std::string out = kFolder + "written.air";
+    const std::string out = kAirBenchFolder + "written.air";
     for (auto _ : state) {
         const ByteRange range{bytes.data(), bytes.size()};
         if (!ReplaceFileSafely(out, &range, 1, &reason)) state.SkipWithError(reason.c_str());

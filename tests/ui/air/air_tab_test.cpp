@@ -21,6 +21,8 @@
 
 #include "air/air_io.h"
 #include "imaging/png_writer.h"
+#include "sff/format/sff_writer.h"
+#include "sff/format/sprite_codecs.h"
 #include "ui/air/air_tab.h"
 #include "ui/air/frame_view.h"
 #include "ui/document/air_document.h"
@@ -389,6 +391,52 @@ TEST_F(AirTabTest, TheChosenElementShowsWithTheProjectsSpriteAndAxis) {
     ShowTabActive(tab);
     EXPECT_EQ(view->frame().axisX, moved.axisX);
     EXPECT_EQ(view->spriteTopLeft(), view->origin() + QPoint(3 - moved.axisX, -2 - moved.axisY));
+}
+
+// Ctrl+F on the AIR tab finds an action by its number or a part of its title; an AIR file
+// without a project takes its sprites from a sprite file.
+TEST_F(AirTabTest, FindAnActionAndSpritesFromASpriteFile) {
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    tab->actionView()->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    auto* find = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(find, nullptr) << "the find field has the focus";
+    QTest::keyClicks(find, "walk");
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(tab->shownPlace().action, 1);
+    find->selectAll();
+    QTest::keyClicks(find, "0");
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(tab->shownPlace().action, 0);
+
+    // A sprite file of sprites 0,0 and 0,2 (2 x 1 pixels, colour 1 red).
+    SffContent content;
+    SffPaletteNode palette;
+    content.AddPalette(palette, {0, 0, 0, 0, 255, 0, 0, 0});
+    for (int16_t number : {0, 2}) {
+        SffSpriteNode node;
+        node.number = number;
+        node.width = 2;
+        node.height = 1;
+        node.format = kSffRaw;
+        node.depth = 8;
+        content.AddSprite(node, {1, 1});
+    }
+    std::string reason;
+    ASSERT_TRUE(WriteSffFile(dir.File("hero.sff"), &content, nullptr, &reason)) << reason;
+    prompts.files.push_back(QString::fromStdString(dir.File("hero.sff")));
+    Click("spritesFromSffButton");
+    EXPECT_EQ(Child<QLabel>(tab, "spriteSourceLabel")->text(), "Sprites from hero.sff");
+    EXPECT_EQ(tab->statusLabel()->text(), "Not in hero.sff: 0,1 (element 2), 0,3 (element 4)");
+    tab->showPlace({0, 2});
+    ASSERT_FALSE(form->frameView()->frame().sprite.isNull());
+    EXPECT_EQ(form->frameView()->frame().sprite.pixelColor(0, 0), QColor(255, 0, 0));
+    // A file that is no sprite file: said, and the sprites stay where they were.
+    prompts.files.push_back(QString::fromStdString(path));
+    Click("spritesFromSffButton");
+    EXPECT_TRUE(prompts.Last("information")->text.startsWith("The sprite file could not be read."));
+    EXPECT_EQ(Child<QLabel>(tab, "spriteSourceLabel")->text(), "Sprites from hero.sff");
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QUrl>
 #include <filesystem>
 
 #include "model/velmora_data.h"
+#include "ui/air/air_tab.h"
+#include "ui/document/air_document.h"
 #include "ui/options/project_tab.h"
 #include "ui/palettes/palette_tab.h"
 #include "ui/sprites/name_list_model.h"
@@ -179,6 +182,16 @@ TEST_F(DropTest, AProjectFileOpensWhereverItIsDropped) {
     ASSERT_TRUE(Drop(SpriteList(), {project}));
     EXPECT_EQ(prompts.Kinds(), QStringList{"question:Save Current Project?"});
     EXPECT_EQ(form->recentProjects().paths().front(), project);
+}
+
+// An AIR file dropped on the window opens on its tab, the question about the open one's
+// changes first.
+TEST_F(DropTest, AnAirFileDroppedOpensOnItsTab) {
+    const std::string air = File("hero.air", "[Begin Action 0]\n0,0, 0,0, 5\n");
+    ASSERT_TRUE(Drop(Child<QScrollArea>(form.get(), "previewArea")->viewport(), {air}));
+    EXPECT_EQ(form->airDocument().filePath(), air);
+    EXPECT_EQ(Child<QTabWidget>(form.get(), "tabWidget")->currentWidget(), form->airTab());
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 // Text fields take dropped text only. Files dragged over them are the window's: a project
