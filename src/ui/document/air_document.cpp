@@ -47,35 +47,26 @@ QString AirDocument::displayName() const {
     return FromBytes(std::string(SystemFileNamePart(filePath_)));
 }
 
-void AirDocument::newFile() {
-    file_ = std::make_unique<AirFile>();
-    filePath_.clear();
-    open_ = true;
+void AirDocument::replaceFile(std::unique_ptr<AirFile> file, std::string path, bool open) {
+    // The history's steps refer to the old file: they go before it does.
     history_.clear();
+    file_ = std::move(file);
+    filePath_ = std::move(path);
+    open_ = open;
     emit fileReplaced();
     emit stateChanged();
 }
+
+void AirDocument::newFile() { replaceFile(std::make_unique<AirFile>(), std::string(), true); }
 
 bool AirDocument::openFile(const std::string& path, std::string* reason) {
     auto read = std::make_unique<AirFile>();
     if (!ReadAirFile(path, read.get(), reason)) return false;
-    file_ = std::move(read);
-    filePath_ = path;
-    open_ = true;
-    history_.clear();
-    emit fileReplaced();
-    emit stateChanged();
+    replaceFile(std::move(read), path, true);
     return true;
 }
 
-void AirDocument::closeFile() {
-    file_ = std::make_unique<AirFile>();
-    filePath_.clear();
-    open_ = false;
-    history_.clear();
-    emit fileReplaced();
-    emit stateChanged();
-}
+void AirDocument::closeFile() { replaceFile(std::make_unique<AirFile>(), std::string(), false); }
 
 bool AirDocument::saveFile(const std::string& path, std::string* reason) {
     if (!WriteAirFile(path, *file_, reason)) return false;

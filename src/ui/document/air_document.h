@@ -71,6 +71,7 @@ signals:
 
 private:
     class EditStep;
+    void replaceFile(std::unique_ptr<AirFile> file, std::string path, bool open);
 
     std::unique_ptr<AirFile> file_;
     std::string filePath_;
