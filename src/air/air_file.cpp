@@ -38,6 +38,30 @@ int64_t AirLooptime(const AirAction& action) {
     return sum;
 }
 
+int64_t AirElementStart(const AirAction& action, int element) {
+    int64_t start = 0;
+    for (int k = 0; k < element && k < static_cast<int>(action.elements.size()); ++k)
+        if (action.elements[static_cast<std::size_t>(k)].time > 0)
+            start += action.elements[static_cast<std::size_t>(k)].time;
+    return start;
+}
+
+int64_t AirNextElementTick(const AirAction& action, int64_t tick) {
+    const AirTick at = AirTickAt(action, tick);
+    if (at.element < 0) return tick;
+    const int32_t time = action.elements[static_cast<std::size_t>(at.element)].time;
+    if (time <= 0) return tick;  // held for ever (-1): nothing comes after it
+    return tick - at.tickInElement + time;
+}
+
+int64_t AirPreviousElementTick(const AirAction& action, int64_t tick) {
+    const AirTick at = AirTickAt(action, tick);
+    const int64_t start = tick - (at.element < 0 ? 0 : at.tickInElement);
+    if (start <= 0) return 0;
+    const AirTick before = AirTickAt(action, start - 1);
+    return start - 1 - before.tickInElement;
+}
+
 AirTick AirTickAt(const AirAction& action, int64_t tick) {
     const std::vector<AirElement>& elements = action.elements;
     if (elements.empty()) return {};

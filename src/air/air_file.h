@@ -72,6 +72,16 @@ int64_t AirLooptime(const AirAction& action);
 // are passed over. O(elements).
 AirTick AirTickAt(const AirAction& action, int64_t tick);
 
+// The tick of the action's first run at which element begins: the positive times of the
+// elements before it.
+int64_t AirElementStart(const AirAction& action, int element);
+
+// Stepping through a play that stands at tick: the tick the next element begins at (tick
+// itself on an element held for ever), and the one the element before begins at (0 from the
+// first).
+int64_t AirNextElementTick(const AirAction& action, int64_t tick);
+int64_t AirPreviousElementTick(const AirAction& action, int64_t tick);
+
 class AirFile {
 public:
     // A line of the text: where its bytes are (the file's own, or a line an edit wrote), its

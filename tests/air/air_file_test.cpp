@@ -198,6 +198,32 @@ TEST(AirFileTest, TheTimingRule) {
     EXPECT_EQ(AirTickAt(action(""), 3).element, -1);
 }
 
+// Stepping by elements from where play stands: forward into the loop from Loopstart, back to
+// the first; an element held for ever has nothing after it.
+TEST(AirFileTest, SteppingByElements) {
+    auto action = [](const std::string& elements) {
+        return Read("[Begin Action 1]\n" + elements).actions()[0];
+    };
+    const AirAction looped = action("1,0,0,0,3\nLoopstart\n1,1,0,0,2\n1,2,0,0,1\n");
+    const AirAction endless = action("1,0,0,0,2\n1,1,0,0,-1\n");
+    const struct {
+        const char* what;
+        const AirAction& a;
+        int64_t tick, next, previous;
+    } cases[] = {
+        {"inside the first", looped, 1, 3, 0}, {"at the second's start", looped, 3, 5, 0},
+        {"inside the last", looped, 5, 6, 3},  {"the loop's second round", looped, 7, 8, 5},
+        {"held for ever", endless, 40, 40, 0}, {"before the held one", endless, 1, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AirNextElementTick(c.a, c.tick), c.next);
+        EXPECT_EQ(AirPreviousElementTick(c.a, c.tick), c.previous);
+    }
+    EXPECT_EQ(AirElementStart(looped, 0), 0);
+    EXPECT_EQ(AirElementStart(looped, 2), 5);
+}
+
 // Each edit changes the bytes it is about and no other; its undo gives the text back.
 TEST(AirFileTest, EditsChangeOnlyTheirSlotAndUndoBack) {
     const struct {

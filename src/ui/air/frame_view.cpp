@@ -47,6 +47,8 @@ void FrameView::paintEvent(QPaintEvent*) {
     p.setPen(palette().text().color());
     p.drawLine(0, o.y(), width(), o.y());
     p.drawLine(o.x(), 0, o.x(), height());
+    if (!frame_.caption.isEmpty())
+        p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignBottom | Qt::AlignLeft, frame_.caption);
     if (frame_.shown && !frame_.note.isEmpty())
         p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
                    frame_.note);

@@ -22,7 +22,8 @@ public:
         int offsetX = 0, offsetY = 0;
         bool flipH = false, flipV = false;
         std::vector<Box> boxes;
-        QString note;  // "No sprite 0,9", or why the picture is missing
+        QString note;     // "No sprite 0,9", or why the picture is missing
+        QString caption;  // where play stands, in the corner
     };
 
     explicit FrameView(QWidget* parent = nullptr);

@@ -19,6 +19,7 @@
 #include "platform/file_read.h"
 #include "platform/path_split.h"
 #include "preview/zoom_steps.h"
+#include "ui/air/air_player.h"
 #include "ui/air/air_tab.h"
 #include "ui/air/animation_sprites.h"
 #include "ui/air/frame_view.h"
@@ -268,6 +269,7 @@ void MainWindow::createViewMenu() {
 
     view->addSeparator();
     createReferenceMenu(view);
+    createSpeedMenu(view);
     // A check item that shows one setting and sets it.
     auto checkItem = [view, p](const char* name, const char* caption, bool on,
                                void (Preferences::*set)(bool), void (Preferences::*changed)(bool)) {
@@ -337,6 +339,30 @@ void MainWindow::createReferenceMenu(QMenu* view) {
     };
     connect(p, &Preferences::referenceChanged, this, show);
     show();
+}
+
+void MainWindow::createSpeedMenu(QMenu* view) {
+    QMenu* menu = view->addMenu(QStringLiteral("Animation &Speed"));
+    menu->setObjectName(QStringLiteral("animationSpeedMenu"));
+    auto* speeds = new QActionGroup(menu);
+    const struct {
+        const char* caption;
+        int numerator, denominator;
+    } list[] = {{"1/4 \u00D7", 1, 4},
+                {"1/2 \u00D7", 1, 2},
+                {"1 \u00D7", 1, 1},
+                {"2 \u00D7", 2, 1},
+                {"4 \u00D7", 4, 1}};
+    for (const auto& speed : list) {
+        QAction* a = menu->addAction(QString::fromUtf8(speed.caption));
+        a->setObjectName(
+            QStringLiteral("speed%1by%2Action").arg(speed.numerator).arg(speed.denominator));
+        a->setCheckable(true);
+        a->setChecked(speed.numerator == 1 && speed.denominator == 1);
+        speeds->addAction(a);
+        const int n = speed.numerator, d = speed.denominator;
+        connect(a, &QAction::triggered, this, [this, n, d] { player_->setSpeed(n, d); });
+    }
 }
 
 void MainWindow::bindEvents() {
@@ -409,7 +435,9 @@ void MainWindow::bindAirFile() {
         airTab_->spritesChanged();
         updateFrameView();
     });
-    connect(airTab_, &AirTab::shownPlaceChanged, this, [this] { updateFrameView(); });
+    player_ = new AirPlayer(*airDocument_, *airTab_, AnimationClock::SteadyNow(), this);
+    player_->takeKeysIn(airTab_);
+    connect(player_, &AirPlayer::frameChanged, this, [this] { updateFrameView(); });
     connect(tabWidget_, &QTabWidget::currentChanged, this,
             [this] { showFrameViewInPreviewArea(airTabInFront()); });
 }
@@ -429,7 +457,10 @@ void MainWindow::showFrameViewInPreviewArea(bool frame) {
 
 void MainWindow::updateFrameView() {
     FrameView::Frame frame;
-    const AirPlace place = airTab_->shownPlace();
+    AirPlace place = airTab_->shownPlace();
+    // The element play stands at (the table's choice while paused, as it follows).
+    if (player_ && player_->now().element >= 0) place.element = player_->now().element;
+    if (player_) frame.caption = player_->statusLine();
     const AirFile& file = airDocument_->file();
     if (airDocument_->isOpen() && place.action >= 0 && place.element >= 0 &&
         place.action < static_cast<int>(file.ActionCount())) {

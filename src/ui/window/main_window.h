@@ -14,6 +14,7 @@
 class AirCommands;
 class AirDocument;
 class AirTab;
+class AirPlayer;
 class AnimationSprites;
 class FrameView;
 class QUndoGroup;
@@ -66,6 +67,7 @@ public:
     PaletteTab* paletteTab() const { return paletteTab_; }
     AirTab* airTab() const { return airTab_; }
     FrameView* frameView() const { return frameView_; }
+    AirPlayer* player() const { return player_; }
     OptionsTab* optionsTab() const { return optionsTab_; }
     Preferences& preferences() const { return *preferences_; }
     SplashScreen* splash() const;
@@ -97,6 +99,7 @@ private:
     QAction* addCommand(QMenu* menu, const char* name, const char* caption,
                         const QKeySequence& shortcut, std::function<void()> handler);
     void createReferenceMenu(QMenu* view);
+    void createSpeedMenu(QMenu* view);
     void bindEvents();
     void showVersionInfo();
     // Undo and Redo start here: the other tab's edits first, so that those of the tab in
@@ -139,6 +142,7 @@ private:
     // The chosen element as the game draws it: in the preview's place while the AIR tab is in
     // front.
     FrameView* frameView_ = nullptr;
+    AirPlayer* player_ = nullptr;
     // Undo and Redo follow the history of the tab in front: the AIR file's or the project's.
     QUndoGroup* histories_ = nullptr;
     QAction* undoAction_ = nullptr;

@@ -23,6 +23,7 @@
 #include "imaging/png_writer.h"
 #include "sff/format/sff_writer.h"
 #include "sff/format/sprite_codecs.h"
+#include "ui/air/air_player.h"
 #include "ui/air/air_tab.h"
 #include "ui/air/frame_view.h"
 #include "ui/document/air_document.h"
@@ -437,6 +438,47 @@ TEST_F(AirTabTest, FindAnActionAndSpritesFromASpriteFile) {
     Click("spritesFromSffButton");
     EXPECT_TRUE(prompts.Last("information")->text.startsWith("The sprite file could not be read."));
     EXPECT_EQ(Child<QLabel>(tab, "spriteSourceLabel")->text(), "Sprites from hero.sff");
+}
+
+// Stepping through the chosen action by its keys: the table's choice and the line in the
+// preview's corner follow each step; Space plays and pauses.
+TEST_F(AirTabTest, StepsByElementAndTickWithTheKeys) {
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    AirPlayer* player = form->player();
+    QWidget* table = tab->elementView();
+    table->setFocus();
+    const QString dot = QStringLiteral(" \u00B7 ");
+    auto line = [&] { return form->frameView()->frame().caption; };
+    // Action 0: 5, 5, Loopstart, 5, -1.
+    EXPECT_EQ(line(), "Action 0" + dot + "element 1/4" + dot + "tick 1/5" + dot + "no loop");
+    QTest::keyClick(table, Qt::Key_Period);
+    EXPECT_EQ(tab->shownPlace().element, 1);
+    EXPECT_EQ(line(), "Action 0" + dot + "element 2/4" + dot + "tick 1/5" + dot + "no loop");
+    QTest::keyClick(table, Qt::Key_Greater, Qt::ShiftModifier);
+    QTest::keyClick(table, Qt::Key_Greater, Qt::ShiftModifier);
+    EXPECT_EQ(line(), "Action 0" + dot + "element 2/4" + dot + "tick 3/5" + dot + "no loop");
+    // The held element has nothing after it.
+    for (int k = 0; k < 4; ++k) QTest::keyClick(table, Qt::Key_Period);
+    EXPECT_EQ(tab->shownPlace().element, 3);
+    QTest::keyClick(table, Qt::Key_Comma);
+    EXPECT_EQ(tab->shownPlace().element, 2);
+    QTest::keyClick(table, Qt::Key_Home);
+    EXPECT_EQ(tab->shownPlace().element, 0);
+    // The walk loops: 4 + 4 ticks, "1 of 8".
+    ChooseCell(tab->actionView(), 1, 0);
+    EXPECT_EQ(line(), "Action 20" + dot + "element 1/2" + dot + "tick 1/4" + dot + "1 of 8");
+    // A choice in the table moves play there.
+    ChooseCell(tab->elementView(), 1, 1);
+    EXPECT_EQ(line(), "Action 20" + dot + "element 2/2" + dot + "tick 1/4" + dot + "5 of 8");
+    tab->elementView()->setFocus();
+    QTest::keyClick(tab->elementView(), Qt::Key_Space);
+    EXPECT_TRUE(player->playing());
+    QTest::qWait(100);
+    QTest::keyClick(tab->elementView(), Qt::Key_Space);
+    EXPECT_FALSE(player->playing());
+    EXPECT_GE(player->clock().tick(), 4 + 1) << "play went on from where it stood";
+    EXPECT_EQ(tab->shownPlace().element, player->now().element) << "the table follows";
 }
 
 }  // namespace
