@@ -1,7 +1,8 @@
 #pragma once
 // One element of an animation as the game draws it: the sprite placed by its axis and the
 // element's offset, flipped as the element says, with the collision boxes it gets drawn over
-// it (Clsn1 red, Clsn2 blue) around the axis cross.
+// it (Clsn1 red, Clsn2 blue) around the axis cross, at the preview's zoom, facing right or
+// left.
 
 #include <QImage>
 #include <QString>
@@ -32,7 +33,13 @@ public:
     const Frame& frame() const { return frame_; }
     // The axis on the widget: a third from the bottom, in the middle.
     QPoint origin() const;
-    // Where the sprite's top-left pixel lands on the widget.
+    // Image pixels as squares of zoom screen pixels (the View menu's zoom).
+    void setZoom(int zoom);
+    int zoom() const { return zoom_; }
+    // Everything mirrored about the origin: the character facing left.
+    void setFacingLeft(bool left);
+    bool facingLeft() const { return facingLeft_; }
+    // Where the sprite's top-left corner lands on the widget (its top-right facing left).
     QPoint spriteTopLeft() const;
 
     QSize sizeHint() const override { return {300, 300}; }
@@ -41,5 +48,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The sprite's top-left corner relative to the origin, in image pixels.
+    QPoint spriteCorner() const;
+
     Frame frame_;
+    int zoom_ = 1;
+    bool facingLeft_ = false;
 };

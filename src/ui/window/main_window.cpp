@@ -101,6 +101,8 @@ void MainWindow::createGui() {
     frameView_ = new FrameView(this);
     frameView_->setObjectName(QStringLiteral("frameView"));
     frameView_->hide();
+    frameView_->setZoom(preferences_->zoom());
+    connect(preferences_, &Preferences::zoomChanged, frameView_, &FrameView::setZoom);
     splitter_->addWidget(tabWidget_);
     splitter_->addWidget(previewArea_);
     setCentralWidget(splitter_);
@@ -270,6 +272,10 @@ void MainWindow::createViewMenu() {
     view->addSeparator();
     createReferenceMenu(view);
     createSpeedMenu(view);
+    QAction* facingLeft = view->addAction(QStringLiteral("Facing &Left"));
+    facingLeft->setObjectName(QStringLiteral("facingLeftAction"));
+    facingLeft->setCheckable(true);
+    connect(facingLeft, &QAction::toggled, frameView_, &FrameView::setFacingLeft);
     // A check item that shows one setting and sets it.
     auto checkItem = [view, p](const char* name, const char* caption, bool on,
                                void (Preferences::*set)(bool), void (Preferences::*changed)(bool)) {

@@ -392,6 +392,18 @@ TEST_F(AirTabTest, TheChosenElementShowsWithTheProjectsSpriteAndAxis) {
     ShowTabActive(tab);
     EXPECT_EQ(view->frame().axisX, moved.axisX);
     EXPECT_EQ(view->spriteTopLeft(), view->origin() + QPoint(3 - moved.axisX, -2 - moved.axisY));
+
+    // Zoomed in twice (2 x, as the SFF tab's preview) and facing left: everything mirrored
+    // about the origin, each image pixel two screen pixels.
+    Item("zoomInAction")->trigger();
+    Item("facingLeftAction")->trigger();
+    ASSERT_EQ(view->zoom(), 2);
+    const QPoint corner(3 - moved.axisX, -2 - moved.axisY);
+    EXPECT_EQ(view->spriteTopLeft(), view->origin() + QPoint(-2 * corner.x(), 2 * corner.y()));
+    const QImage shown = view->grab().toImage();
+    // The sprite's first column lands just left of its mirrored corner.
+    EXPECT_EQ(shown.pixelColor(view->spriteTopLeft() + QPoint(-1, 4)), QColor(200, 100, 50));
+    EXPECT_NE(shown.pixelColor(view->spriteTopLeft() + QPoint(1, 4)), QColor(200, 100, 50));
 }
 
 // Ctrl+F on the AIR tab finds an action by its number or a part of its title; an AIR file
