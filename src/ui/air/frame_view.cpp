@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "preview/preview_composer.h"
+
 FrameView::FrameView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(60, 60);
@@ -25,12 +27,32 @@ void FrameView::setFacingLeft(bool left) {
     update();
 }
 
-QPoint FrameView::spriteCorner() const {
+QPoint FrameView::Corner(QSize size, int axisX, int axisY, int offsetX, int offsetY, bool flipH,
+                         bool flipV) {
     // The axis sits at the sprite's (axisX, axisY); a flip mirrors the picture about it.
-    const QSize size = frame_.sprite.size();
-    const int left = frame_.flipH ? frame_.axisX - size.width() + 1 : -frame_.axisX;
-    const int top = frame_.flipV ? frame_.axisY - size.height() + 1 : -frame_.axisY;
-    return {frame_.offsetX + left, frame_.offsetY + top};
+    const int left = flipH ? axisX - size.width() + 1 : -axisX;
+    const int top = flipV ? axisY - size.height() + 1 : -axisY;
+    return {offsetX + left, offsetY + top};
+}
+
+QImage FrameView::Tinted(const QImage& picture, int opacityPercent) {
+    QImage tinted = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < tinted.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+        for (int x = 0; x < tinted.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            const uint32_t colour = UnderlayColour(
+                static_cast<uint8_t>(qRed(row[x])), static_cast<uint8_t>(qGreen(row[x])),
+                static_cast<uint8_t>(qBlue(row[x])), opacityPercent);
+            row[x] = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(qAlpha(row[x])) << 24);
+        }
+    }
+    return tinted;
+}
+
+QPoint FrameView::spriteCorner() const {
+    return Corner(frame_.sprite.size(), frame_.axisX, frame_.axisY, frame_.offsetX, frame_.offsetY,
+                  frame_.flipH, frame_.flipV);
 }
 
 QPoint FrameView::spriteTopLeft() const {
@@ -47,6 +69,8 @@ void FrameView::paintEvent(QPaintEvent*) {
     p.save();
     p.translate(o);
     p.scale(facingLeft_ ? -zoom_ : zoom_, zoom_);
+    for (const Ghost& ghost : frame_.shown ? frame_.ghosts : std::vector<Ghost>())
+        p.drawImage(ghost.corner, ghost.picture);
     if (frame_.shown && !frame_.sprite.isNull())
         p.drawImage(spriteCorner(), frame_.sprite.mirrored(frame_.flipH, frame_.flipV));
     // The boxes: flipped with the sprite, placed by the element's offset.

@@ -16,6 +16,13 @@ public:
         int kind = 1;  // 1 or 2
         QRect rect;    // relative to the axis, normalised
     };
+    // An element around the shown one (onion skin): its picture already flipped and tinted,
+    // its top-left corner relative to the origin in image pixels.
+    struct Ghost {
+        QImage picture;
+        QPoint corner;
+        int distance = 1;  // 1 to 3 elements away
+    };
     struct Frame {
         bool shown = false;  // an element is chosen
         QImage sprite;       // null: nothing to draw (see note)
@@ -23,9 +30,18 @@ public:
         int offsetX = 0, offsetY = 0;
         bool flipH = false, flipV = false;
         std::vector<Box> boxes;
-        QString note;     // "No sprite 0,9", or why the picture is missing
-        QString caption;  // where play stands, in the corner
+        QString note;               // "No sprite 0,9", or why the picture is missing
+        QString caption;            // where play stands, in the corner
+        std::vector<Ghost> ghosts;  // drawn under the sprite, the farthest first
     };
+
+    // Where a sprite of size with this axis, the element's offset and flips has its top-left
+    // corner, relative to the origin, in image pixels.
+    static QPoint Corner(QSize size, int axisX, int axisY, int offsetX, int offsetY, bool flipH,
+                         bool flipV);
+    // A picture as onion skin: each pixel that shows tinted blue by its brightness and
+    // lightened to the opacity (as the SFF tab's reference sprite), clear ones left clear.
+    static QImage Tinted(const QImage& picture, int opacityPercent);
 
     explicit FrameView(QWidget* parent = nullptr);
 

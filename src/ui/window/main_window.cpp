@@ -21,6 +21,7 @@
 #include "preview/zoom_steps.h"
 #include "ui/air/air_player.h"
 #include "ui/air/air_tab.h"
+#include "ui/air/animation_frame.h"
 #include "ui/air/animation_sprites.h"
 #include "ui/air/frame_view.h"
 #include "ui/document/air_document.h"
@@ -272,6 +273,21 @@ void MainWindow::createViewMenu() {
     view->addSeparator();
     createReferenceMenu(view);
     createSpeedMenu(view);
+    QMenu* onion = view->addMenu(QStringLiteral("&Onion Skin"));
+    onion->setObjectName(QStringLiteral("onionSkinMenu"));
+    auto* counts = new QActionGroup(onion);
+    for (int count = 0; count <= 3; ++count) {
+        QAction* a = onion->addAction(count == 0 ? QStringLiteral("&Off")
+                                                 : QStringLiteral("&%1 Each Way").arg(count));
+        a->setObjectName(QStringLiteral("onionSkin%1Action").arg(count));
+        a->setCheckable(true);
+        a->setChecked(count == 0);
+        counts->addAction(a);
+        connect(a, &QAction::triggered, this, [this, count] {
+            onionSkin_ = count;
+            updateFrameView();
+        });
+    }
     QAction* facingLeft = view->addAction(QStringLiteral("Facing &Left"));
     facingLeft->setObjectName(QStringLiteral("facingLeftAction"));
     facingLeft->setCheckable(true);
@@ -462,45 +478,19 @@ void MainWindow::showFrameViewInPreviewArea(bool frame) {
 }
 
 void MainWindow::updateFrameView() {
+    if (!player_) return;  // not made yet
     FrameView::Frame frame;
-    AirPlace place = airTab_->shownPlace();
-    // The element play stands at (the table's choice while paused, as it follows).
-    if (player_ && player_->now().element >= 0) place.element = player_->now().element;
-    if (player_) frame.caption = player_->statusLine();
+    const AirPlace place = airTab_->shownPlace();
     const AirFile& file = airDocument_->file();
-    if (airDocument_->isOpen() && place.action >= 0 && place.element >= 0 &&
+    if (airDocument_->isOpen() && place.action >= 0 &&
         place.action < static_cast<int>(file.ActionCount())) {
-        const AirAction& action = file.Action(static_cast<std::size_t>(place.action));
-        if (place.element < static_cast<int>(action.elements.size())) {
-            const AirElement& e = action.elements[static_cast<std::size_t>(place.element)];
-            frame.shown = true;
-            frame.offsetX = e.x;
-            frame.offsetY = e.y;
-            const QString flip = FromBytes(e.flip).toUpper();
-            frame.flipH = flip.contains(QLatin1Char('H'));
-            frame.flipV = flip.contains(QLatin1Char('V'));
-            for (int k = 0; k < 2; ++k) {
-                if (e.boxList[k] < 0) continue;
-                const AirBoxList& list = action.lists[static_cast<std::size_t>(e.boxList[k])];
-                for (const AirBox& box : list.boxes) {
-                    const AirRect r = box.Rect();
-                    frame.boxes.push_back(
-                        {list.kind, QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))});
-                }
-            }
-            if (e.group != -1) {
-                const AnimationSprite sprite = animationSprites_->sprite(e.group, e.image);
-                frame.sprite = sprite.image;
-                frame.axisX = sprite.axisX;
-                frame.axisY = sprite.axisY;
-                frame.note = !sprite.found ? QStringLiteral("No sprite %1,%2 in %3")
-                                                 .arg(e.group)
-                                                 .arg(e.image)
-                                                 .arg(animationSprites_->sourceName())
-                                           : sprite.problem;
-            }
-        }
+        // The element play stands at (the table's choice while paused, as it follows).
+        const AirTick now = player_->now();
+        frame = AnimationFrame(file.Action(static_cast<std::size_t>(place.action)),
+                               now.element >= 0 ? now.element : place.element,
+                               player_->clock().tick(), *animationSprites_, onionSkin_);
     }
+    frame.caption = player_->statusLine();
     frameView_->setFrame(std::move(frame));
 }
 

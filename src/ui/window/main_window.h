@@ -143,6 +143,7 @@ private:
     // front.
     FrameView* frameView_ = nullptr;
     AirPlayer* player_ = nullptr;
+    int onionSkin_ = 0;  // elements shown each way around the one played
     // Undo and Redo follow the history of the tab in front: the AIR file's or the project's.
     QUndoGroup* histories_ = nullptr;
     QAction* undoAction_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QUndoStack>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "air/air_io.h"
 #include "imaging/png_writer.h"
+#include "preview/preview_composer.h"
 #include "sff/format/sff_writer.h"
 #include "sff/format/sprite_codecs.h"
 #include "ui/air/air_player.h"
@@ -491,6 +493,44 @@ TEST_F(AirTabTest, StepsByElementAndTickWithTheKeys) {
     EXPECT_FALSE(player->playing());
     EXPECT_GE(player->clock().tick(), 4 + 1) << "play went on from where it stood";
     EXPECT_EQ(tab->shownPlace().element, player->now().element) << "the table follows";
+}
+
+// Onion skin: the elements around the shown one in play order, tinted and lighter the farther
+// they are; an element held for ever has none after it.
+TEST_F(AirTabTest, OnionSkinShowsTheElementsAround) {
+    const std::string png = dir.File("stand.png");
+    WriteSolidRgbPng(png, 4, 4, 200, 100, 50);
+    Velmora_Data project;
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeFirst = r.removeLast = 255;
+    for (int16_t image = 0; image < 4; ++image) {
+        r.image = image;
+        r.axisX = static_cast<int16_t>(image);  // each element's sprite in a place of its own
+        ASSERT_EQ(project.AddSprite(&r, png.c_str()), 1);
+    }
+    std::string reason;
+    ASSERT_EQ(project.WriteProject(dir.File("hero.velmp").c_str(), &reason), 1) << reason;
+    form->commands().openProjectFile(dir.File("hero.velmp"));
+    ASSERT_EQ(air->filePath(), path);
+    ShowTabActive(tab);
+    ChooseCell(tab->elementView(), 1, 1);
+    FrameView* view = form->frameView();
+    EXPECT_TRUE(view->frame().ghosts.empty()) << "off at first";
+    Item("onionSkin1Action")->trigger();
+    ASSERT_EQ(view->frame().ghosts.size(), 2u);
+    // Element 1 before, element 3 after: corners by their sprites' axes.
+    std::vector<int> xs;
+    for (const FrameView::Ghost& g : view->frame().ghosts) xs.push_back(g.corner.x());
+    std::sort(xs.begin(), xs.end());
+    // Axes 0 and 2; element 3 is flipped H about its axis: 2 - 4 + 1.
+    EXPECT_EQ(xs, (std::vector<int>{-1, 0}));
+    const QRgb tinted = view->frame().ghosts[0].picture.pixel(1, 1);
+    EXPECT_EQ(tinted & 0xFFFFFFu, UnderlayColour(200, 100, 50, 50) & 0xFFFFFFu);
+    // Three each way: nothing before the first, the held one is the last after.
+    Item("onionSkin3Action")->trigger();
+    EXPECT_EQ(view->frame().ghosts.size(), 3u);
+    EXPECT_EQ(view->frame().ghosts.front().distance, 2) << "the farthest drawn first";
 }
 
 }  // namespace
