@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/strict_int.h"
 #include "ui/widgets/find_bar.h"
 #include "ui/widgets/text_codec.h"
 
@@ -238,6 +239,23 @@ void AirTab::createElementPane(QWidget* pane) {
     key(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { moveElement(1); });
     key(QKeySequence(Qt::Key_Delete), [this] { deleteElements(); });
     key(QKeySequence(Qt::Key_Insert), [this] { insertElement(false); });
+    // Alt+arrows nudge the element's offset by a pixel, Shift with them by ten, as the SFF
+    // tab's nudge moves an axis; anywhere on the tab.
+    const struct {
+        Qt::Key key;
+        int dx, dy;
+    } nudges[] = {
+        {Qt::Key_Left, -1, 0}, {Qt::Key_Right, 1, 0}, {Qt::Key_Up, 0, -1}, {Qt::Key_Down, 0, 1}};
+    for (const auto& n : nudges)
+        for (const int step : {1, 10}) {
+            const QKeyCombination keys =
+                step == 10 ? (Qt::ALT | Qt::SHIFT | n.key) : (Qt::ALT | n.key);
+            auto* shortcut = new QShortcut(QKeySequence(keys), this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            const int dx = n.dx * step, dy = n.dy * step;
+            connect(shortcut, &QShortcut::activated, this,
+                    [this, dx, dy] { moveElementBy(dx, dy); });
+        }
 }
 
 void AirTab::createBoxPane(QWidget* pane) {
@@ -566,6 +584,24 @@ void AirTab::moveElement(int by) {
     edit(by < 0 ? QStringLiteral("Move Element Up") : QStringLiteral("Move Element Down"),
          {action, element + by},
          [action, element, to](AirFile& f) { return f.MoveElement(action, element, to); });
+}
+
+void AirTab::moveElementBy(int dx, int dy) {
+    const int action = currentAction(), element = currentElement();
+    if (element < 0 || (dx == 0 && dy == 0)) return;
+    const AirElement& e = document_.file()
+                              .Action(static_cast<std::size_t>(action))
+                              .elements[static_cast<std::size_t>(element)];
+    const int32_t x = Wrap32(int64_t{e.x} + dx), y = Wrap32(int64_t{e.y} + dy);
+    const QString text = QStringLiteral("Move Element");
+    document_.beginMacro(text);
+    if (dx != 0)
+        edit(text, {action, element},
+             [=](AirFile& f) { return f.SetElementValue(action, element, kElementX, x); });
+    if (dy != 0)
+        edit(text, {action, element},
+             [=](AirFile& f) { return f.SetElementValue(action, element, kElementY, y); });
+    document_.endMacro();
 }
 
 void AirTab::setLoopstartHere() {

@@ -31,6 +31,9 @@ public:
     void showPlace(AirPlace place);
     AirPlace shownPlace() const;
 
+    // The chosen element's offset moved by dx, dy: one step ("Move Element").
+    void moveElementBy(int dx, int dy);
+
     // Find in the action list, by number or by a part of the title.
     void openFind();
     void findAgain(bool forward);

@@ -1,5 +1,6 @@
 #include "ui/air/frame_view.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 
@@ -52,7 +53,36 @@ QImage FrameView::Tinted(const QImage& picture, int opacityPercent) {
 
 QPoint FrameView::spriteCorner() const {
     return Corner(frame_.sprite.size(), frame_.axisX, frame_.axisY, frame_.offsetX, frame_.offsetY,
-                  frame_.flipH, frame_.flipV);
+                  frame_.flipH, frame_.flipV) +
+           dragDelta();
+}
+
+QPoint FrameView::dragDelta() const {
+    if (!dragging_) return {};
+    // Whole image pixels, counted from where the drag began: a slow drag is never lost.
+    const QPoint moved = dragTo_ - dragFrom_;
+    return {(facingLeft_ ? -moved.x() : moved.x()) / zoom_, moved.y() / zoom_};
+}
+
+void FrameView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !draggable_ || !frame_.shown) return;
+    dragging_ = true;
+    dragFrom_ = dragTo_ = event->position().toPoint();
+}
+
+void FrameView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) return;
+    dragTo_ = event->position().toPoint();
+    update();
+}
+
+void FrameView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_ || event->button() != Qt::LeftButton) return;
+    dragTo_ = event->position().toPoint();
+    const QPoint delta = dragDelta();
+    dragging_ = false;
+    update();
+    if (!delta.isNull()) emit spriteDragged(delta.x(), delta.y());
 }
 
 QPoint FrameView::spriteTopLeft() const {
@@ -78,7 +108,7 @@ void FrameView::paintEvent(QPaintEvent*) {
         QRect r = b.rect;
         if (frame_.flipH) r = QRect(QPoint(-r.right(), r.top()), QPoint(-r.left(), r.bottom()));
         if (frame_.flipV) r = QRect(QPoint(r.left(), -r.bottom()), QPoint(r.right(), -r.top()));
-        r.translate(frame_.offsetX, frame_.offsetY);
+        r.translate(QPoint(frame_.offsetX, frame_.offsetY) + dragDelta());
         const QColor colour = b.kind == 1 ? QColor(220, 40, 40) : QColor(40, 90, 230);
         QPen pen(colour);
         pen.setCosmetic(true);  // one screen pixel at any zoom

@@ -59,15 +59,31 @@ public:
     QPoint spriteTopLeft() const;
 
     QSize sizeHint() const override { return {300, 300}; }
+    // Whether the sprite may be dragged (paused, an element shown).
+    void setDraggable(bool draggable) { draggable_ = draggable; }
+
+signals:
+    // The sprite was dragged by whole image pixels (facing and zoom taken out); once, at the
+    // drag's end.
+    void spriteDragged(int dx, int dy);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The sprite's top-left corner relative to the origin, in image pixels.
     QPoint spriteCorner() const;
 
     Frame frame_;
+    // The drag under way: image pixels moved so far, shown before they are an edit.
+    QPoint dragDelta() const;
+
     int zoom_ = 1;
     bool facingLeft_ = false;
+    bool draggable_ = true;
+    bool dragging_ = false;
+    QPoint dragFrom_, dragTo_;
 };

@@ -460,6 +460,9 @@ void MainWindow::bindAirFile() {
     player_ = new AirPlayer(*airDocument_, *airTab_, AnimationClock::SteadyNow(), this);
     player_->takeKeysIn(airTab_);
     connect(player_, &AirPlayer::frameChanged, this, [this] { updateFrameView(); });
+    connect(frameView_, &FrameView::spriteDragged, this, [this](int dx, int dy) {
+        RunGuarded(prompts_, [this, dx, dy] { airTab_->moveElementBy(dx, dy); });
+    });
     connect(tabWidget_, &QTabWidget::currentChanged, this,
             [this] { showFrameViewInPreviewArea(airTabInFront()); });
 }
@@ -491,6 +494,8 @@ void MainWindow::updateFrameView() {
                                player_->clock().tick(), *animationSprites_, onionSkin_);
     }
     frame.caption = player_->statusLine();
+    // Dragged only while paused: the element dragged is the one the table has chosen.
+    frameView_->setDraggable(!player_->playing());
     frameView_->setFrame(std::move(frame));
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
@@ -531,6 +532,39 @@ TEST_F(AirTabTest, OnionSkinShowsTheElementsAround) {
     Item("onionSkin3Action")->trigger();
     EXPECT_EQ(view->frame().ghosts.size(), 3u);
     EXPECT_EQ(view->frame().ghosts.front().distance, 2) << "the farthest drawn first";
+}
+
+// The chosen element's offset moved on the picture: a drag (one step, whole image pixels at
+// the zoom), Alt+arrows by one, Shift with them by ten; each one step that Undo takes back.
+TEST_F(AirTabTest, DraggingAndNudgingMoveTheElementsOffset) {
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    ChooseCell(tab->elementView(), 3, 1);  // "0,3, 0,0, -1"
+    FrameView* view = form->frameView();
+    const QPoint from = view->origin();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(3, 1)),
+                     QPointF(view->mapToGlobal(from + QPoint(3, 1))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(6, -4));
+    EXPECT_EQ(air->history()->undoText(), "Move Element");
+    EXPECT_EQ(air->history()->count(), 1) << "one drag, one step";
+    EXPECT_NE(air->file().Bytes().find("0,3, 6,-4, -1\r\n"), std::string::npos);
+    EXPECT_EQ(Cell(tab->elementView(), 3, AirElementModel::X), "6") << "the table follows";
+    // At 2 x a drag of 7 screen pixels is 3 image pixels.
+    Item("zoomInAction")->trigger();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(7, 0));
+    EXPECT_NE(air->file().Bytes().find("0,3, 9,-4, -1\r\n"), std::string::npos);
+    // Nudged by keys anywhere on the tab.
+    tab->elementView()->setFocus();
+    QTest::keyClick(tab->elementView(), Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(tab->elementView(), Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_NE(air->file().Bytes().find("0,3, 8,6, -1\r\n"), std::string::npos);
+    EXPECT_EQ(air->history()->count(), 4);
+    for (int k = 0; k < 4; ++k) QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(air->file().Bytes(), kAir);
 }
 
 }  // namespace
