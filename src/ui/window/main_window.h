@@ -99,7 +99,8 @@ private:
     QAction* addCommand(QMenu* menu, const char* name, const char* caption,
                         const QKeySequence& shortcut, std::function<void()> handler);
     void createReferenceMenu(QMenu* view);
-    void createSpeedMenu(QMenu* view);
+    // Animation Speed, Onion Skin and Facing Left.
+    void createAnimationMenus(QMenu* view);
     void bindEvents();
     void showVersionInfo();
     // Undo and Redo start here: the other tab's edits first, so that those of the tab in
