@@ -46,7 +46,7 @@ QString AnimationSprites::sourceName() const {
 void AnimationSprites::projectChanged() {
     if (sff_) return;
     stale_ = true;
-    pictures_.clear();
+    forgetPictures();
     emit changed();
 }
 
@@ -74,11 +74,14 @@ bool AnimationSprites::has(int32_t group, int32_t image) const {
 AnimationSprite AnimationSprites::sprite(int32_t group, int32_t image) const {
     index();
     const qint64 key = Key(group, image);
-    if (const auto kept = pictures_.constFind(key); kept != pictures_.constEnd()) return *kept;
+    if (const auto kept = pictures_.constFind(key); kept != pictures_.constEnd()) {
+        recency_.splice(recency_.end(), recency_, place_.value(key));
+        return *kept;
+    }
     AnimationSprite found;
     if (const auto row = rows_.constFind(key); row != rows_.constEnd())
         found = sff_ ? sffSprite(static_cast<std::size_t>(*row)) : projectSprite(*row);
-    pictures_.insert(key, found);
+    keep(key, found);
     return found;
 }
 
@@ -132,7 +135,30 @@ bool AnimationSprites::takeFromSff(const std::string& path, std::string* reason)
     sff_ = std::move(file);
     sffName_ = FromBytes(std::string(SystemFileNamePart(path)));
     stale_ = true;
-    pictures_.clear();
+    forgetPictures();
     emit changed();
     return true;
+}
+
+void AnimationSprites::keep(qint64 key, const AnimationSprite& sprite) const {
+    const qint64 bytes = sprite.image.sizeInBytes();
+    // The least recently shown go until this one fits (one larger than the budget is kept
+    // alone: it is the one on the screen).
+    while (!recency_.empty() && keptBytes_ + bytes > budget_) {
+        const qint64 oldest = recency_.front();
+        keptBytes_ -= pictures_.value(oldest).image.sizeInBytes();
+        pictures_.remove(oldest);
+        place_.remove(oldest);
+        recency_.pop_front();
+    }
+    pictures_.insert(key, sprite);
+    place_.insert(key, recency_.insert(recency_.end(), key));
+    keptBytes_ += bytes;
+}
+
+void AnimationSprites::forgetPictures() {
+    pictures_.clear();
+    place_.clear();
+    recency_.clear();
+    keptBytes_ = 0;
 }

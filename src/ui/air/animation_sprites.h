@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,12 @@ public:
     // "the project", or the sprite file's name.
     QString sourceName() const;
 
+    // The pictures kept are held to this many bytes (256 MiB unless set): past it, the
+    // pictures least recently asked for go first.
+    void setPictureBudget(qint64 bytes) { budget_ = bytes; }
+    qint64 keptPictureBytes() const { return keptBytes_; }
+    int keptPictureCount() const { return static_cast<int>(pictures_.size()); }
+
 signals:
     // The sprites changed (a record added, removed, renumbered, its axis moved).
     void changed();
@@ -59,5 +66,13 @@ private:
     // The first record (or node) of each pair of numbers.
     mutable QHash<qint64, int> rows_;
     mutable bool stale_ = true;
+    void keep(qint64 key, const AnimationSprite& sprite) const;
+    void forgetPictures();
+
     mutable QHash<qint64, AnimationSprite> pictures_;
+    // Keys from the least recently asked for to the most; the bytes their pictures hold.
+    mutable std::list<qint64> recency_;
+    mutable QHash<qint64, std::list<qint64>::iterator> place_;
+    mutable qint64 keptBytes_ = 0;
+    qint64 budget_ = qint64{256} << 20;
 };

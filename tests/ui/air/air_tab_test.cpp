@@ -28,6 +28,7 @@
 #include "sff/format/sprite_codecs.h"
 #include "ui/air/air_player.h"
 #include "ui/air/air_tab.h"
+#include "ui/air/animation_sprites.h"
 #include "ui/air/frame_view.h"
 #include "ui/document/air_document.h"
 #include "ui/sprites/sff_tab.h"
@@ -565,6 +566,36 @@ TEST_F(AirTabTest, DraggingAndNudgingMoveTheElementsOffset) {
     EXPECT_EQ(air->history()->count(), 4);
     for (int k = 0; k < 4; ++k) QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(air->file().Bytes(), kAir);
+}
+
+// The pictures shown are read once and kept within a budget: the least recently shown go
+// first when it is passed.
+TEST_F(AirTabTest, ThePicturesKeptStayWithinTheirBudget) {
+    const std::string png = dir.File("stand.png");
+    WriteSolidRgbPng(png, 4, 4, 200, 100, 50);
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.removeFirst = r.removeLast = 255;
+    for (int16_t image = 0; image < 3; ++image) {
+        r.image = image;
+        ASSERT_TRUE(document.addSprite(r, png));
+    }
+    AnimationSprites sprites(document);
+    const qint64 one = sprites.sprite(0, 0).image.sizeInBytes();
+    ASSERT_GT(one, 0);
+    sprites.setPictureBudget(2 * one);
+    sprites.sprite(0, 1);
+    sprites.sprite(0, 0);  // shown again: now the most recent
+    sprites.sprite(0, 2);  // passes the budget: 0,1 goes
+    EXPECT_EQ(sprites.keptPictureCount(), 2);
+    EXPECT_EQ(sprites.keptPictureBytes(), 2 * one);
+    // Asked again, 0,1 is read again and 0,0 goes; the pictures are the same.
+    EXPECT_EQ(sprites.sprite(0, 1).image.pixelColor(1, 1), QColor(200, 100, 50));
+    EXPECT_EQ(sprites.keptPictureCount(), 2);
+    // A change of the project's sprites lets every picture go.
+    ASSERT_TRUE(document.deleteSprite(2));
+    EXPECT_EQ(sprites.keptPictureCount(), 0);
+    EXPECT_EQ(sprites.keptPictureBytes(), 0);
 }
 
 }  // namespace
