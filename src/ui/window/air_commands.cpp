@@ -42,24 +42,19 @@ void AirCommands::newAir() {
 void AirCommands::openAir() {
     if (!offerToSaveAir()) return;
     const QString chosen = dialogs_.airOpen.Run(prompts_);
-    if (chosen.isEmpty()) return;
     // The question was asked: the file the user saved or let go is not asked about again.
-    std::string reason;
-    const std::string path = ToStdBytes(chosen);
-    if (!document_.openFile(path, &reason)) {
-        prompts_.Information(QStringLiteral("The AIR file could not be opened.\n\n%1: %2")
-                                 .arg(chosen, FromBytes(reason)));
-        return;
-    }
-    note();
+    if (!chosen.isEmpty()) openWithoutQuestion(ToStdBytes(chosen));
 }
 
 bool AirCommands::openAirFile(const std::string& path) {
-    if (!offerToSaveAir()) return false;
+    return offerToSaveAir() && openWithoutQuestion(path);
+}
+
+bool AirCommands::openWithoutQuestion(const std::string& path, const QString& failure) {
     std::string reason;
     if (!document_.openFile(path, &reason)) {
-        prompts_.Information(QStringLiteral("The AIR file could not be opened.\n\n%1: %2")
-                                 .arg(FromBytes(path), FromBytes(reason)));
+        prompts_.Information(
+            QStringLiteral("%1\n\n%2: %3").arg(failure, FromBytes(path), FromBytes(reason)));
         return false;
     }
     note();
@@ -69,24 +64,20 @@ bool AirCommands::openAirFile(const std::string& path) {
 int AirCommands::saveAir() {
     if (!document_.isOpen()) return 0;
     if (document_.filePath().empty()) return saveAirAs();
-    std::string reason;
-    if (!document_.saveFile(document_.filePath(), &reason)) {
-        prompts_.Information(QStringLiteral("The AIR file was not saved.\n\n%1: %2")
-                                 .arg(FromBytes(document_.filePath()), FromBytes(reason)));
-        return 0;
-    }
-    note();
-    return 1;
+    return saveTo(document_.filePath());
 }
 
 int AirCommands::saveAirAs() {
     if (!document_.isOpen()) return 0;
     const QString chosen = dialogs_.airSave.Run(prompts_, FromBytes(document_.filePath()));
-    if (chosen.isEmpty()) return 0;
+    return chosen.isEmpty() ? 0 : saveTo(ToStdBytes(chosen));
+}
+
+int AirCommands::saveTo(const std::string& path) {
     std::string reason;
-    if (!document_.saveFile(ToStdBytes(chosen), &reason)) {
-        prompts_.Information(
-            QStringLiteral("The AIR file was not saved.\n\n%1: %2").arg(chosen, FromBytes(reason)));
+    if (!document_.saveFile(path, &reason)) {
+        prompts_.Information(QStringLiteral("The AIR file was not saved.\n\n%1: %2")
+                                 .arg(FromBytes(path), FromBytes(reason)));
         return 0;
     }
     note();
@@ -118,15 +109,9 @@ void AirCommands::openAirOfProject(const std::string& projectPath) {
         return;
     }
     const std::string air = AirFileForProject(pairs_, projectPath);
-    if (air.empty()) return;
-    std::string reason;
-    if (!document_.openFile(air, &reason)) {
-        prompts_.Information(
-            QStringLiteral("The AIR file of the project could not be opened.\n\n%1: %2")
-                .arg(FromBytes(air), FromBytes(reason)));
-        return;
-    }
-    note();
+    if (!air.empty())
+        openWithoutQuestion(air,
+                            QStringLiteral("The AIR file of the project could not be opened."));
 }
 
 void AirCommands::load(const ProfileFile& file) {

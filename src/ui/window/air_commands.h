@@ -45,6 +45,12 @@ public:
     std::vector<ProfileEntry> entriesFor(const ProfileFile& file) const;
 
 private:
+    // Opens path (the question asked before, or not to be); false with the user told why,
+    // failure first.
+    bool openWithoutQuestion(const std::string& path, const QString& failure = QStringLiteral(
+                                                          "The AIR file could not be opened."));
+    // Writes the file to path; 1, or 0 with the user told why.
+    int saveTo(const std::string& path);
     void note();
 
     AirDocument& document_;
