@@ -20,6 +20,9 @@ AirPlayer::AirPlayer(AirDocument& document, AirTab& tab, AnimationClock::Now now
     connect(timer_, &QTimer::timeout, this, [this] {
         const int64_t tick = clock_.tick();
         if (tick == shownTick_) return;
+        // At the real speed or slower every tick has its look; one passed over was dropped.
+        if (clock_.speedNumerator() <= clock_.speedDenominator() && tick > shownTick_ + 1)
+            droppedTicks_ += tick - shownTick_ - 1;
         shownTick_ = tick;
         emit frameChanged();
     });
@@ -77,6 +80,9 @@ void AirPlayer::playPause() {
         return;
     }
     if (!playedAction()) return;
+    // The pictures are read before the clock runs, not on the ticks that show them first.
+    emit aboutToPlay();
+    droppedTicks_ = 0;
     clock_.play();
     timer_->start();
     emit frameChanged();

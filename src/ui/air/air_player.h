@@ -33,6 +33,9 @@ public:
     void firstElement();
     void setSpeed(int numerator, int denominator);
     const AnimationClock& clock() const { return clock_; }
+    // Ticks that passed without being shown since play last started, at the real speed or
+    // slower (faster, ticks are passed over by design).
+    int64_t droppedTicks() const { return droppedTicks_; }
 
     // The action played (the tab's) and where play stands in it; element -1 without one.
     int action() const;
@@ -43,6 +46,8 @@ public:
 signals:
     // Another tick is shown: the frame to draw again.
     void frameChanged();
+    // Play starts now: whatever the action shows is best read first.
+    void aboutToPlay();
 
 private:
     void moveTo(int64_t tick);
@@ -56,4 +61,5 @@ private:
     QTimer* timer_;
     int64_t shownTick_ = -1;
     bool stepping_ = false;
+    int64_t droppedTicks_ = 0;
 };

@@ -301,9 +301,17 @@ void AirTab::bindEvents() {
             [this](const QModelIndex& current) {
                 if (restoring_) return;
                 want_.element = current.isValid() ? current.row() : -1;
+                wantBox_ = {};
                 boxModel_->setElement(currentAction(), want_.element);
                 updateButtons();
                 emit shownPlaceChanged();
+            });
+    connect(boxView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (restoring_) return;
+                wantBox_ = boxModel_->boxAt(current.isValid() ? current.row() : -1);
+                updateButtons();
+                emit chosenBoxChanged();
             });
     connect(elementView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!restoring_) wantRows_ = selectedElements();
@@ -467,10 +475,39 @@ void AirTab::restoreSelection() {
         elementView_->scrollTo(elementIndex);
     }
     boxModel_->setElement(place.action, place.element);
+    selectBoxRow();
     want_ = place;
     restoring_ = false;
     updateStatus();
     emit shownPlaceChanged();
+}
+
+AirBoxModel::BoxAt AirTab::chosenBox() const {
+    return boxModel_->boxAt(boxView_->currentIndex().isValid() ? boxView_->currentIndex().row()
+                                                               : -1);
+}
+
+void AirTab::chooseBox(int list, int box) {
+    wantBox_ = {list, box};
+    const bool was = restoring_;
+    restoring_ = true;
+    selectBoxRow();
+    restoring_ = was;
+    updateButtons();
+    emit chosenBoxChanged();
+}
+
+void AirTab::selectBoxRow() {
+    for (int row = 0; row < boxModel_->rowCount(); ++row) {
+        const AirBoxModel::BoxAt at = boxModel_->boxAt(row);
+        if (at.list == wantBox_.list && at.box == wantBox_.box) {
+            boxView_->selectionModel()->setCurrentIndex(boxModel_->index(row, AirBoxModel::X1),
+                                                        QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+    boxView_->selectionModel()->clearCurrentIndex();
+    boxView_->clearSelection();
 }
 
 void AirTab::openFind() { findBar_->open(); }

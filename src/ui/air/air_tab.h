@@ -34,6 +34,19 @@ public:
     // The chosen element's offset moved by dx, dy: one step ("Move Element").
     void moveElementBy(int dx, int dy);
 
+    // The box chosen in the box table: its list in the action and its index there ({-1, -1}
+    // for none); choosing one selects its row.
+    AirBoxModel::BoxAt chosenBox() const;
+    void chooseBox(int list, int box);
+    // The box's corners set to rect (normalised numbers), each corner keeping the side it was
+    // written on: one step ("Move Box" or "Resize Box").
+    void setBoxRect(int list, int box, AirRect rect, bool moved);
+    // A new box of kind drawn for the chosen element: into the list it takes of that kind (a
+    // default one where it is defined), else a list of its own; chosen after.
+    void drawBox(uint8_t kind, AirRect rect);
+    // The chosen box removed ("Delete Box"); the last of a list takes the list with it.
+    void deleteBox();
+
     // Find in the action list, by number or by a part of the title.
     void openFind();
     void findAgain(bool forward);
@@ -56,6 +69,8 @@ signals:
     void refused(const QString& message);
     // Another element is chosen, or the one chosen changed.
     void shownPlaceChanged();
+    // Another box is chosen in the box table.
+    void chosenBoxChanged();
 
 private:
     void createActionPane(QWidget* pane);
@@ -67,6 +82,8 @@ private:
     void updateButtons();
     // The selection restored after the file changed: the place asked for, else as before.
     void restoreSelection();
+    // The box table's row of the box wanted chosen, none when it has no row.
+    void selectBoxRow();
 
     int currentAction() const;
     int currentElement() const;
@@ -81,7 +98,8 @@ private:
     void moveElement(int by);
     void setLoopstartHere();
     void addBox(uint8_t kind);
-    void deleteBox();
+    // A box of kind with rect into list (-1: a new list of the chosen element's own).
+    void addBoxTo(uint8_t kind, int list, AirRect rect, const QString& text);
     void edit(const QString& text, AirPlace leaves,
               const std::function<AirFile::Edit(AirFile&)>& change);
 
@@ -101,6 +119,7 @@ private:
     bool hasLookup_ = false;
     // Where the next reset of the models puts the selection; kept as the user selects.
     AirPlace want_;
+    AirBoxModel::BoxAt wantBox_;
     QList<int> wantRows_;
     bool restoring_ = false;
 };

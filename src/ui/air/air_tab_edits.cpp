@@ -118,31 +118,82 @@ void AirTab::setLoopstartHere() {
          [action, target](AirFile& f) { return f.SetLoopstart(action, target); });
 }
 
+namespace {
+
+// The corners for a box whose rectangle becomes rect: each corner stays on the side it was
+// written on (x1 right of x2 stays so).
+void CornersFor(const AirBox& box, const AirRect& rect, int32_t out[4]) {
+    const bool xs = box.x1 <= box.x2, ys = box.y1 <= box.y2;
+    out[0] = xs ? rect.left : rect.right;
+    out[2] = xs ? rect.right : rect.left;
+    out[1] = ys ? rect.top : rect.bottom;
+    out[3] = ys ? rect.bottom : rect.top;
+}
+
+}  // namespace
+
 void AirTab::addBox(uint8_t kind) {
-    const int action = currentAction(), element = currentElement();
+    const int element = currentElement();
     if (element < 0) return;
-    const AirAction& a = document_.file().Action(static_cast<std::size_t>(action));
+    // A box around the axis, into the element's own list of that kind.
+    const AirAction& a = document_.file().Action(static_cast<std::size_t>(currentAction()));
     const int own = a.elements[static_cast<std::size_t>(element)].ownList[kind - 1];
-    const QString text = QStringLiteral("Add Clsn%1 Box").arg(kind);
-    if (own >= 0) {
-        edit(text, {action, element},
-             [action, own](AirFile& f) { return f.AddBox(action, own, -10, -10, 10, 10); });
-    } else {
-        edit(text, {action, element}, [action, element, kind](AirFile& f) {
-            return f.AddBoxList(action, element, kind, false, -10, -10, 10, 10);
+    addBoxTo(kind, own, {-10, -10, 10, 10}, QStringLiteral("Add Clsn%1 Box").arg(kind));
+}
+
+void AirTab::drawBox(uint8_t kind, AirRect rect) {
+    const int element = currentElement();
+    if (element < 0 || (kind != 1 && kind != 2)) return;
+    // Into the list the element takes, a default one where it is defined.
+    const AirAction& a = document_.file().Action(static_cast<std::size_t>(currentAction()));
+    const int list = a.elements[static_cast<std::size_t>(element)].boxList[kind - 1];
+    addBoxTo(kind, list, rect, QStringLiteral("Draw Clsn%1 Box").arg(kind));
+}
+
+void AirTab::addBoxTo(uint8_t kind, int list, AirRect r, const QString& text) {
+    const int action = currentAction(), element = currentElement();
+    const AirAction& a = document_.file().Action(static_cast<std::size_t>(action));
+    if (list >= 0) {
+        wantBox_ = {list, static_cast<int>(a.lists[static_cast<std::size_t>(list)].boxes.size())};
+        edit(text, {action, element}, [action, list, r](AirFile& f) {
+            return f.AddBox(action, list, r.left, r.top, r.right, r.bottom);
         });
+        return;
     }
+    // A new list right before the element: after every list above it.
+    const std::size_t line = a.elements[static_cast<std::size_t>(element)].line;
+    const auto before = std::count_if(a.lists.begin(), a.lists.end(),
+                                      [line](const AirBoxList& l) { return l.line < line; });
+    wantBox_ = {static_cast<int>(before), 0};
+    edit(text, {action, element}, [action, element, kind, r](AirFile& f) {
+        return f.AddBoxList(action, element, kind, false, r.left, r.top, r.right, r.bottom);
+    });
+}
+
+void AirTab::setBoxRect(int list, int box, AirRect rect, bool moved) {
+    const int action = currentAction(), element = currentElement();
+    if (element < 0 || list < 0) return;
+    const AirAction& a = document_.file().Action(static_cast<std::size_t>(action));
+    if (list >= static_cast<int>(a.lists.size())) return;
+    const AirBoxList& l = a.lists[static_cast<std::size_t>(list)];
+    if (box < 0 || box >= static_cast<int>(l.boxes.size())) return;
+    int32_t c[4];
+    CornersFor(l.boxes[static_cast<std::size_t>(box)], rect, c);
+    wantBox_ = {list, box};
+    edit(moved ? QStringLiteral("Move Box") : QStringLiteral("Resize Box"), {action, element},
+         [=](AirFile& f) { return f.SetBox(action, list, box, c[0], c[1], c[2], c[3]); });
 }
 
 void AirTab::deleteBox() {
     const int action = currentAction(), element = currentElement();
-    const AirBoxModel::BoxAt at = boxModel_->boxAt(boxView_->currentIndex().row());
+    const AirBoxModel::BoxAt at = chosenBox();
     if (element < 0 || at.list < 0) return;
     const AirBoxList& list = document_.file()
                                  .Action(static_cast<std::size_t>(action))
                                  .lists[static_cast<std::size_t>(at.list)];
     // The last box of a list takes the list with it: no list of no boxes is left behind.
     const bool last = list.boxes.size() == 1;
+    wantBox_ = {};
     edit(QStringLiteral("Delete Box"), {action, element}, [action, at, last](AirFile& f) {
         return last ? f.RemoveBoxList(action, at.list) : f.RemoveBox(action, at.list, at.box);
     });

@@ -22,6 +22,17 @@ Flips FlipsOf(const AirElement& e) {
 
 }  // namespace
 
+FrameView::Ghost GhostOf(const AnimationSprite& sprite, const AirElement& element, int distance,
+                         int opacity) {
+    const Flips f = FlipsOf(element);
+    const CornerPoint corner =
+        SpriteCorner(sprite.image.width(), sprite.image.height(), sprite.axisX, sprite.axisY,
+                     element.x, element.y, f.h, f.v);
+    return {sprite.image, QPoint(static_cast<int>(corner.x), static_cast<int>(corner.y)),
+            f.h,          f.v,
+            distance,     opacity};
+}
+
 FrameView::Frame AnimationFrame(const AirAction& action, int element, int64_t tick,
                                 const AnimationSprites& sprites, int around) {
     FrameView::Frame frame;
@@ -33,13 +44,15 @@ FrameView::Frame AnimationFrame(const AirAction& action, int element, int64_t ti
     const Flips flips = FlipsOf(e);
     frame.flipH = flips.h;
     frame.flipV = flips.v;
+    frame.blend = SpriteBlendOf(e.blend);
     for (int k = 0; k < 2; ++k) {
         if (e.boxList[k] < 0) continue;
         const AirBoxList& list = action.lists[static_cast<std::size_t>(e.boxList[k])];
-        for (const AirBox& box : list.boxes) {
-            const AirRect r = box.Rect();
-            frame.boxes.push_back(
-                {list.kind, QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))});
+        for (std::size_t b = 0; b < list.boxes.size(); ++b) {
+            const AirRect r = list.boxes[b].Rect();
+            frame.boxes.push_back({list.kind,
+                                   QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)),
+                                   e.boxList[k], static_cast<int>(b), list.isDefault});
         }
     }
     if (e.group != -1) {
@@ -47,6 +60,7 @@ FrameView::Frame AnimationFrame(const AirAction& action, int element, int64_t ti
         frame.sprite = sprite.image;
         frame.axisX = sprite.axisX;
         frame.axisY = sprite.axisY;
+        frame.missing = !sprite.found;
         frame.note = !sprite.found ? QStringLiteral("No sprite %1,%2 in %3")
                                          .arg(e.group)
                                          .arg(e.image)
@@ -60,11 +74,7 @@ FrameView::Frame AnimationFrame(const AirAction& action, int element, int64_t ti
         if (g.group == -1) return;
         const AnimationSprite sprite = sprites.sprite(g.group, g.image);
         if (sprite.image.isNull()) return;
-        const Flips f = FlipsOf(g);
-        frame.ghosts.push_back(
-            {FrameView::Tinted(sprite.image.mirrored(f.h, f.v), kGhostOpacity[distance - 1]),
-             FrameView::Corner(sprite.image.size(), sprite.axisX, sprite.axisY, g.x, g.y, f.h, f.v),
-             distance});
+        frame.ghosts.push_back(GhostOf(sprite, g, distance, kGhostOpacity[distance - 1]));
     };
     int64_t back = tick, ahead = tick;
     int lastBack = element, lastAhead = element;

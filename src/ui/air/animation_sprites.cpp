@@ -7,13 +7,16 @@
 
 namespace {
 
-// Colour 0 of an indexed picture is the clear one, as the game draws it.
+// The picture as the preview composes it: 32-bit pixels, colour 0 of an indexed picture the
+// clear one, as the game draws it. Converted once, when read.
 QImage WithClearZero(QImage image) {
-    if (image.format() != QImage::Format_Indexed8 || image.colorCount() == 0) return image;
-    QList<QRgb> table = image.colorTable();
-    table[0] = qRgba(0, 0, 0, 0);
-    image.setColorTable(table);
-    return image;
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() > 0) {
+        QList<QRgb> table = image.colorTable();
+        table[0] = qRgba(0, 0, 0, 0);
+        image.setColorTable(table);
+    }
+    if (image.isNull() || image.format() == QImage::Format_ARGB32) return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace
@@ -79,8 +82,10 @@ AnimationSprite AnimationSprites::sprite(int32_t group, int32_t image) const {
         return *kept;
     }
     AnimationSprite found;
-    if (const auto row = rows_.constFind(key); row != rows_.constEnd())
+    if (const auto row = rows_.constFind(key); row != rows_.constEnd()) {
         found = sff_ ? sffSprite(static_cast<std::size_t>(*row)) : projectSprite(*row);
+        ++picturesRead_;
+    }
     keep(key, found);
     return found;
 }

@@ -46,6 +46,8 @@ public:
     void setPictureBudget(qint64 bytes) { budget_ = bytes; }
     qint64 keptPictureBytes() const { return keptBytes_; }
     int keptPictureCount() const { return static_cast<int>(pictures_.size()); }
+    // How many pictures were read from their files so far.
+    int picturesRead() const { return picturesRead_; }
 
 signals:
     // The sprites changed (a record added, removed, renumbered, its axis moved).
@@ -75,4 +77,5 @@ private:
     mutable QHash<qint64, std::list<qint64>::iterator> place_;
     mutable qint64 keptBytes_ = 0;
     qint64 budget_ = qint64{256} << 20;
+    mutable int picturesRead_ = 0;
 };

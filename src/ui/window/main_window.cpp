@@ -318,8 +318,12 @@ void MainWindow::createReferenceMenu(QMenu* view) {
         modes->addAction(a);
         const Reference reference = m.reference;
         connect(a, &QAction::triggered, this, [this, p, reference] {
-            // Pinning takes the sprite edited now, also when a pin was there already.
-            if (reference == Reference::Pinned) sffTab_->pinReference();
+            // Pinning takes the sprite edited now, also when a pin was there already: on the
+            // AIR tab, the element shown.
+            if (reference == Reference::Pinned && airTabInFront())
+                pinAirElement();
+            else if (reference == Reference::Pinned)
+                sffTab_->pinReference();
             p->setReference(reference);
         });
         actions.append({a, reference});

@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "ui/air/frame_view.h"
 #include "ui/prompts/file_dialog.h"
 
 class AirCommands;
 class AirDocument;
 class AirTab;
+struct AirAction;
 class AirPlayer;
 class AnimationSprites;
-class FrameView;
 class QUndoGroup;
 class CheckDialog;
 class OptionsTab;
@@ -118,6 +119,12 @@ private:
     // The preview area shows the sprite preview, or the AIR tab's element.
     void showFrameViewInPreviewArea(bool frame);
     void updateFrameView();
+    // The frame view's gestures made edits of the AIR tab.
+    void bindFrameGestures();
+    // The element the AIR tab shows becomes the preview's reference.
+    void pinAirElement();
+    // The reference under the frame: the pinned element, or the one before in the action.
+    void addAirReference(FrameView::Frame* frame, const AirAction& action, int element) const;
 
     ProjectDocument& document_;
     Prompts& prompts_;
@@ -144,7 +151,14 @@ private:
     // front.
     FrameView* frameView_ = nullptr;
     AirPlayer* player_ = nullptr;
-    int onionSkin_ = 0;  // elements shown each way around the one played
+    int onionSkin_ = 0;      // elements shown each way around the one played
+    bool showBoxes_ = true;  // View > Collision Boxes
+    // The element pinned as the AIR preview's reference: its action's number and its index
+    // (action -1: none); shown while the reference is pinned.
+    struct AirPin {
+        int32_t action = -1;
+        int element = -1;
+    } airPin_;
     // Undo and Redo follow the history of the tab in front: the AIR file's or the project's.
     QUndoGroup* histories_ = nullptr;
     QAction* undoAction_ = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/document/air_document.h"
 #include "ui/document/project_document.h"
 #include "ui/prompts/prompts.h"
+#include "ui/settings/preferences.h"
 #include "ui/sprites/sprite_preview.h"
 #include "ui/widgets/text_codec.h"
 #include "ui/window/air_commands.h"
@@ -59,6 +60,14 @@ void MainWindow::createAnimationMenus(QMenu* view) {
             updateFrameView();
         });
     }
+    QAction* boxes = view->addAction(QStringLiteral("Collision &Boxes"));
+    boxes->setObjectName(QStringLiteral("collisionBoxesAction"));
+    boxes->setCheckable(true);
+    boxes->setChecked(true);
+    connect(boxes, &QAction::toggled, this, [this](bool on) {
+        showBoxes_ = on;
+        updateFrameView();
+    });
     QAction* facingLeft = view->addAction(QStringLiteral("Facing &Left"));
     facingLeft->setObjectName(QStringLiteral("facingLeftAction"));
     facingLeft->setCheckable(true);
@@ -107,12 +116,62 @@ void MainWindow::bindAirFile() {
     player_ = new AirPlayer(*airDocument_, *airTab_, AnimationClock::SteadyNow(), this);
     player_->takeKeysIn(airTab_);
     connect(player_, &AirPlayer::frameChanged, this, [this] { updateFrameView(); });
-    connect(frameView_, &FrameView::spriteDragged, this, [this](int dx, int dy) {
-        RunGuarded(prompts_, [this, dx, dy] { airTab_->moveElementBy(dx, dy); });
+    connect(player_, &AirPlayer::aboutToPlay, this, [this] {
+        const int action = player_->action();
+        if (action < 0 || action >= static_cast<int>(airDocument_->file().ActionCount())) return;
+        for (const AirElement& e : airDocument_->file().Action(std::size_t(action)).elements)
+            if (e.group != -1) animationSprites_->sprite(e.group, e.image);
     });
+    player_->takeKeysIn(frameView_);
+    bindFrameGestures();
+    connect(preferences_, &Preferences::referenceChanged, this, [this] { updateFrameView(); });
     connect(tabWidget_, &QTabWidget::currentChanged, this,
             [this] { showFrameViewInPreviewArea(airTabInFront()); });
 }
+
+void MainWindow::bindFrameGestures() {
+    connect(frameView_, &FrameView::spriteDragged, this, [this](int dx, int dy) {
+        RunGuarded(prompts_, [this, dx, dy] { airTab_->moveElementBy(dx, dy); });
+    });
+    connect(frameView_, &FrameView::boxChosen, this,
+            [this](int list, int box) { airTab_->chooseBox(list, box); });
+    connect(
+        frameView_, &FrameView::boxChanged, this, [this](int list, int box, QRect r, bool moved) {
+            RunGuarded(prompts_, [this, list, box, r, moved] {
+                airTab_->setBoxRect(list, box, {r.left(), r.top(), r.right(), r.bottom()}, moved);
+            });
+        });
+    connect(frameView_, &FrameView::boxDrawn, this, [this](int kind, QRect r) {
+        RunGuarded(prompts_, [this, kind, r] {
+            airTab_->drawBox(static_cast<uint8_t>(kind),
+                             {r.left(), r.top(), r.right(), r.bottom()});
+        });
+    });
+    connect(frameView_, &FrameView::deleteBoxRequested, this,
+            [this] { RunGuarded(prompts_, [this] { airTab_->deleteBox(); }); });
+    connect(airTab_, &AirTab::chosenBoxChanged, this, [this] { updateFrameView(); });
+}
+
+void MainWindow::pinAirElement() {
+    const AirPlace place = airTab_->shownPlace();
+    if (!airDocument_->isOpen() || place.action < 0 || place.element < 0) return;
+    airPin_ = {airDocument_->file().ActionNumber(static_cast<std::size_t>(place.action)),
+               place.element};
+}
+
+namespace {
+
+// What the chosen box is, when it comes from a default list: edited there, for every element
+// that takes it.
+QString DefaultListNote(const AirBoxList& list) {
+    return QStringLiteral(
+               "Clsn%1Default box (line %2): a change reaches every element that "
+               "takes it")
+        .arg(list.kind)
+        .arg(list.line + 1);
+}
+
+}  // namespace
 
 void MainWindow::showFrameViewInPreviewArea(bool frame) {
     QWidget* wanted = frame ? static_cast<QWidget*>(frameView_) : preview_;
@@ -136,14 +195,58 @@ void MainWindow::updateFrameView() {
         place.action < static_cast<int>(file.ActionCount())) {
         // The element play stands at (the table's choice while paused, as it follows).
         const AirTick now = player_->now();
-        frame = AnimationFrame(file.Action(static_cast<std::size_t>(place.action)),
-                               now.element >= 0 ? now.element : place.element,
-                               player_->clock().tick(), *animationSprites_, onionSkin_);
+        const AirAction& action = file.Action(static_cast<std::size_t>(place.action));
+        const int element = now.element >= 0 ? now.element : place.element;
+        frame = AnimationFrame(action, element, player_->clock().tick(), *animationSprites_,
+                               onionSkin_);
+        if (!showBoxes_) frame.boxes.clear();
+        // The box chosen in the table, while the element shown is the table's.
+        const AirBoxModel::BoxAt chosen = airTab_->chosenBox();
+        for (std::size_t i = 0; i < frame.boxes.size() && element == place.element; ++i)
+            if (frame.boxes[i].list == chosen.list && frame.boxes[i].index == chosen.box) {
+                frame.chosenBox = static_cast<int>(i);
+                if (frame.boxes[i].isDefault)
+                    frame.note += (frame.note.isEmpty() ? QString() : QStringLiteral("\n")) +
+                                  DefaultListNote(action.lists[std::size_t(chosen.list)]);
+            }
+        addAirReference(&frame, action, element);
     }
     frame.caption = player_->statusLine();
     // Dragged only while paused: the element dragged is the one the table has chosen.
     frameView_->setDraggable(!player_->playing());
     frameView_->setFrame(std::move(frame));
+}
+
+void MainWindow::addAirReference(FrameView::Frame* frame, const AirAction& action,
+                                 int element) const {
+    const AirFile& file = airDocument_->file();
+    const AirAction* from = nullptr;
+    int at = -1;
+    switch (preferences_->reference()) {
+        case Preferences::Reference::Previous:
+            from = &action;
+            at = element - 1;
+            break;
+        case Preferences::Reference::Pinned: {
+            const int index = airPin_.action < 0 ? -1 : file.FindAction(airPin_.action);
+            if (index >= 0) from = &file.Action(static_cast<std::size_t>(index));
+            at = airPin_.element;
+            break;
+        }
+        default:
+            return;
+    }
+    if (!from || at < 0 || at >= static_cast<int>(from->elements.size())) return;
+    const AirElement& e = from->elements[static_cast<std::size_t>(at)];
+    if (e.group == -1) return;
+    const AnimationSprite sprite = animationSprites_->sprite(e.group, e.image);
+    if (sprite.image.isNull()) return;
+    frame->reference = GhostOf(sprite, e, 1, preferences_->referenceOpacity());
+    const QString where = QStringLiteral("Reference: action %1, element %2 (%3 %)")
+                              .arg(from->number)
+                              .arg(at + 1)
+                              .arg(preferences_->referenceOpacity());
+    frame->note = frame->note.isEmpty() ? where : frame->note + QLatin1Char('\n') + where;
 }
 
 void MainWindow::chooseSpritesFromSff() {

@@ -23,6 +23,7 @@
 
 #include "air/air_io.h"
 #include "imaging/png_writer.h"
+#include "preview/animation_composer.h"
 #include "preview/preview_composer.h"
 #include "sff/format/sff_writer.h"
 #include "sff/format/sprite_codecs.h"
@@ -108,6 +109,17 @@ protected:
         return view->model()->index(row, column).data().toString();
     }
     QString UndoText() { return Child<QAction>(form.get(), "undoAction")->text(); }
+    // A sprite record of these numbers and axis, every colour kept.
+    static SpriteRecord Record(int16_t group, int16_t image, int16_t axisX, int16_t axisY) {
+        SpriteRecord r;
+        std::memset(&r, 0, sizeof r);
+        r.group = group;
+        r.image = image;
+        r.axisX = axisX;
+        r.axisY = axisY;
+        r.removeFirst = r.removeLast = 255;
+        return r;
+    }
 
     AirTab* tab = nullptr;
     AirDocument* air = nullptr;
@@ -349,11 +361,7 @@ TEST_F(AirTabTest, ElementsWhoseSpriteIsMissingAreMarkedAndNamed) {
 TEST_F(AirTabTest, TheChosenElementShowsWithTheProjectsSpriteAndAxis) {
     const std::string png = dir.File("stand.png");
     WriteSolidRgbPng(png, 20, 30, 200, 100, 50);
-    SpriteRecord r;
-    std::memset(&r, 0, sizeof r);
-    r.axisX = 10;
-    r.axisY = 30;
-    r.removeFirst = r.removeLast = 255;
+    SpriteRecord r = Record(0, 0, 10, 30);
     Velmora_Data project;
     ASSERT_EQ(project.AddSprite(&r, png.c_str()), 1);
     std::string reason;
@@ -380,6 +388,21 @@ TEST_F(AirTabTest, TheChosenElementShowsWithTheProjectsSpriteAndAxis) {
     ChooseCell(tab->elementView(), 1, 1);
     EXPECT_TRUE(view->frame().sprite.isNull());
     EXPECT_EQ(view->frame().note, "No sprite 0,7 in the project");
+    // A marked empty frame stands where it would: 32 x 32 on the origin.
+    EXPECT_EQ(view->grab().toImage().pixel(view->origin() + QPoint(-16, -32)),
+              animation_colour::kMissing);
+    // Pinned as the reference (View > Reference Sprite), element 1 shows under element 2.
+    ChooseCell(tab->elementView(), 0, 1);
+    Item("referencePinAction")->trigger();
+    ChooseCell(tab->elementView(), 1, 1);
+    EXPECT_FALSE(view->frame().reference.picture.isNull());
+    EXPECT_EQ(view->frame().reference.corner, QPoint(3 - 10, -2 - 30));
+    EXPECT_EQ(view->frame().note,
+              "No sprite 0,7 in the project\nReference: action 0, element 1 (50 %)");
+    EXPECT_EQ(view->grab().toImage().pixel(view->origin() + QPoint(1, -10)),
+              GhostColour(qRgb(200, 100, 50), animation_colour::kBackground, 50));
+    Item("referenceOffAction")->trigger();
+    EXPECT_TRUE(view->frame().reference.picture.isNull());
     ChooseCell(tab->elementView(), 0, 1);
 
     // The axis dragged 4 right and 6 down on the SFF tab: the sprite moves the other way
@@ -527,8 +550,12 @@ TEST_F(AirTabTest, OnionSkinShowsTheElementsAround) {
     std::sort(xs.begin(), xs.end());
     // Axes 0 and 2; element 3 is flipped H about its axis: 2 - 4 + 1.
     EXPECT_EQ(xs, (std::vector<int>{-1, 0}));
-    const QRgb tinted = view->frame().ghosts[0].picture.pixel(1, 1);
-    EXPECT_EQ(tinted & 0xFFFFFFu, UnderlayColour(200, 100, 50, 50) & 0xFFFFFFu);
+    EXPECT_EQ(view->frame().ghosts[0].opacity, 50);
+    // Where only the ghost of element 1 lies (the shown sprite covers cells -1 to 2, that
+    // ghost 0 to 3), its pixels are tinted as the SFF tab's reference sprite.
+    const QImage shown = view->grab().toImage();
+    EXPECT_EQ(shown.pixel(view->origin() + QPoint(3, 2)),
+              GhostColour(qRgb(200, 100, 50), animation_colour::kBackground, 50));
     // Three each way: nothing before the first, the held one is the last after.
     Item("onionSkin3Action")->trigger();
     EXPECT_EQ(view->frame().ghosts.size(), 3u);
@@ -542,7 +569,8 @@ TEST_F(AirTabTest, DraggingAndNudgingMoveTheElementsOffset) {
     ShowTabActive(tab);
     ChooseCell(tab->elementView(), 3, 1);  // "0,3, 0,0, -1"
     FrameView* view = form->frameView();
-    const QPoint from = view->origin();
+    // Inside the default box, away from its outline: the sprite moves, not the box.
+    const QPoint from = view->origin() + QPoint(0, -40);
     QTest::mousePress(view, Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(3, 1)),
                      QPointF(view->mapToGlobal(from + QPoint(3, 1))), Qt::NoButton, Qt::LeftButton,
@@ -565,6 +593,79 @@ TEST_F(AirTabTest, DraggingAndNudgingMoveTheElementsOffset) {
     EXPECT_NE(air->file().Bytes().find("0,3, 8,6, -1\r\n"), std::string::npos);
     EXPECT_EQ(air->history()->count(), 4);
     for (int k = 0; k < 4; ++k) QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(air->file().Bytes(), kAir);
+}
+
+// Boxes edited on the picture: a click chooses one (a default list's says where it is
+// defined), a drag moves it, a handle resizes it, Ctrl draws a Clsn2 box and Ctrl+Shift a
+// Clsn1 box, Delete removes the chosen one; each one step, the file saved as edited.
+TEST_F(AirTabTest, BoxesAreChosenMovedResizedDrawnAndDeletedOnThePicture) {
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    ChooseCell(tab->elementView(), 3, 1);  // "0,3, 0,0, -1" under "Clsn2Default: 1"
+    FrameView* view = form->frameView();
+    const QPoint o = view->origin();
+    auto drag = [&](QPoint from, QPoint to, Qt::KeyboardModifiers keys = {}) {
+        QTest::mousePress(view, Qt::LeftButton, keys, o + from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(o + to), QPointF(view->mapToGlobal(o + to)),
+                         Qt::NoButton, Qt::LeftButton, keys);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, keys, o + to);
+    };
+    auto has = [&](const char* line) {
+        return air->file().Bytes().find(line) != std::string::npos;
+    };
+    // A click inside the box chooses it: the table's row and the picture's note follow.
+    drag({0, -40}, {0, -40});
+    EXPECT_EQ(tab->chosenBox().list, 0);
+    EXPECT_EQ(tab->chosenBox().box, 0);
+    EXPECT_EQ(tab->boxView()->currentIndex().row(), 0);
+    EXPECT_EQ(view->frame().chosenBox, 0);
+    // (The project has no sprites: the picture says so first.)
+    EXPECT_EQ(view->frame().note,
+              "No sprite 0,3 in the project\n"
+              "Clsn2Default box (line 5): a change reaches every element that takes it");
+    EXPECT_EQ(air->history()->count(), 0) << "a click edits nothing";
+
+    drag({0, -40}, {5, -43});
+    EXPECT_EQ(air->history()->undoText(), "Move Box");
+    EXPECT_TRUE(has(" Clsn2[0] = -5,-83, 15,-3\r\n"));
+    EXPECT_EQ(Cell(tab->boxView(), 0, AirBoxModel::X1), "-5") << "the table follows";
+    // The right edge's handle (x 15) taken 5 further.
+    drag({15, -40}, {20, -40});
+    EXPECT_EQ(air->history()->undoText(), "Resize Box");
+    EXPECT_TRUE(has(" Clsn2[0] = -5,-83, 20,-3\r\n"));
+    // Drawn with Ctrl: a Clsn2 box into the default list the element takes.
+    drag({30, -30}, {40, -10}, Qt::ControlModifier);
+    EXPECT_EQ(air->history()->undoText(), "Draw Clsn2 Box");
+    EXPECT_TRUE(has("Clsn2Default: 2\r\n"));
+    EXPECT_TRUE(has("Clsn2[1] = 30,-30, 40,-10\r\n"));
+    // With Ctrl+Shift a Clsn1 box: the element has no Clsn1 list, so one of its own comes.
+    drag({-20, -20}, {-30, -30}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(air->history()->undoText(), "Draw Clsn1 Box");
+    EXPECT_TRUE(has("Clsn1: 1\r\n Clsn1[0] = -30,-30, -20,-20\r\n0,3, 0,0, -1\r\n"));
+    EXPECT_EQ(tab->chosenBox().list, 1) << "the new box is chosen";
+    ASSERT_EQ(view->frame().chosenBox, 0) << "Clsn1 boxes come first";
+    EXPECT_EQ(view->frame().boxes[0].kind, 1);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(air->history()->undoText(), "Delete Box");
+    EXPECT_FALSE(has("Clsn1: 1\r\n Clsn1[0] = -30")) << "the last box takes its list along";
+    EXPECT_EQ(air->history()->count(), 5) << "one step a gesture";
+
+    // Saved: the file holds the edits and nothing else changed.
+    std::string reason;
+    ASSERT_TRUE(air->saveFile(path, &reason)) << reason;
+    std::string expected = kAir;
+    auto replace = [&expected](const std::string& from, const std::string& to) {
+        const std::size_t at = expected.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        expected.replace(at, from.size(), to);
+    };
+    replace("Clsn2Default: 1\r\n Clsn2[0] = -10,-80, 10,0\r\n",
+            "Clsn2Default: 2\r\n Clsn2[0] = -5,-83, 20,-3\r\n Clsn2[1] = 30,-30, 40,-10\r\n");
+    EXPECT_EQ(ReadBytes(path), expected);
+    for (int k = 0; k < 5; ++k) QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(air->file().Bytes(), kAir);
 }
 
