@@ -22,6 +22,7 @@
 #include "air/air_file.h"
 #include "air/air_io.h"
 #include "air/air_project_check.h"
+#include "app/gif_command.h"
 #include "check/project_check.h"
 #include "export/project_export.h"
 #include "model/velmora_data.h"
@@ -117,6 +118,17 @@ int ImportSffFile(const std::string& sff, const std::string& folder) {
     return 0;
 }
 
+// A whole number from min to max, nothing else.
+bool ReadNumber(const std::string& text, long long min, long long max, int32_t* out) {
+    if (text.empty() || text.size() > 12) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < min || value > max) return false;
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
 // --list-air: one line an action.
 int ListAirFile(const std::string& path) {
     AirFile file;
@@ -200,6 +212,8 @@ constexpr const char* kUsage =
     "  velmora --import FILE.sff FOLDER\n"
     "  velmora --list-air FILE.air\n"
     "  velmora --check-air FILE.air [--project PROJECT.velmp | --sff FILE.sff] [--character]\n"
+    "  velmora --gif FILE.air ACTION OUT.gif (--project PROJECT.velmp | --sff FILE.sff)\n"
+    "          [--zoom N] [--boxes]\n"
     "\n"
     "Options:\n"
     "  -h, --help      Shows this help.\n"
@@ -222,6 +236,10 @@ constexpr const char* kUsage =
     "                  there too; --character: the actions a character is expected to have.\n"
     "                  A name that is not *.air is read as a definition file whose actions\n"
     "                  stand among other sections.\n"
+    "  --gif           Writes action ACTION of FILE.air as an animated GIF, its sprites from\n"
+    "                  --project or --sff: a frame an element for its time, looping as the\n"
+    "                  action loops. --zoom: each pixel N x N (1 to 16); --boxes: the\n"
+    "                  collision boxes drawn over the sprites.\n"
     "\n"
     "Arguments:\n"
     "  PROJECT.velmp   A project file to open (with --export: to export, followed by the\n"
@@ -251,6 +269,9 @@ enum OptionIndex {
     kProject,
     kSff,
     kCharacter,
+    kGif,
+    kZoom,
+    kBoxes,
     kFirstQtOption
 };
 
@@ -259,7 +280,8 @@ std::vector<Option> Options() {
         {{"h", "help"}, false}, {{"v", "version"}, false}, {{"export"}, false},
         {{"run"}, true},        {{"check"}, false},        {{"import"}, false},
         {{"list-air"}, false},  {{"check-air"}, false},    {{"project"}, true},
-        {{"sff"}, true},        {{"character"}, false}};
+        {{"sff"}, true},        {{"character"}, false},    {{"gif"}, false},
+        {{"zoom"}, true},       {{"boxes"}, false}};
     for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin",
                              "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
                              "style", "stylesheet", "qmljsdebugger"})
@@ -272,7 +294,7 @@ std::vector<Option> Options() {
 // What the arguments set: the options given, their values, the other arguments.
 struct GivenArguments {
     std::vector<bool> set;
-    std::string runValue, projectValue, sffValue;
+    std::string runValue, projectValue, sffValue, zoomValue;
     std::vector<std::string> positional;
 };
 
@@ -325,6 +347,7 @@ bool ReadArguments(int argc, char** argv, const std::vector<Option>& options, Gi
         if (found == kRun) given->runValue = value;
         if (found == kProject) given->projectValue = value;
         if (found == kSff) given->sffValue = value;
+        if (found == kZoom) given->zoomValue = value;
     }
     return true;
 }
@@ -355,6 +378,26 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.action = CommandLine::Action::Version;
         return line;
     }
+    const bool gifOptions = set[kZoom] || set[kBoxes];
+    if (set[kGif]) {
+        if (set[kListAir] || set[kCheckAir] || set[kExport] || set[kRun] || set[kCheck] ||
+            set[kImport] || set[kCharacter] || positional.size() != 3 || set[kProject] == set[kSff])
+            return usageError(
+                "--gif needs an AIR file, an action number and a GIF file, with --project or "
+                "--sff");
+        line.action = CommandLine::Action::Gif;
+        line.airFile = positional[0];
+        line.gifFile = positional[2];
+        line.sprites = set[kSff] ? given.sffValue : given.projectValue;
+        line.spritesFromSff = set[kSff];
+        line.gifBoxes = set[kBoxes];
+        if (!ReadNumber(positional[1], -2147483647 - 1, 2147483647, &line.gifAction))
+            return usageError("the action number '" + positional[1] + "' is no number");
+        if (set[kZoom] && !ReadNumber(given.zoomValue, 1, 16, &line.gifZoom))
+            return usageError("--zoom takes 1 to 16");
+        return line;
+    }
+    if (gifOptions) return usageError("--zoom and --boxes go with --gif");
     const bool airSources = set[kProject] || set[kSff] || set[kCharacter];
     if (set[kListAir]) {
         if (set[kCheckAir] || set[kExport] || set[kRun] || set[kCheck] || set[kImport] ||
@@ -431,6 +474,8 @@ int RunWithoutWindow(const CommandLine& line) {
             return ListAirFile(line.airFile);
         case CommandLine::Action::CheckAir:
             return CheckAirFile(line);
+        case CommandLine::Action::Gif:
+            return WriteGifOfAction(line);
         case CommandLine::Action::Export:
             break;
     }

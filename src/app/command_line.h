@@ -7,8 +7,11 @@
 //   velmora --list-air FILE.air                             its actions, one line each
 //   velmora --check-air FILE.air [--project P | --sff F] [--character]
 //                                                           its problems, one line each
+//   velmora --gif FILE.air ACTION OUT.gif (--project P | --sff F) [--zoom N] [--boxes]
+//                                                           an action as an animated GIF
 //   velmora --help | --version
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +23,7 @@ struct CommandLine {
         Import,
         ListAir,
         CheckAir,
+        Gif,
         Help,
         Version,
         UsageError
@@ -31,12 +35,16 @@ struct CommandLine {
     std::string sffFile;     // --import: the sprite file
     std::string folder;      // --import: the folder the project is made in
     std::string airFile;     // --list-air, --check-air: the AIR file
-    std::string sprites;     // --check-air: the project (--project) or SFF file (--sff)
+    std::string sprites;     // --check-air, --gif: the project (--project) or SFF file (--sff)
     bool spritesFromSff = false;
     bool asCharacter = false;  // --check-air --character
-    bool runTool = false;      // --run was given (an empty TOOL cannot run)
-    std::string usage;         // the help text
-    std::string error;         // what is wrong with a usage error
+    int32_t gifAction = 0;     // --gif: the action's number, the file written, its zoom and
+    std::string gifFile;       // whether the boxes are drawn
+    int32_t gifZoom = 1;
+    bool gifBoxes = false;
+    bool runTool = false;  // --run was given (an empty TOOL cannot run)
+    std::string usage;     // the help text
+    std::string error;     // what is wrong with a usage error
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

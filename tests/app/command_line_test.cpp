@@ -394,6 +394,53 @@ TEST(CommandLine, ListAndCheckAnAirFile) {
     }
 }
 
+// --gif from a shell: an action of a project's sprites as an animated GIF, the usage errors
+// and the failures said.
+TEST(CommandLine, WritesAnActionAsAGif) {
+    TempDir dir;
+    WriteBytes(dir.File("kfm.air"), "[Begin Action 0]\n0,0, 0,0, 5\n0,0, 2,0, 4\n");
+    WriteSolidRgbPng(dir.File("stand.png"), 3, 4, 200, 100, 50);
+    Velmora_Data project;
+    SpriteRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.axisY = 4;
+    ASSERT_EQ(project.AddSprite(&r, "stand.png"), 1);
+    ASSERT_EQ(project.WriteProject(dir.File("kfm.velmp").c_str()), 1);
+    ProgramRun run = RunVelmora(
+        dir, {"--gif", "kfm.air", "0", "out.gif", "--project", "kfm.velmp", "--zoom", "2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "out.gif: action 0, 9 ticks\n");
+    // Two frames of 5 x 4 pixels at 2 x: GIF89a, 10 x 8.
+    const std::string gif = ReadBytes(dir.File("out.gif"));
+    ASSERT_GE(gif.size(), 10u);
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    EXPECT_EQ(static_cast<unsigned char>(gif[6]), 10);
+    EXPECT_EQ(static_cast<unsigned char>(gif[8]), 8);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } refused[] = {
+        {{"--gif", "kfm.air", "7", "o.gif", "--project", "kfm.velmp"},
+         1,
+         "kfm.air has no action 7"},
+        {{"--gif", "kfm.air", "0", "o.gif", "--sff", "kfm.velmp"}, 1, "velmora: kfm.velmp: "},
+        {{"--gif", "none.air", "0", "o.gif", "--sff", "x.sff"}, 1, "none.air: file not found"},
+        {{"--gif", "kfm.air", "0", "o.gif"}, 2, "with --project or --sff"},
+        {{"--gif", "kfm.air", "x", "o.gif", "--sff", "a"}, 2, "the action number 'x' is no number"},
+        {{"--gif", "kfm.air", "0", "o.gif", "--sff", "a", "--zoom", "17"},
+         2,
+         "--zoom takes 1 to 16"},
+        {{"--zoom", "2", "kfm.air"}, 2, "go with --gif"},
+    };
+    for (const auto& c : refused) {
+        run = RunVelmora(dir, c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[2];
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(FileExists(dir.File("o.gif")));
+}
+
 // A damaged PNG palette: libpng's own message goes into the line, nothing to standard error.
 TEST(CommandLine, CheckKeepsLibpngsMessagesInItsLines) {
     TempDir dir;

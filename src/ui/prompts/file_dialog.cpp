@@ -59,4 +59,6 @@ FileDialogs::FileDialogs()
       airSave(Setup(kSave, "airSaveDialog", "AIR file (*.air)|*.air", "air", true, "Save AIR")),
       spritesFromSff(Setup(kOpen, "spritesFromSffDialog",
                            "SFF file (*.sff)|*.sff|all files (*.*)|*.*", "", false,
-                           "Sprites from SFF")) {}
+                           "Sprites from SFF")),
+      animationGif(Setup(kSave, "animationGifDialog", "GIF image (*.gif)|*.gif", "gif", true,
+                         "Export Animation as GIF")) {}

@@ -40,6 +40,7 @@ struct FileDialogs {
     FileDialog airOpen;         // an AIR file to open
     FileDialog airSave;         // Save AIR As
     FileDialog spritesFromSff;  // the sprite file an AIR file's sprites come from
+    FileDialog animationGif;    // Export Animation as GIF
 };
 
 // Runs a command; an error escaping it is shown in the error box and the program goes on.

@@ -182,6 +182,8 @@ void MainWindow::createFileMenu() {
     add(file, "openAirAction", "O&pen AIR...", QKeySequence(), [air] { air->openAir(); });
     add(file, "saveAirAction", "Sa&ve AIR", QKeySequence(), [air] { air->saveAir(); });
     add(file, "saveAirAsAction", "Save AIR As...", QKeySequence(), [air] { air->saveAirAs(); });
+    add(file, "exportGifAction", "Export Animation as GIF...", QKeySequence(),
+        [this] { exportAnimationGif(); });
     file->addSeparator();
     add(file, "checkProjectAction", "&Check Project...", QKeySequence(),
         [this] { checkProject(); });

@@ -123,6 +123,9 @@ private:
     void bindFrameGestures();
     // The element the AIR tab shows becomes the preview's reference.
     void pinAirElement();
+    // File > Export Animation as GIF: the chosen action at the preview's zoom, with the boxes
+    // when the preview shows them.
+    void exportAnimationGif();
     // The reference under the frame: the pinned element, or the one before in the action.
     void addAirReference(FrameView::Frame* frame, const AirAction& action, int element) const;
 

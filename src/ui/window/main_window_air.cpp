@@ -7,7 +7,11 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <map>
+#include <memory>
+#include <utility>
 
+#include "export/animation_gif.h"
 #include "platform/path_split.h"
 #include "ui/air/air_player.h"
 #include "ui/air/air_tab.h"
@@ -247,6 +251,44 @@ void MainWindow::addAirReference(FrameView::Frame* frame, const AirAction& actio
                               .arg(at + 1)
                               .arg(preferences_->referenceOpacity());
     frame->note = frame->note.isEmpty() ? where : frame->note + QLatin1Char('\n') + where;
+}
+
+void MainWindow::exportAnimationGif() {
+    const AirPlace place = airTab_->shownPlace();
+    if (!airDocument_->isOpen() || place.action < 0) {
+        prompts_.Information(QStringLiteral("Choose an action on the AIR tab first."));
+        return;
+    }
+    const QString chosen = dialogs_.animationGif.Run(prompts_);
+    if (chosen.isEmpty()) return;
+    // The pictures the preview shows, each read once for the whole export.
+    std::map<std::pair<int32_t, int32_t>, std::unique_ptr<GifPicture>> pictures;
+    AnimationSprites* sprites = animationSprites_;
+    auto source = [sprites, &pictures](int32_t group, int32_t image) -> const GifPicture* {
+        auto& kept = pictures[{group, image}];
+        if (kept) return kept.get();
+        const AnimationSprite sprite = sprites->sprite(group, image);
+        if (sprite.image.isNull()) return nullptr;
+        const QImage argb = sprite.image.convertToFormat(QImage::Format_ARGB32);
+        kept = std::make_unique<GifPicture>();
+        kept->width = argb.width();
+        kept->height = argb.height();
+        kept->axisX = sprite.axisX;
+        kept->axisY = sprite.axisY;
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+            kept->pixels.insert(kept->pixels.end(), row, row + argb.width());
+        }
+        return kept.get();
+    };
+    GifOptions options;
+    options.zoom = frameView_->zoom();
+    options.boxes = showBoxes_;
+    std::string reason;
+    const AirAction& action = airDocument_->file().Action(static_cast<std::size_t>(place.action));
+    if (!WriteActionGif(action, source, options, ToStdBytes(chosen), &reason))
+        prompts_.Information(QStringLiteral("The GIF could not be written.\n\n%1: %2")
+                                 .arg(chosen, FromBytes(reason)));
 }
 
 void MainWindow::chooseSpritesFromSff() {

@@ -3,6 +3,8 @@
 // change taken back and made again, and the file saved at each point compared with the file
 // saved at the same point before.
 
+#include <gif_lib.h>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -431,6 +433,43 @@ TEST_F(AirTabTest, TheChosenElementShowsWithTheProjectsSpriteAndAxis) {
     // The sprite's first column lands just left of its mirrored corner.
     EXPECT_EQ(shown.pixelColor(view->spriteTopLeft() + QPoint(-1, 4)), QColor(200, 100, 50));
     EXPECT_NE(shown.pixelColor(view->spriteTopLeft() + QPoint(1, 4)), QColor(200, 100, 50));
+}
+
+// File > Export Animation as GIF: the chosen action, a frame an element at the preview's zoom,
+// read back by giflib.
+TEST_F(AirTabTest, TheChosenActionIsExportedAsAGif) {
+    const std::string png = dir.File("stand.png");
+    WriteSolidRgbPng(png, 4, 6, 200, 100, 50);
+    ASSERT_TRUE(document.addSprite(Record(20, 0, 0, 6), png));
+    OpenFromTheMenu(path);
+    ShowTabActive(tab);
+    ChooseCell(tab->actionView(), 1, 0);  // action 20: 20,0 and 20,1 (not in the project)
+    Item("zoomInAction")->trigger();
+    Item("collisionBoxesAction")->trigger();  // off: the picture alone
+    prompts.files.push_back(QString::fromStdString(dir.File("walk.gif")));
+    Item("exportGifAction")->trigger();
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(dir.File("walk.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr) << error;
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    // The missing sprite's 32 x 32 frame is the widest, at 2 x.
+    EXPECT_EQ(gif->SWidth, 64);
+    EXPECT_EQ(gif->SHeight, 64);
+    ASSERT_EQ(gif->ImageCount, 2);
+    int total = 0;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        GraphicsControlBlock control{};
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        EXPECT_EQ(control.TransparentColor, 0);
+        total += control.DelayTime;
+    }
+    EXPECT_EQ(total, 13) << "8 ticks";
+    // The sprite's pixel just right of the origin and above it, in its own colour.
+    const SavedImage& first = gif->SavedImages[0];
+    const GifColorType colour =
+        first.ImageDesc.ColorMap->Colors[first.RasterBits[(64 - 2) * 64 + 32 + 1]];
+    EXPECT_EQ(QColor(colour.Red, colour.Green, colour.Blue), QColor(200, 100, 50));
+    DGifCloseFile(gif, &error);
 }
 
 // Ctrl+F on the AIR tab finds an action by its number or a part of its title; an AIR file

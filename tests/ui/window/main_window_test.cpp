@@ -131,8 +131,9 @@ TEST_F(MainWindowTest, MenuItemsCaptionsAndShortcuts) {
         file << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(file, (QStringList{"&New", "-", "&Open Project...", "Open &Recent", "&Import SFF...",
                                  "&Save Project...", "Save Project &As...", "-", "Ne&w AIR",
-                                 "O&pen AIR...", "Sa&ve AIR", "Save AIR As...", "-",
-                                 "&Check Project...", "&Export to SFF", "-", "E&xit"}));
+                                 "O&pen AIR...", "Sa&ve AIR", "Save AIR As...",
+                                 "Export Animation as GIF...", "-", "&Check Project...",
+                                 "&Export to SFF", "-", "E&xit"}));
     // No two items of File share a mnemonic.
     QSet<QChar> keys;
     for (const QString& caption : file) {
