@@ -269,6 +269,15 @@ int main(int argc, char** argv) {
             FindPart<QTabWidget>(&form, "tabWidget")->setCurrentWidget(air);
             air->showPlace({0, 1});
             Grab(&form, out + "/air-tab.png");
+            // Paused on the flipped element at 2 x: onion skin one element each way, the
+            // default list's box chosen (the picture says where it is defined).
+            FindPart<QAction>(&form, "onionSkin1Action")->trigger();
+            FindPart<QAction>(&form, "zoomInAction")->trigger();
+            air->showPlace({0, 2});
+            air->chooseBox(0, 0);
+            Grab(&form, out + "/air-play.png");
+            FindPart<QAction>(&form, "zoomOutAction")->trigger();
+            FindPart<QAction>(&form, "onionSkin0Action")->trigger();
         }
         // The recent projects.
         QMenu* file = form.menuBar()->actions().first()->menu();

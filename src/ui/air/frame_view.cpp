@@ -400,7 +400,8 @@ void FrameView::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::black);
     if (!frame_.caption.isEmpty())
-        p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignBottom | Qt::AlignLeft, frame_.caption);
+        p.drawText(rect().adjusted(6, 6, -6, -6),
+                   Qt::AlignBottom | Qt::AlignLeft | Qt::TextWordWrap, frame_.caption);
     if (frame_.shown && !frame_.note.isEmpty())
         p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
                    frame_.note);
