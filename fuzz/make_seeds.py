@@ -88,3 +88,34 @@ write("lz5", "random.bin", bytes([0]) + bytes((i * 37 + i // 7) % 256 for i in r
 write("lz5", "runs.bin", bytes([1]) + bytes([5] * 300 + [0] * 500 + [31] * 70))
 write("lz5", "wide-rows.bin", bytes([100, 120]) + bytes((i * 11) % 256 for i in range(600)))
 write("lz5", "many-rows.bin", bytes([127, 40]) + bytes((i * 5 + 3) % 256 for i in range(400)))
+
+
+# SFF version 1.01: two sprites, the second taking the first's palette, and a third linked.
+def pcx_v1(width, height, rows, palette):
+    header = struct.pack("<BBBBHHHHHH", 10, 5, 1, 8, 0, 0, width - 1, height - 1, 320, 200)
+    header += (palette or bytes(48))[:48] + b"\x00\x01" + struct.pack("<HHHH", width, 1, width, height)
+    header = header.ljust(128, b"\x00")
+    data = b""
+    for row in rows:
+        for value in row:
+            data += bytes([0xC1, value]) if value >= 0xC0 else bytes([value])
+    return header + data + b"\x0c" + (palette or b"")
+
+
+def sff_v1(sprites):
+    out = b"ElecbyteSpr\x00" + bytes([0, 1, 0, 1]) + struct.pack("<IIII", 1, len(sprites), 512, 32)
+    out = out.ljust(512, b"\x00")
+    for (group, number, axis, data, same, link) in sprites:
+        at = len(out)
+        length = 0 if link is not None else len(data) + (768 if same else 0)
+        out += struct.pack("<IIhhhhHB", at + 32 + len(data), length, axis[0], axis[1], group, number,
+                           link or 0, 1 if same else 0).ljust(32, b"\x00") + data
+    return out
+
+
+palette = bytes((i * 5) % 64 * 255 // 63 for i in range(768))
+write("sff", "old-v1.sff", sff_v1([
+    (0, 0, (1, -2), pcx_v1(3, 2, [b"\x01\x02\xc5", b"\x00\x03\x00"], palette), False, None),
+    (0, 1, (0, 0), pcx_v1(1, 1, [b"\x07"], None), True, None),
+    (9, 9, (5, 5), b"", False, 0),
+]))

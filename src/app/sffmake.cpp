@@ -89,8 +89,13 @@ int List(const std::string& path) {
             return 1;
         }
     }
-    PrintTo(stdout, path + ": SFF 2.0" + std::to_string(file.minorVersion) + ", " +
-                        std::to_string(file.palettes.size()) + " palettes, " +
+    // A version 1.01 file stores a palette with each sprite that does not take the one
+    // before; equal ones are listed once.
+    const std::string stored = file.majorVersion == 1
+                                   ? " (" + std::to_string(file.storedPalettes) + " stored)"
+                                   : std::string();
+    PrintTo(stdout, path + ": SFF " + SffVersionText(file) + ", " +
+                        std::to_string(file.palettes.size()) + " palettes" + stored + ", " +
                         std::to_string(file.sprites.size()) + " sprites");
     auto numbers = [](int group, int number) {
         return std::to_string(group) + "," + std::to_string(number);

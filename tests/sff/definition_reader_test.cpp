@@ -170,7 +170,8 @@ TEST(SffReaderTest, ReadsWhatTheWriterLaysOutAndRefusesDamage) {
         const char* reason;
     } cases[] = {
         {"signature", 0, {'X'}, "not an SFF file"},
-        {"version 1", 15, {1}, "SFF version 1.00 is not 2.00 or 2.01"},
+        {"version 1.00", 15, {1}, "SFF version 1.00 is not 1.01, 2.00 or 2.01"},
+        {"a lowest version byte", 12, {5}, "SFF version 2.00.5 is not 1.01, 2.00 or 2.01"},
         {"sprite count", 40, {0xFF, 0xFF, 0, 0}, "the sprite nodes lie outside the file"},
         {"first block length",
          56,
@@ -211,15 +212,17 @@ TEST(SffReaderTest, ReadsWhatTheWriterLaysOutAndRefusesDamage) {
     ASSERT_TRUE(ParseSff(wrongSize, &f, &reason));
     EXPECT_FALSE(SffSpritePixels(f, 0, &pixels, &reason));
     EXPECT_EQ(reason, "decoded size 9 is not width x height (8)");
-    // A few bytes declaring 65535 x 65535 pixels (found by the fuzzer): refused before
-    // gigabytes are taken, through the sprite and through a link to it.
+    // A few bytes declaring 65535 x 65535 pixels (found by the fuzzer): refused by the size
+    // every reader holds to before gigabytes are taken, through the sprite and through a link
+    // to it.
     std::vector<uint8_t> huge = good;
     huge[spriteNodes + 4] = huge[spriteNodes + 5] = huge[spriteNodes + 6] = huge[spriteNodes + 7] =
         0xFF;
     ASSERT_TRUE(ParseSff(huge, &f, &reason));
     for (std::size_t i : {0u, 1u}) {
         EXPECT_FALSE(SffSpritePixels(f, i, &pixels, &reason));
-        EXPECT_EQ(reason, "its 9 bytes cannot hold 65535 x 65535 pixels");
+        EXPECT_EQ(reason,
+                  "it is 65535 x 65535 pixels; a sprite file holds 1 to 16384 pixels a side");
     }
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 constexpr std::size_t kSffHeaderBytes = 512;
+// The widest and highest sprite any reader of ours decodes, and the maker builds.
+constexpr uint32_t kSffMaxSpriteSide = 16384;
 constexpr std::size_t kSffPaletteNodeBytes = 16;
 constexpr std::size_t kSffSpriteNodeBytes = 28;
 constexpr uint8_t kSffSignature[12] = {0x45, 0x6C, 0x65, 0x63, 0x62, 0x79,

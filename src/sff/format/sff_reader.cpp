@@ -1,9 +1,12 @@
 #include "sff/format/sff_reader.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/file_read.h"
 #include "platform/little_endian.h"
+#include "sff/format/sff_v1_reader.h"
 #include "sff/format/sprite_codecs.h"
 
 namespace {
@@ -91,7 +94,31 @@ bool ReadSpriteNodes(const uint8_t* h, uint32_t spriteNodes, uint32_t spriteCoun
     return true;
 }
 
+// The version as the header stores it: "2.00", "1.01", with a fourth part when its lowest
+// byte is not 0 ("2.00.5").
+std::string StoredVersion(const uint8_t* h) {
+    std::string v = std::to_string(h[15]) + "." + std::to_string(h[14]) + std::to_string(h[13]);
+    if (h[12] != 0) v += "." + std::to_string(h[12]);
+    return v;
+}
+
+bool IsVersion1(const uint8_t* h) { return h[12] == 0 && h[13] == 1 && h[14] == 0 && h[15] == 1; }
+bool IsVersion2(const uint8_t* h) { return h[12] == 0 && h[13] <= 1 && h[14] == 0 && h[15] == 2; }
+
+// Whether the first bytes h (size of them) are an SFF header of a version read here.
+bool CheckHeader(const uint8_t* h, std::size_t size, std::string* reason) {
+    if (size < 16 || std::memcmp(h, kSffSignature, sizeof kSffSignature) != 0)
+        return Refuse(reason, "not an SFF file");
+    if (!IsVersion1(h) && !IsVersion2(h))
+        return Refuse(reason, "SFF version " + StoredVersion(h) + " is not 1.01, 2.00 or 2.01");
+    return true;
+}
+
 }  // namespace
+
+std::string SffVersionText(const SffFile& file) {
+    return std::to_string(file.majorVersion) + ".0" + std::to_string(file.minorVersion);
+}
 
 bool ParseSff(std::vector<uint8_t> bytes, SffFile* file, std::string* reason) {
     *file = SffFile();
@@ -101,11 +128,9 @@ bool ParseSff(std::vector<uint8_t> bytes, SffFile* file, std::string* reason) {
     };
     const uint64_t size = bytes.size();
     const uint8_t* h = bytes.data();
-    if (size < kSffHeaderBytes || std::memcmp(h, kSffSignature, sizeof kSffSignature) != 0)
-        return fail("not an SFF file");
-    if (h[15] != 2 || h[14] != 0 || h[12] != 0 || h[13] > 1)
-        return fail("SFF version " + std::to_string(h[15]) + "." + std::to_string(h[14]) +
-                    std::to_string(h[13]) + " is not 2.00 or 2.01");
+    if (!CheckHeader(h, bytes.size(), reason)) return false;
+    if (size < kSffHeaderBytes) return fail("not an SFF file");
+    if (IsVersion1(h)) return ParseSffV1(std::move(bytes), file, reason);
     const uint32_t spriteNodes = U32(h + 36), spriteCount = U32(h + 40);
     const uint32_t paletteNodes = U32(h + 44), paletteCount = U32(h + 48);
     SffFile f;
@@ -133,6 +158,17 @@ bool ParseSff(std::vector<uint8_t> bytes, SffFile* file, std::string* reason) {
 }
 
 bool ReadSffFile(const std::string& path, SffFile* file, std::string* reason) {
+    // The header first: a file of another kind is refused before it is read whole.
+    const int fd = OpenRegularFile(path.c_str());
+    if (fd < 0) {
+        *reason = WhyNotOpened(path.c_str());
+        if (reason->empty()) *reason = "cannot be read";
+        return false;
+    }
+    uint8_t head[16] = {};
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    if (!CheckHeader(head, got > 0 ? static_cast<std::size_t>(got) : 0, reason)) return false;
     // Offsets and lengths are 32-bit: no SFF file is larger.
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path.c_str(), std::size_t{4} << 30, &bytes, reason)) return false;
@@ -143,6 +179,12 @@ bool SffSpritePixels(const SffFile& file, std::size_t i, std::vector<uint8_t>* p
                      std::string* reason) {
     const SffSpriteNode* n = &file.sprites.at(i);
     if (n->length == 0) n = &file.sprites[n->linkIndex];
+    if (n->width > kSffMaxSpriteSide || n->height > kSffMaxSpriteSide) {
+        *reason = "it is " + std::to_string(n->width) + " x " + std::to_string(n->height) +
+                  " pixels; a sprite file holds 1 to " + std::to_string(kSffMaxSpriteSide) +
+                  " pixels a side";
+        return false;
+    }
     const std::size_t count = std::size_t{n->width} * n->height;
     // No packet of any format gives more than 132 pixels a byte (a 263-pixel LZ5 run in two):
     // data too short for the size is refused before the pixels' memory is taken.
@@ -156,7 +198,14 @@ bool SffSpritePixels(const SffFile& file, std::size_t i, std::vector<uint8_t>* p
         return false;
     }
     const uint32_t block = n->flags & 1 ? file.secondBlockOffset : file.firstBlockOffset;
-    pixels->assign(count, 0);
+    // An allocation that fails is said, not thrown.
+    try {
+        pixels->assign(count, 0);
+    } catch (const std::bad_alloc&) {
+        *reason = "not enough memory for " + std::to_string(n->width) + " x " +
+                  std::to_string(n->height) + " pixels";
+        return false;
+    }
     return DecodeSpriteData(n->format, file.bytes.data() + block + n->offset, n->length, count,
                             pixels->data(), reason);
 }

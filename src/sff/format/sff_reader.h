@@ -1,6 +1,7 @@
 #pragma once
-// Reading SFF files of version 2.00 and 2.01. Every offset and length is checked against the
-// file before it is used: a damaged file is refused with a reason, never read outside.
+// Reading SFF files of version 2.00 and 2.01, and of version 1.01 (sff_v1_reader.h) into the
+// same structures. Every offset and length is checked against the file before it is used: a
+// damaged file is refused with a reason, never read outside.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +10,11 @@
 #include "sff/format/sff_file.h"
 
 struct SffFile {
-    int minorVersion = 0;  // 0 for 2.00, 1 for 2.01
+    int majorVersion = 2;  // 1 for a file of version 1.01
+    int minorVersion = 0;  // 0 for 2.00, 1 for 2.01 and 1.01
+    // Version 1.01: the palettes the file stores (a sprite's own), equal ones counted each
+    // time; the palette nodes are the distinct ones.
+    std::size_t storedPalettes = 0;
     std::vector<SffPaletteNode> palettes;
     std::vector<SffSpriteNode> sprites;
     std::vector<uint8_t> bytes;  // the whole file
@@ -23,7 +28,10 @@ struct SffFile {
 // palette that does not exist.
 bool ParseSff(std::vector<uint8_t> bytes, SffFile* file, std::string* reason);
 
-// Reads and parses the file at path (a regular file only).
+// "1.01", "2.00" or "2.01".
+std::string SffVersionText(const SffFile& file);
+
+// Reads and parses the file at path (a regular file only), of either version.
 bool ReadSffFile(const std::string& path, SffFile* file, std::string* reason);
 
 // The pixels of sprite i (of its link target for a linked sprite): width x height palette

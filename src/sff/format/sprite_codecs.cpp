@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/little_endian.h"
+#include "sff/format/pcx_image.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ std::string SffFormatName(uint8_t format) {
             return "png24";
         case kSffPng32:
             return "png32";
+        case kSffPcx:
+            return "pcx";
         default:
             return "format " + std::to_string(format);
     }
@@ -212,6 +215,7 @@ bool DecodeSpriteData(uint8_t format, const uint8_t* data, std::size_t size, std
         if (count) std::memcpy(pixels, data, count);
         return true;
     }
+    if (format == kSffPcx) return DecodePcx(data, size, pixels, count, reason);
     if (format != kSffRle8 && format != kSffRle5 && format != kSffLz5)
         return fail(SffFormatName(format) + " sprites are not decoded here");
     if (size < kPrefixBytes) return fail("the data ends before its size");

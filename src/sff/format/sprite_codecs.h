@@ -17,6 +17,9 @@ enum SffFormat : uint8_t {
     kSffPng8 = 10,
     kSffPng24 = 11,
     kSffPng32 = 12,
+    // Not stored in any version 2 file: a version 1.01 sprite's PCX image (pcx_image.h), as
+    // the reader of that version describes its sprites.
+    kSffPcx = 0xF1,
 };
 
 // "raw", "rle8", "rle5", "lz5", "png8", "png24", "png32"; "format N" for others.
