@@ -112,9 +112,18 @@ int ImportSffFile(const std::string& sff, const std::string& folder) {
         std::fprintf(stderr, "velmora: %s\n", reason.c_str());
         return 1;
     }
-    std::printf("%s: %zu sprites (%zu linked), %zu palettes (%zu linked)\n",
-                summary.projectPath.c_str(), summary.sprites, summary.linkedSprites,
-                summary.palettes, summary.linkedPalettes);
+    for (const std::string& warning : summary.warnings)
+        std::fprintf(stderr, "velmora: warning: %s\n", warning.c_str());
+    if (summary.versionOne)
+        std::printf(
+            "%s: %zu sprites (%zu linked), %zu palettes stored in the file, %zu "
+            "distinct written\n",
+            summary.projectPath.c_str(), summary.sprites, summary.linkedSprites,
+            summary.storedPalettes, summary.palettes);
+    else
+        std::printf("%s: %zu sprites (%zu linked), %zu palettes (%zu linked)\n",
+                    summary.projectPathAsGiven.c_str(), summary.sprites, summary.linkedSprites,
+                    summary.palettes, summary.linkedPalettes);
     return 0;
 }
 

@@ -271,8 +271,8 @@ TEST(CommandLine, ImportMakesAProjectOfASpriteFileThatChecksClean) {
 
     const ProgramRun run = RunVelmora(dir, {"--import", "kfm.sff", "kfm"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              dir.File("kfm/kfm.velmp") + ": 1 sprites (0 linked), 1 palettes (0 linked)\n");
+    // The path as the user gave it.
+    EXPECT_EQ(run.out, "kfm/kfm.velmp: 1 sprites (0 linked), 1 palettes (0 linked)\n");
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(FileExists(dir.File("kfm/200-3.png")));
     const ProgramRun check = RunVelmora(dir, {"--check", "kfm/kfm.velmp"});
@@ -289,6 +289,18 @@ TEST(CommandLine, ImportMakesAProjectOfASpriteFileThatChecksClean) {
     const ProgramRun alone = RunVelmora(dir, {"--import", "kfm.sff"});
     EXPECT_EQ(alone.status, 2);
     EXPECT_NE(alone.err.find("--import needs a sprite file and a folder"), std::string::npos);
+
+    // Every missing folder of the path is made, as mkdir -p makes them; a sprite whose
+    // numbers another has is imported, and said.
+    content.AddSprite(sprite, {1, 1, 1, 1});
+    ASSERT_TRUE(WriteSffFile(dir.File("twice.sff"), &content, nullptr, &error)) << error;
+    const ProgramRun deep = RunVelmora(dir, {"--import", "twice.sff", "new/a/b"});
+    EXPECT_EQ(deep.status, 0) << deep.err;
+    EXPECT_EQ(deep.out, "new/a/b/twice.velmp: 2 sprites (0 linked), 1 palettes (0 linked)\n");
+    EXPECT_EQ(deep.err,
+              "velmora: warning: sprite 1 (200,3) has the numbers of sprite 0; "
+              "renumber one of them\n");
+    EXPECT_TRUE(FileExists(dir.File("new/a/b/twice.velmp")));
 }
 
 // Ctrl+C (SIGINT) and SIGTERM during an import cancel it as the window's Cancel does: the

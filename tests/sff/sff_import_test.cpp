@@ -19,6 +19,7 @@
 #include "platform/folder_listing.h"
 #include "sff/format/sff_writer.h"
 #include "sff/format/sprite_codecs.h"
+#include "sff/project/import_plan.h"
 #include "sff/project/sff_import.h"
 #include "sff/sff_fixtures.h"
 
@@ -327,7 +328,8 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
         {"missing.sff", "new", "missing.sff: file not found"},
         {"hero.sff", "full", "full: the folder is not empty; choose an empty or a new one"},
         {"hero.sff", "full/keep.txt", "full/keep.txt: not a folder"},
-        {"hero.sff", "no/such", "no/such: cannot make the folder: No such file or directory"},
+        {"hero.sff", "full/keep.txt/sub",
+         "full/keep.txt/sub: cannot make the folder: Not a directory"},
         {"pixel.sff", "new",
          "pixel.sff: sprite 0 (0,0): pixel index 9 is beyond the 4 colours of its palette"},
         {"twice.sff", "new",
@@ -336,6 +338,9 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
          "sprite 0 (0,0) uses palette -1,1: a project cannot name a palette of group -1"},
         // A ";" would cut the definition's lines, in the folder or in the built file's name.
         {"hero.sff", "new;2", "/new;2/: the folder's path holds a \";\", which starts a comment"},
+        // Every folder made for it goes again.
+        {"hero.sff", "deep/new;2",
+         "/deep/new;2/: the folder's path holds a \";\", which starts a comment"},
         {"stage;v2.sff", "new",
          "stage;v2.sff: the file's name holds a \";\", which starts a comment"},
     };
@@ -346,6 +351,7 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
         EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
         EXPECT_FALSE(FileExists(dir_.File("new")));
         EXPECT_FALSE(FileExists(dir_.File("new;2")));
+        EXPECT_FALSE(FileExists(dir_.File("deep")));
         EXPECT_EQ(FolderEntries(dir_.File("full")), std::vector<std::string>{"keep.txt"});
     }
 
@@ -376,6 +382,18 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
 
 // A folder that an import was killed in holds the import's marker and its files: it is used
 // again. With anything else in it, it stays as it is and is refused.
+// More sprites than a project holds is said as that, not as a want of memory.
+TEST(ImportPlanTest, MoreSpritesThanAProjectHoldsAreSaidSo) {
+    SffFile f;
+    f.palettes.resize(1);
+    f.sprites.resize(65531);
+    ImportPlan plan;
+    std::string reason;
+    EXPECT_FALSE(PlanImport(f, &plan, &reason));
+    EXPECT_EQ(reason,
+              "it holds 65531 sprites and 1 palettes; a project holds at most 65530 of each");
+}
+
 TEST_F(SffImportTest, AFolderOfAnUnfinishedImportIsUsedAgain) {
     MakeOriginal(
         "[Output]\nfilename = hero.sff\n[Pal]\n1,1,hero.act,0,255\n[Option]\n"

@@ -1,8 +1,10 @@
 #include "sff/project/import_plan.h"
 
 #include <map>
+#include <utility>
 
 #include "imaging/png_decoder.h"
+#include "model/velmora_data.h"
 #include "sff/format/sprite_codecs.h"
 
 std::string Numbers(int group, int number, char between) {
@@ -28,6 +30,8 @@ constexpr bool SameCode(CompressionCode code, SffFormat format) {
 }
 static_assert(SameCode(kCompressNone, kSffRaw) && SameCode(kCompressRle8, kSffRle8) &&
               SameCode(kCompressRle5, kSffRle5) && SameCode(kCompressLz5, kSffLz5));
+// What the readers decode is what a picture of the project may be.
+static_assert(kSffMaxSpriteSide == kMaxBitmapSide);
 
 // "stem.ext" for the first file of a name, then "stem_2.ext", "stem_3.ext", ...
 std::string UniqueName(std::map<std::string, int>* taken, const std::string& stem,
@@ -52,6 +56,14 @@ uint8_t MostUsed(const std::map<uint8_t, std::size_t>& uses, uint8_t fallback) {
 }  // namespace
 
 bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
+    // A project's lists grow in steps up to their 16-bit limit.
+    constexpr std::size_t kMostRecords = kMaxRecordSlots / kRecordGrowStep * kRecordGrowStep;
+    if (f.sprites.size() > kMostRecords || f.palettes.size() > kMostRecords) {
+        *reason = "it holds " + std::to_string(f.sprites.size()) + " sprites and " +
+                  std::to_string(f.palettes.size()) + " palettes; a project holds at most " +
+                  std::to_string(kMostRecords) + " of each";
+        return false;
+    }
     std::map<std::string, int> taken;
     plan->paletteFiles.resize(f.palettes.size());
     plan->paletteColours.resize(f.palettes.size());
@@ -116,6 +128,24 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
             ++fiveBit[n.format];
         if (!five && (n.format == kSffRle8 || n.format == kSffRaw)) ++eightBit[n.format];
         if (n.flags & 1) plan->options.decompressOnLoad = 1;
+    }
+    // Numbers given twice: imported as they are, said now rather than by a later check.
+    std::map<std::pair<int, int>, std::size_t> firstSprite, firstPalette;
+    for (std::size_t i = 0; i < f.sprites.size(); ++i) {
+        const auto [at, added] = firstSprite.emplace(
+            std::make_pair(int{f.sprites[i].group}, int{f.sprites[i].number}), i);
+        if (!added)
+            plan->warnings.push_back(SpriteName(f, i) + " has the numbers of sprite " +
+                                     std::to_string(at->second) + "; renumber one of them");
+    }
+    for (std::size_t i = 0; i < f.palettes.size(); ++i) {
+        const SffPaletteNode& p = f.palettes[i];
+        const auto [at, added] =
+            firstPalette.emplace(std::make_pair(int{p.group}, int{p.number}), i);
+        if (!added)
+            plan->warnings.push_back("palette " + std::to_string(i) + " (" +
+                                     Numbers(p.group, p.number) + ") has the numbers of palette " +
+                                     std::to_string(at->second) + "; renumber one of them");
     }
     plan->options.compress5 = MostUsed(fiveBit, kCompressLz5);
     plan->options.compress8 = MostUsed(eightBit, kCompressRle8);

@@ -15,6 +15,9 @@ struct ImportPlan {
     std::vector<std::string> paletteFiles, spriteFiles;
     std::vector<int> paletteColours;  // colours of each palette (of its target when linked)
     ProjectHeader options{};
+    // What the project will hold that a check reports: sprites or palettes of the same
+    // numbers, one line each.
+    std::vector<std::string> warnings;
 };
 
 // Names the files (pal-g-n.act, g-n.png, g-n_2.png for a second of the same numbers; a

@@ -43,13 +43,12 @@ bool EndsWith(const std::string& name, const char* end) {
     return name.size() > n && name.compare(name.size() - n, n, end) == 0;
 }
 
-// A folder that holds the marker and nothing but the files an import writes (PNG and ACT
-// files, the project and the safe writer's temporary files) is emptied for a new import;
-// false, with nothing removed, for any other folder.
-bool ClearUnfinishedImport(const std::string& folder) {
+// The names in a folder that holds the marker and nothing but the files an import writes
+// (PNG and ACT files, the project and the safe writer's temporary files); false for any other
+// folder.
+bool UnfinishedImportFiles(const std::string& folder, std::vector<std::string>* names) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) return false;
-    std::vector<std::string> names;
     bool marked = false, ours = true;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
@@ -67,19 +66,51 @@ bool ClearUnfinishedImport(const std::string& folder) {
         else if (!EndsWith(name, ".png") && !EndsWith(name, ".act") && !EndsWith(name, ".velmp") &&
                  !(name.rfind(".velmora-", 0) == 0 && EndsWith(name, ".tmp")))
             ours = false;
-        names.push_back(name);
+        names->push_back(name);
     }
     ::closedir(d);
-    if (!marked || !ours) return false;
+    return marked && ours;
+}
+
+// An unfinished import's folder is emptied for a new import; false, with nothing removed, for
+// any other folder.
+bool ClearUnfinishedImport(const std::string& folder) {
+    std::vector<std::string> names;
+    if (!UnfinishedImportFiles(folder, &names)) return false;
     // The marker goes last: a folder left half cleared is still known.
     for (const std::string& name : names)
         if (name != kUnfinishedMarker) ::unlink((folder + '/').append(name).c_str());
     return ::unlink((folder + "/" + kUnfinishedMarker).c_str()) == 0;
 }
 
-bool PrepareFolder(const std::string& folder, bool* made, std::string* absolute,
+// The folders made for an import, outermost first: removed again, innermost first.
+void RemoveFolders(const std::vector<std::string>& made) {
+    for (auto f = made.rbegin(); f != made.rend(); ++f) ::rmdir(f->c_str());
+}
+
+// Makes folder and every folder above it that does not exist (as mkdir -p), adding each one
+// made to *made; false with *reason, the ones made removed again.
+bool MakeFolders(const std::string& folder, std::vector<std::string>* made, std::string* reason) {
+    std::size_t at = 0;
+    while (at != std::string::npos) {
+        at = folder.find('/', at + 1);
+        const std::string part = folder.substr(0, at);
+        struct stat st {};
+        if (part.empty() || ::stat(part.c_str(), &st) == 0) continue;
+        if (errno != ENOENT || ::mkdir(part.c_str(), 0777) != 0) {
+            *reason = part + ": cannot make the folder: " + std::strerror(errno);
+            RemoveFolders(*made);
+            made->clear();
+            return false;
+        }
+        made->push_back(part);
+    }
+    return true;
+}
+
+bool PrepareFolder(const std::string& folder, std::vector<std::string>* made, std::string* absolute,
                    std::string* reason) {
-    *made = false;
+    made->clear();
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) {
         if (!S_ISDIR(st.st_mode)) {
@@ -102,16 +133,16 @@ bool PrepareFolder(const std::string& folder, bool* made, std::string* absolute,
             *reason = folder + ": the folder is not empty; choose an empty or a new one";
             return false;
         }
-    } else if (errno != ENOENT || ::mkdir(folder.c_str(), 0777) != 0) {
+    } else if (errno != ENOENT) {
         *reason = folder + ": cannot make the folder: " + std::strerror(errno);
         return false;
-    } else {
-        *made = true;
+    } else if (!MakeFolders(folder, made, reason)) {
+        return false;
     }
     char* resolved = ::realpath(folder.c_str(), nullptr);
     if (!resolved) {
         *reason = folder + ": " + std::strerror(errno);
-        if (*made) ::rmdir(folder.c_str());
+        RemoveFolders(*made);
         return false;
     }
     *absolute = resolved;
@@ -128,10 +159,9 @@ public:
         paths_.push_back(path);
     }
     // In the reverse order of writing: the marker written first goes last.
-    void RemoveAll(const std::string& folder, bool removeFolder) {
+    void RemoveAll() {
         for (auto p = paths_.rbegin(); p != paths_.rend(); ++p) ::unlink(p->c_str());
         paths_.clear();
-        if (removeFolder) ::rmdir(folder.c_str());
     }
 
 private:
@@ -327,6 +357,29 @@ bool WriteProjectFile(const SffFile& f, const ImportPlan& plan, const std::strin
 
 }  // namespace
 
+bool CheckSffImport(const std::string& sffPath, std::string* reason) {
+    SffFile file;
+    ImportPlan plan;
+    if (ReadSffFile(sffPath, &file, reason) && PlanImport(file, &plan, reason)) return true;
+    *reason = sffPath + ": " + *reason;
+    return false;
+}
+
+bool ImportFolderIsFree(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return false;
+    std::vector<std::string> names;
+    if (UnfinishedImportFiles(folder, &names)) return true;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return false;
+    bool empty = true;
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) empty = false;
+    ::closedir(d);
+    return empty;
+}
+
 SffImportResult ImportSff(const std::string& sffPath, const std::string& folder, unsigned threads,
                           SffImportControl* control, SffImportSummary* summary,
                           std::string* reason) {
@@ -344,7 +397,7 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
     control->total = file.palettes.size() + file.sprites.size();
     if (control->cancel) return SffImportResult::Cancelled;
 
-    bool made = false;
+    std::vector<std::string> made;
     if (!PrepareFolder(folder, &made, &plan.folder, reason)) return SffImportResult::Failed;
     // The names go into the project's 255-byte fields and the definition's lines.
     std::string stem = FileNamePart(sffPath);
@@ -367,13 +420,14 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
                 ? sffPath + ": the file's name " + DefinitionNameFaultText(stemFault) +
                       "; rename it or a copy of it"
                 : plan.folder + ": the folder's path is too long for the project's 255-byte names";
-        if (made) ::rmdir(folder.c_str());
+        RemoveFolders(made);
         return SffImportResult::Failed;
     }
 
     WrittenFiles written;
     auto undo = [&](SffImportResult result) {
-        written.RemoveAll(folder, made);
+        written.RemoveAll();
+        RemoveFolders(made);
         return result;
     };
     const std::string marker = plan.folder + kUnfinishedMarker;
@@ -401,11 +455,16 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
     // Finished: the folder is the user's now.
     ::unlink(marker.c_str());
     summary->projectPath = projectPath;
+    summary->projectPathAsGiven =
+        folder + (folder.empty() || folder.back() == '/' ? "" : "/") + stem + ".velmp";
     for (const SffSpriteNode& n : file.sprites)
         ++(n.length == 0 ? summary->linkedSprites : summary->sprites);
     for (const SffPaletteNode& n : file.palettes)
         ++(n.length == 0 ? summary->linkedPalettes : summary->palettes);
     summary->sprites += summary->linkedSprites;
     summary->palettes += summary->linkedPalettes;
+    summary->versionOne = file.majorVersion == 1;
+    summary->storedPalettes = file.storedPalettes;
+    summary->warnings = std::move(plan.warnings);
     return SffImportResult::Imported;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // How far an import has come, and the way to stop it: read and set from any thread.
 struct SffImportControl {
@@ -15,14 +16,29 @@ struct SffImportControl {
 };
 
 struct SffImportSummary {
-    std::string projectPath;  // folder/<name>.velmp
+    std::string projectPath;         // folder/<name>.velmp, the folder's whole path
+    std::string projectPathAsGiven;  // the same with the folder as it was given
     std::size_t sprites = 0, linkedSprites = 0, palettes = 0, linkedPalettes = 0;
+    // A file of version 1.01: the palettes it stores (equal ones each time); palettes is
+    // then how many distinct ones were written.
+    bool versionOne = false;
+    std::size_t storedPalettes = 0;
+    // Imported as they are, but a check reports them (numbers given twice), one line each.
+    std::vector<std::string> warnings;
 };
 
 enum class SffImportResult { Imported, Failed, Cancelled };
 
-// Imports sffPath into folder, which must be empty or not exist yet (it is then made, one
-// level). The files written:
+// Whether ImportSff would take the file: it is read and planned, nothing written. false with
+// *reason ("path: why").
+bool CheckSffImport(const std::string& sffPath, std::string* reason);
+
+// Whether an import may go into folder as it stands: it does not exist, it is empty, or it
+// holds an unfinished import.
+bool ImportFolderIsFree(const std::string& folder);
+
+// Imports sffPath into folder, which must be empty or not exist yet (it is then made, with
+// every folder above it that does not exist). The files written:
 //   g-n.png        each unlinked sprite (a second sprite of the same numbers: g-n_2.png);
 //                  a linked sprite names its target's file, so the build links it again
 //   pal-g-n.act    each unlinked palette, 768 bytes, laid out so that an ACT read (colour i

@@ -1,8 +1,11 @@
 #include "ui/window/project_commands.h"
 
 #include <sys/stat.h>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QString>
+#include <QStringList>
 #include <cerrno>
 #include <memory>
 #include <stdexcept>
@@ -107,8 +110,29 @@ bool ProjectCommands::importSff() {
     if (!offerToSaveFilledProject()) return false;
     const QString sff = dialogs_.sffImport.Run(prompts_);
     if (sff.isEmpty()) return false;
-    const QString folder = dialogs_.importFolder.Run(prompts_);
+    // The file is read and checked before a folder is asked for: a file that cannot be a
+    // project is said at once.
+    std::string refused;
+    if (!CheckSffImport(ToStdBytes(sff), &refused)) {
+        prompts_.Information(
+            QStringLiteral("The sprite file cannot be imported.\n\n%1\n\nChoose an SFF file of "
+                           "version 1.01, 2.00 or 2.01 whose sprites are 8-bit indexed.")
+                .arg(FromBytes(refused)));
+        return false;
+    }
+    QString folder = dialogs_.importFolder.Run(prompts_);
     if (folder.isEmpty()) return false;
+    if (!ImportFolderIsFree(ToStdBytes(folder))) {
+        // A folder with files of its own: a new folder in it, named after the sprite file.
+        QString stem = QFileInfo(sff).completeBaseName();
+        if (stem.isEmpty()) stem = QStringLiteral("imported");
+        const QString inside = QDir(folder).filePath(stem);
+        if (prompts_.QuestionYesNo(QStringLiteral("The folder %1 is not empty.\n\nImport into a "
+                                                  "new folder %2 inside it?")
+                                       .arg(folder, inside)) != Prompts::Answer::Yes)
+            return false;
+        folder = inside;
+    }
     SffImportSummary summary;
     std::string reason;
     SffImportResult result = SffImportResult::Failed;
@@ -128,7 +152,15 @@ bool ProjectCommands::importSff() {
         case SffImportResult::Imported:
             break;
     }
-    return loadProjectFile(summary.projectPath);
+    if (!loadProjectFile(summary.projectPath)) return false;
+    if (!summary.warnings.empty()) {
+        QStringList lines;
+        for (const std::string& warning : summary.warnings) lines << FromBytes(warning);
+        prompts_.Information(QStringLiteral("The sprite file was imported, but a check of the "
+                                            "project will report this:\n\n%1")
+                                 .arg(lines.join(QLatin1Char('\n'))));
+    }
+    return true;
 }
 
 bool ProjectCommands::loadProjectFile(const std::string& path) {

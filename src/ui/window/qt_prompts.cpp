@@ -77,8 +77,11 @@ QStringList QtPrompts::NameFilters(const QString& filter) {
 QString QtPrompts::RunFileDialog(const FileDialogSetup& setup, const QString& initialName) {
     QFileDialog dialog(parent_, setup.title);
     if (setup.kind == FileDialogSetup::Kind::Folder) {
-        // Both the platform's dialog and Qt's own have a button that makes a new folder.
+        // Both the platform's dialog and Qt's own have a button that makes a new folder, and
+        // a name typed for a folder that does not exist yet is taken (the import makes it).
         dialog.setFileMode(QFileDialog::Directory);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         if (!initialName.isEmpty()) dialog.setDirectory(initialName);
         dialog.setSizeGripEnabled(true);

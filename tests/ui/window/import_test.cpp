@@ -109,13 +109,16 @@ TEST_F(ImportTest, ImportByOutcome) {
          {sff, ""},
          {kSave, kSffDialog, kFolderDialog},
          false},
+        // Said at once, before a folder is asked for.
         {"no sprite file",
          true,
          {Answer::No},
-         {QString::fromStdString(dir.File("text.sff")), folder},
-         {kSave, kSffDialog, kFolderDialog,
-          "information:The sprite file could not be imported.\n\n" +
-              QString::fromStdString(dir.File("text.sff")) + ": not an SFF file"},
+         {QString::fromStdString(dir.File("text.sff"))},
+         {kSave, kSffDialog,
+          "information:The sprite file cannot be imported.\n\n" +
+              QString::fromStdString(dir.File("text.sff")) +
+              ": not an SFF file\n\nChoose an SFF file of version 1.01, 2.00 or 2.01 whose "
+              "sprites are 8-bit indexed."},
          false},
         {"imported after No",
          true,
@@ -168,6 +171,28 @@ TEST_F(ImportTest, ImportByOutcome) {
                   QString::fromStdString(dir.File("kfm/")));
         EXPECT_TRUE(FileExists(dir.File("kfm/pal-1-1.act")));
     }
+}
+
+// A folder with files of its own: the window offers a new folder in it, named after the sprite
+// file; No leaves everything as it was.
+TEST_F(ImportTest, AFolderThatIsNotEmptyOffersAFolderInIt) {
+    const std::string full = dir.File("work");
+    ASSERT_EQ(std::system(("mkdir -p '" + full + "'").c_str()), 0);
+    WriteBytes(full + "/notes.txt", "mine");
+    const QString question = "question:The folder " + QString::fromStdString(full) +
+                             " is not empty.\n\nImport into a new folder " +
+                             QString::fromStdString(full + "/kfm") + " inside it?";
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        prompts.shown.clear();
+        prompts.answers = {answer};
+        prompts.files = {QString::fromStdString(dir.File("kfm.sff")), QString::fromStdString(full)};
+        Child<QAction>(form.get(), "importSffAction")->trigger();
+        EXPECT_EQ(prompts.Kinds(),
+                  (QStringList{"dialog:sffImportDialog", "dialog:importFolderDialog", question}));
+        EXPECT_EQ(FileExists(full + "/kfm/kfm.velmp"), answer == Answer::Yes);
+        EXPECT_EQ(ReadBytes(full + "/notes.txt"), "mine");
+    }
+    EXPECT_EQ(form->currentProjectPath(), full + "/kfm/kfm.velmp");
 }
 
 // Cancel in the progress dialog: the import stops and leaves nothing; the window's project
