@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/escaped_text.h"
@@ -78,9 +80,13 @@ int List(const std::string& path) {
         return 1;
     }
     std::vector<uint8_t> pixels;
+    // Every sprite's data is decoded once, however many nodes point at it.
+    std::set<std::tuple<uint32_t, uint32_t, uint16_t>> decoded;
     for (std::size_t i = 0; i < file.sprites.size(); ++i) {
-        const uint8_t format = file.sprites[i].format;
+        const SffSpriteNode& n = file.sprites[i];
+        const uint8_t format = n.format;
         if (format >= kSffPng8 && format <= kSffPng32) continue;
+        if (n.length == 0 || !decoded.emplace(n.offset, n.length, n.flags & 1).second) continue;
         if (!SffSpritePixels(file, i, &pixels, &reason)) {
             std::string line = path;
             line += ": sprite " + std::to_string(i) + ": ";

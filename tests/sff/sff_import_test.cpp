@@ -17,6 +17,7 @@
 #include "imaging/png_indices.h"
 #include "platform/file_write.h"
 #include "platform/folder_listing.h"
+#include "platform/little_endian.h"
 #include "sff/format/sff_writer.h"
 #include "sff/format/sprite_codecs.h"
 #include "sff/project/import_plan.h"
@@ -382,6 +383,53 @@ TEST_F(SffImportTest, FailuresLeaveNothingBehind) {
 
 // A folder that an import was killed in holds the import's marker and its files: it is used
 // again. With anything else in it, it stays as it is and is refused.
+// Sprite nodes that point at one block of data (a hostile file multiplies the work so): the
+// data is decoded and written once, and the project links the others to it.
+TEST_F(SffImportTest, SpritesSharingDataAreWrittenOnceAsLinks) {
+    SffContent content;
+    content.AddPalette({1, 1, 4}, {0, 0, 0, 0, 9, 8, 7, 0, 1, 2, 3, 0, 4, 5, 6, 0});
+    for (int16_t number = 0; number < 3; ++number) {
+        SffSpriteNode s;
+        s.number = number;
+        s.width = 2;
+        s.height = 2;
+        s.axisX = number;
+        content.AddSprite(s, {0, 1, 2, 3});
+    }
+    std::string error;
+    ASSERT_TRUE(WriteSffFile(Src("shared.sff"), &content, nullptr, &error)) << error;
+    // Nodes 1 and 2 made to point at node 0's data.
+    std::string bytes = ReadBytes(Src("shared.sff"));
+    const std::size_t nodes = LoadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + 36);
+    for (std::size_t i = 1; i < 3; ++i)
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(nodes + 16), 8,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(nodes + 28 * i + 16));
+    WriteBytes(Src("shared.sff"), bytes);
+    const SffFile original = ReadBack(Src("shared.sff"));
+    ASSERT_EQ(original.sprites[2].offset, original.sprites[0].offset);
+
+    std::string reason;
+    SffImportSummary summary;
+    ASSERT_EQ(Import(Src("shared.sff"), project_, &reason, &summary), SffImportResult::Imported)
+        << reason;
+    EXPECT_EQ(summary.sprites, 3u);
+    EXPECT_EQ(summary.linkedSprites, 2u);
+    EXPECT_EQ(FolderEntries(project_),
+              (std::vector<std::string>{"0-0.png", "pal-1-1.act", "shared.velmp"}));
+    std::string message;
+    ASSERT_EQ(ExportProjectFile(summary.projectPath, project_ + "/shared.def", &message),
+              ProjectExportResult::Written)
+        << message;
+    ASSERT_EQ(Sffmake(project_, "-q shared.def").status, 0);
+    const SffFile rebuilt = ReadBack(project_ + "/shared.sff");
+    ASSERT_EQ(rebuilt.sprites.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(rebuilt.sprites[i].length, 0u) << "linked";
+        EXPECT_EQ(rebuilt.sprites[i].axisX, static_cast<int16_t>(i));
+        EXPECT_EQ(Pixels(rebuilt, i), Pixels(original, i));
+    }
+}
+
 // More sprites than a project holds is said as that, not as a want of memory.
 TEST(ImportPlanTest, MoreSpritesThanAProjectHoldsAreSaidSo) {
     SffFile f;

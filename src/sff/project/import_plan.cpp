@@ -1,6 +1,7 @@
 #include "sff/project/import_plan.h"
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "imaging/png_decoder.h"
@@ -86,6 +87,9 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
     }
     std::map<uint8_t, std::size_t> fiveBit, eightBit;
     plan->spriteFiles.resize(f.sprites.size());
+    plan->sharesDataOf.assign(f.sprites.size(), -1);
+    // Where each stored sprite's data lies: a later sprite with the same is read once.
+    std::map<std::tuple<uint32_t, uint32_t, bool, uint8_t, uint32_t, uint16_t>, std::size_t> data;
     for (std::size_t i = 0; i < f.sprites.size(); ++i) {
         const SffSpriteNode& n = f.sprites[i];
         const SffSpriteNode& s = Stored(f, i);
@@ -112,6 +116,15 @@ bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
             }
         if (n.length == 0) {
             plan->spriteFiles[i] = plan->spriteFiles[n.linkIndex];
+            continue;
+        }
+        const auto [shared, first] =
+            data.emplace(std::make_tuple(n.offset, n.length, (n.flags & 1) != 0, n.format,
+                                         uint32_t{n.width} << 16 | n.height, n.paletteIndex),
+                         i);
+        if (!first) {
+            plan->sharesDataOf[i] = static_cast<int>(shared->second);
+            plan->spriteFiles[i] = plan->spriteFiles[shared->second];
             continue;
         }
         if (n.width == 0 || n.height == 0 || n.width > kMaxBitmapSide ||

@@ -14,6 +14,9 @@ struct ImportPlan {
     std::string folder;  // absolute, with a final "/"
     std::vector<std::string> paletteFiles, spriteFiles;
     std::vector<int> paletteColours;  // colours of each palette (of its target when linked)
+    // For each sprite, the earlier one whose data it shares (the same bytes of the file, the
+    // same size and palette), whose file it names and which alone is written; -1 for none.
+    std::vector<int> sharesDataOf;
     ProjectHeader options{};
     // What the project will hold that a check reports: sprites or palettes of the same
     // numbers, one line each.
@@ -21,7 +24,7 @@ struct ImportPlan {
 };
 
 // Names the files (pal-g-n.act, g-n.png, g-n_2.png for a second of the same numbers; a
-// link names its target's), counts each palette's colours and takes the project's options
+// link names its target's, and so does a sprite that points at an earlier one's data), counts each palette's colours and takes the project's options
 // from the formats most sprites use. false with *reason for what a project cannot hold: a
 // palette of no or more than 256 colours, a true-colour sprite, a sprite whose palette a
 // build would not give it, a sprite of no or too many pixels a side.

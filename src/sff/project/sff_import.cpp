@@ -272,7 +272,8 @@ bool WriteSprites(const SffFile& f, const ImportPlan& plan, unsigned threads,
                 stop = true;
                 return;
             }
-            if (f.sprites[i].length == 0) {
+            // A link, or data another sprite's file holds already.
+            if (f.sprites[i].length == 0 || plan.sharesDataOf[i] >= 0) {
                 ++control->done;
                 return;
             }
@@ -457,8 +458,10 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
     summary->projectPath = projectPath;
     summary->projectPathAsGiven =
         folder + (folder.empty() || folder.back() == '/' ? "" : "/") + stem + ".velmp";
-    for (const SffSpriteNode& n : file.sprites)
-        ++(n.length == 0 ? summary->linkedSprites : summary->sprites);
+    // Sprites that share another's data are imported as links to it.
+    for (std::size_t i = 0; i < file.sprites.size(); ++i)
+        ++(file.sprites[i].length == 0 || plan.sharesDataOf[i] >= 0 ? summary->linkedSprites
+                                                                    : summary->sprites);
     for (const SffPaletteNode& n : file.palettes)
         ++(n.length == 0 ? summary->linkedPalettes : summary->palettes);
     summary->sprites += summary->linkedSprites;
