@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,7 @@
 #include "sff/maker/definition_file.h"
 #include "sff/maker/sff_builder.h"
 #include "sff/project/sff_import.h"
+#include "sff/sff_v1_writer.h"
 
 namespace {
 
@@ -344,9 +346,8 @@ void RemoveImported(const std::string& folder) {
         std::fprintf(stderr, "cannot remove %s\n", folder.c_str());
 }
 
-void BM_ImportSff(benchmark::State& state) {
-    const std::string folder = kFolder + "imported";
-    ImportFile();
+// ImportSff of file into folder, on two threads.
+void RunImport(benchmark::State& state, const std::string& file, const std::string& folder) {
     for (auto _ : state) {
         state.PauseTiming();
         RemoveImported(folder);
@@ -354,18 +355,15 @@ void BM_ImportSff(benchmark::State& state) {
         SffImportControl control;
         SffImportSummary summary;
         std::string reason;
-        if (ImportSff(ImportFile(), folder, 2, &control, &summary, &reason) !=
-            SffImportResult::Imported)
+        if (ImportSff(file, folder, 2, &control, &summary, &reason) != SffImportResult::Imported)
             state.SkipWithError(reason.c_str());
     }
 }
-BENCHMARK(BM_ImportSff)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same file read, every sprite decoded and written as a PNG file of the same pixels and
-// palette entries at the same settings, on the same two threads.
-void BM_DecodeAndWritePng_Anchor(benchmark::State& state) {
-    const std::string folder = kFolder + "anchor";
-    ImportFile();
+// The anchor of an import: the same file read, every sprite decoded and written as a PNG file
+// of the same pixels and palette entries at the same settings, on the same two threads.
+void DecodeAndWritePngs(benchmark::State& state, const std::string& path,
+                        const std::string& folder) {
     for (auto _ : state) {
         state.PauseTiming();
         RemoveImported(folder);
@@ -373,18 +371,20 @@ void BM_DecodeAndWritePng_Anchor(benchmark::State& state) {
         ::mkdir(folder.c_str(), 0777);
         SffFile file;
         std::string reason;
-        if (!ReadSffFile(ImportFile(), &file, &reason)) state.SkipWithError(reason.c_str());
-        const std::vector<uint8_t> rgba = SffPaletteColours(file, 0);
-        uint8_t table[256 * 3] = {};
-        for (std::size_t k = 0; k < 32; ++k) std::memcpy(&table[3 * k], &rgba[4 * k], 3);
+        if (!ReadSffFile(path, &file, &reason)) state.SkipWithError(reason.c_str());
         std::atomic<std::size_t> next{0};
         auto work = [&] {
             std::vector<uint8_t> pixels, png;
+            uint8_t table[256 * 3] = {};
             std::string why;
             for (std::size_t i; (i = next.fetch_add(1)) < file.sprites.size();) {
                 const SffSpriteNode& n = file.sprites[i];
+                const int entries = file.palettes[n.paletteIndex].colourCount;
+                const std::vector<uint8_t> rgba = SffPaletteColours(file, n.paletteIndex);
+                for (std::size_t k = 0; k < static_cast<std::size_t>(entries); ++k)
+                    std::memcpy(&table[3 * k], &rgba[4 * k], 3);
                 SffSpritePixels(file, i, &pixels, &why);
-                EncodeIndexedPng(pixels.data(), n.width, n.height, table, 32, &png, &why);
+                EncodeIndexedPng(pixels.data(), n.width, n.height, table, entries, &png, &why);
                 const ByteRange range{png.data(), png.size()};
                 WriteNewFile(folder + "/" + std::to_string(i) + ".png", &range, 1, &why);
             }
@@ -394,7 +394,55 @@ void BM_DecodeAndWritePng_Anchor(benchmark::State& state) {
         other.join();
     }
 }
+
+void BM_ImportSff(benchmark::State& state) { RunImport(state, ImportFile(), kFolder + "imported"); }
+BENCHMARK(BM_ImportSff)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodeAndWritePng_Anchor(benchmark::State& state) {
+    DecodeAndWritePngs(state, ImportFile(), kFolder + "anchor");
+}
 BENCHMARK(BM_DecodeAndWritePng_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The character's frames as a version 1.01 file, as the old maker wrote them: 240 sprites of
+// 8-bit PCX images, a palette stored with every eighth sprite, the others taking the one
+// before.
+const std::string& ImportFileV1() {
+    static const std::string path = [] {
+        ::mkdir(kFolder.c_str(), 0755);
+        std::vector<V1Sprite> sprites;
+        for (std::size_t i = 0; i < 240; ++i) {
+            const Sprite& s = Character()[i % Character().size()];
+            V1Sprite v;
+            v.group = static_cast<int16_t>(i / 10);
+            v.number = static_cast<int16_t>(i % 10);
+            v.width = static_cast<uint16_t>(s.width);
+            v.height = static_cast<uint16_t>(s.height);
+            v.pixels = s.pixels;
+            v.samePalette = i % 8 != 0;
+            if (!v.samePalette)
+                for (int k = 0; k < 768; ++k)
+                    v.palette.push_back(static_cast<uint8_t>((k * 5 + i) % 64 * 255 / 63));
+            sprites.push_back(std::move(v));
+        }
+        const std::vector<uint8_t> bytes = WriteV1(sprites);
+        const ByteRange range{bytes.data(), bytes.size()};
+        std::string error;
+        if (!ReplaceFileSafely(kFolder + "old.sff", &range, 1, &error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+        return kFolder + "old.sff";
+    }();
+    return path;
+}
+
+void BM_ImportSffV1(benchmark::State& state) {
+    RunImport(state, ImportFileV1(), kFolder + "imported-v1");
+}
+BENCHMARK(BM_ImportSffV1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodeV1AndWritePng_Anchor(benchmark::State& state) {
+    DecodeAndWritePngs(state, ImportFileV1(), kFolder + "anchor-v1");
+}
+BENCHMARK(BM_DecodeV1AndWritePng_Anchor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int PrintSizes() {
     std::vector<uint8_t> a, b;
@@ -418,6 +466,41 @@ int PrintSizes() {
     const std::size_t x = Lz5(Large(), &a), y = Zlib9(Large(), &b);
     std::printf("large 1280 x 720: LZ5 %zu bytes, zlib -9 %zu: %.3fx\n", x, y,
                 static_cast<double>(x) / static_cast<double>(y));
+    return 0;
+}
+
+// The PNG writer's zlib level against the files' size and the time: the character's
+// sprites as they are (32 colours) and with their indices spread over 256 colours.
+int PrintPngLevels() {
+    uint8_t table[768];
+    for (int i = 0; i < 768; ++i) table[i] = static_cast<uint8_t>(i * 5);
+    for (const int spread : {1, 8}) {
+        std::printf("%s\n", spread == 1 ? "character, 32 colours" : "character, 256 colours");
+        std::vector<uint8_t> png, pixels;
+        double nineBytes = 0, nineMs = 0;
+        for (const int level : {9, 1, 2, 3, 4, 5, 6, 7, 8}) {
+            std::size_t bytes = 0;
+            std::string why;
+            const auto start = std::chrono::steady_clock::now();
+            for (int round = 0; round < 3; ++round)
+                for (const Sprite& s : Character()) {
+                    pixels.resize(s.pixels.size());
+                    for (std::size_t k = 0; k < pixels.size(); ++k)
+                        pixels[k] = static_cast<uint8_t>(s.pixels[k] * spread % 256);
+                    EncodeIndexedPng(pixels.data(), static_cast<uint32_t>(s.width),
+                                     static_cast<uint32_t>(s.height), table, 256, &png, &why,
+                                     level);
+                    if (round == 0) bytes += png.size();
+                }
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count() /
+                3;
+            if (level == 9) nineBytes = static_cast<double>(bytes), nineMs = ms;
+            std::printf("  level %d: %9zu bytes (%.3fx level 9's), %8.1f ms (%.2fx)\n", level,
+                        bytes, static_cast<double>(bytes) / nineBytes, ms, ms / nineMs);
+        }
+    }
     return 0;
 }
 
@@ -452,6 +535,7 @@ int PrintPeak(const char* program) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--sizes") == 0) return PrintSizes();
+    if (argc > 1 && std::strcmp(argv[1], "--png-levels") == 0) return PrintPngLevels();
     if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) return PrintPeak(VELMORA_SFFMAKE_PATH);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -34,12 +34,12 @@ void DropWarning(png_structp, png_const_charp) {}
 
 // Everything that setjmp's frame must not own: the caller keeps the structures alive.
 bool Encode(png_structp png, png_infop info, const uint8_t* pixels, uint32_t width, uint32_t height,
-            const png_color* colours, int entries) {
+            const png_color* colours, int entries, int level) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, entries);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, level);
     png_set_compression_mem_level(png, 9);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
@@ -52,7 +52,7 @@ bool Encode(png_structp png, png_infop info, const uint8_t* pixels, uint32_t wid
 
 bool EncodeIndexedPng(const uint8_t* pixels, uint32_t width, uint32_t height,
                       const uint8_t* palette, int paletteEntries, std::vector<uint8_t>* png,
-                      std::string* error) {
+                      std::string* error, int level) {
     png->clear();
     if (paletteEntries < 1 || paletteEntries > 256) {
         *error = "a palette of " + std::to_string(paletteEntries) + " colours";
@@ -70,7 +70,10 @@ bool EncodeIndexedPng(const uint8_t* pixels, uint32_t width, uint32_t height,
         return false;
     }
     png_set_write_fn(p, &sink, Append, Flush);
-    const bool ok = Encode(p, info, pixels, width, height, colours, paletteEntries);
+    const bool ok = Encode(p, info, pixels, width, height, colours, paletteEntries,
+                           level < 0   ? 0
+                           : level > 9 ? 9
+                                       : level);
     png_destroy_write_struct(&p, &info);
     if (!ok) {
         *error = sink.outOfMemory ? "not enough memory" : "PNG: " + sink.message;

@@ -24,10 +24,11 @@ struct ImportPlan {
 };
 
 // Names the files (pal-g-n.act, g-n.png, g-n_2.png for a second of the same numbers; a
-// link names its target's, and so does a sprite that points at an earlier one's data), counts each palette's colours and takes the project's options
-// from the formats most sprites use. false with *reason for what a project cannot hold: a
-// palette of no or more than 256 colours, a true-colour sprite, a sprite whose palette a
-// build would not give it, a sprite of no or too many pixels a side.
+// link names its target's, and so does a sprite that points at an earlier one's data),
+// counts each palette's colours and takes the project's options from the formats most
+// sprites use. false with *reason for what a project cannot hold: more sprites or palettes
+// than its lists, a palette of no or more than 256 colours, a true-colour sprite, a sprite
+// whose palette a build would not give it, a sprite of no or too many pixels a side.
 bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason);
 
 // "g,n" (or with another mark between).
