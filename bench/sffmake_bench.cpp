@@ -531,12 +531,76 @@ int PrintPeak(const char* program) {
     return 0;
 }
 
+// The maker's peak on definitions of 1,000, 20,000 and 65,530 sprite lines, each naming a
+// 24 x 24 picture of its own (so that every sprite is stored, about 0.2 KB of output each),
+// against the allowance: the largest sprite × 4 + the output + 16 MiB.
+int PrintPeakAtScale(const char* program) {
+    const std::string folder = kFolder + "scale/";
+    ::mkdir(kFolder.c_str(), 0755);
+    ::mkdir(folder.c_str(), 0755);
+    constexpr int kMost = 65530, kSide = 24;
+    PngContent png;
+    png.width = png.height = kSide;
+    png.colorType = PNG_COLOR_TYPE_PALETTE;
+    for (int i = 0; i < 256; ++i)
+        png.palette.insert(png.palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+    for (int i = 0; i < kMost; ++i) {
+        const std::string name = folder + std::to_string(i) + ".png";
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0) continue;
+        png.samples.assign(kSide * kSide, 0);
+        // A figure of its own: a few bands whose places the number decides.
+        for (int y = 2; y < kSide - 2; ++y)
+            for (int x = 2 + (i + y) % 5; x < kSide - 2 - (i / 7 + y) % 4; ++x)
+                png.samples[static_cast<std::size_t>(y * kSide + x)] =
+                    static_cast<uint16_t>(1 + (i * 13 + x * 3 + y / 3) % 200);
+        WritePng(name, png);
+    }
+    for (const int lines : {1000, 20000, kMost}) {
+        std::string text =
+            "[Output]\nfilename = scale.sff\n[Pal]\n1,1,0.png,0,255\n[Option]\n"
+            "sprite.usepal = 1,1\nsprite.compress.8 = rle8\n[Sprite]\n";
+        for (int i = 0; i < lines; ++i)
+            text += std::to_string(i / 1000) + "," + std::to_string(i % 1000) + "," +
+                    std::to_string(i) + ".png,0,0\n";
+        const std::string def = folder + "scale.def";
+        FILE* f = std::fopen(def.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            // The output file is named relative to the folder the maker runs in.
+            if (::chdir(folder.c_str()) != 0) _exit(127);
+            ::execl(program, program, "-q", def.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        ::wait4(pid, &status, 0, &usage);
+        struct stat st {};
+        ::stat((folder + "scale.sff").c_str(), &st);
+        const double allowed =
+            (4.0 * kSide * kSide + static_cast<double>(st.st_size)) / 1024.0 / 1024.0 + 16;
+        const double peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        std::printf("%6d sprites: peak %.1f MiB (exit %d), output %.1f MiB, allowed %.1f MiB: "
+                    "%.2f of the allowance (target at most 1); %.2f KiB a sprite over 16 MiB\n",
+                    lines, peak, WEXITSTATUS(status),
+                    static_cast<double>(st.st_size) / 1024.0 / 1024.0, allowed, peak / allowed,
+                    (peak - 16) * 1024.0 / lines);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--sizes") == 0) return PrintSizes();
     if (argc > 1 && std::strcmp(argv[1], "--png-levels") == 0) return PrintPngLevels();
     if (argc > 1 && std::strcmp(argv[1], "--peak") == 0) return PrintPeak(VELMORA_SFFMAKE_PATH);
+    if (argc > 1 && std::strcmp(argv[1], "--peak-at-scale") == 0)
+        return PrintPeakAtScale(VELMORA_SFFMAKE_PATH);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
