@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export/project_export.h"
@@ -428,6 +429,44 @@ TEST_F(SffImportTest, SpritesSharingDataAreWrittenOnceAsLinks) {
         EXPECT_EQ(rebuilt.sprites[i].axisX, static_cast<int16_t>(i));
         EXPECT_EQ(Pixels(rebuilt, i), Pixels(original, i));
     }
+}
+
+// The folder swapped for a link to another while the import writes: every file still goes
+// into the folder the import opened, nothing into the other.
+TEST_F(SffImportTest, AFolderSwappedForALinkMeanwhileLeadsNowhereElse) {
+    SffContent content;
+    content.AddPalette({1, 1, 2}, {0, 0, 0, 0, 200, 10, 20, 0});
+    for (int i = 0; i < 3000; ++i) {
+        SffSpriteNode s;
+        s.group = static_cast<int16_t>(i / 100);
+        s.number = static_cast<int16_t>(i % 100);
+        s.width = s.height = 48;
+        Bytes pixels(48 * 48, 0);
+        pixels[static_cast<std::size_t>(i % (48 * 48))] = 1;
+        content.AddSprite(s, pixels);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteSffFile(Src("many.sff"), &content, nullptr, &error)) << error;
+    const std::string elsewhere = dir_.File("elsewhere"), moved = project_ + ".moved";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0777), 0);
+    SffImportControl control;
+    SffImportSummary summary;
+    std::string reason;
+    SffImportResult result = SffImportResult::Failed;
+    std::thread import(
+        [&] { result = ImportSff(Src("many.sff"), project_, 1, &control, &summary, &reason); });
+    while (control.done < 10 && control.total == 0u) std::this_thread::yield();
+    while (control.done < 10) std::this_thread::yield();
+    const bool swapped = control.done < control.total;
+    ASSERT_EQ(::rename(project_.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), project_.c_str()), 0);
+    import.join();
+    if (!swapped) GTEST_SKIP() << "the import ended before the folder was swapped";
+    ASSERT_EQ(result, SffImportResult::Imported) << reason;
+    EXPECT_TRUE(FolderEntries(elsewhere).empty());
+    EXPECT_TRUE(FileExists(moved + "/many.velmp"));
+    EXPECT_TRUE(FileExists(moved + "/29-99.png"));
+    EXPECT_FALSE(FileExists(moved + "/.velmora-import-unfinished"));
 }
 
 // More sprites than a project holds is said as that, not as a want of memory.

@@ -11,7 +11,11 @@
 #include "sff/format/sff_reader.h"
 
 struct ImportPlan {
-    std::string folder;  // absolute, with a final "/"
+    std::string folder;  // absolute, with a final "/": what the project names
+    // Where the files are written and removed, with a final "/": the folder as the import
+    // opened it (/proc/self/fd/N/), so that the folder's path swapped for a link meanwhile
+    // leads nowhere else; the folder itself where the system offers no such path.
+    std::string ioFolder;
     std::vector<std::string> paletteFiles, spriteFiles;
     std::vector<int> paletteColours;  // colours of each palette (of its target when linked)
     // For each sprite, the earlier one whose data it shares (the same bytes of the file, the

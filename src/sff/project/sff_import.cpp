@@ -1,6 +1,7 @@
 #include "sff/project/sff_import.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,33 @@ bool ClearUnfinishedImport(const std::string& folder) {
         if (name != kUnfinishedMarker) ::unlink((folder + '/').append(name).c_str());
     return ::unlink((folder + "/" + kUnfinishedMarker).c_str()) == 0;
 }
+
+// A folder held open while an import writes into it, and the path that reaches it through
+// the descriptor (/proc/self/fd/N/) where the system offers one that leads to the same
+// folder; its own path otherwise.
+class OpenedFolder {
+public:
+    explicit OpenedFolder(const std::string& folder) : path_(folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        const std::string through = "/proc/self/fd/" + std::to_string(fd_);
+        struct stat opened {
+        }, reached{};
+        if (::fstat(fd_, &opened) == 0 && ::stat(through.c_str(), &reached) == 0 &&
+            opened.st_dev == reached.st_dev && opened.st_ino == reached.st_ino)
+            path_ = through + "/";
+    }
+    ~OpenedFolder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenedFolder(const OpenedFolder&) = delete;
+    OpenedFolder& operator=(const OpenedFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
 
 // The folders made for an import, outermost first: removed again, innermost first.
 void RemoveFolders(const std::vector<std::string>& made) {
@@ -207,7 +235,7 @@ struct SpriteBuffers {
 bool WriteSprite(const SffFile& f, const ImportPlan& plan, std::size_t i, WrittenFiles* written,
                  SpriteBuffers* buffers, std::string* reason) {
     const SffSpriteNode& n = f.sprites[i];
-    const std::string path = plan.folder + plan.spriteFiles[i];
+    const std::string path = plan.ioFolder + plan.spriteFiles[i];
     const int colours = plan.paletteColours[n.paletteIndex];
     std::vector<uint8_t>& png = buffers->png;
     if (n.format == kSffPng8) {
@@ -425,20 +453,29 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
         return SffImportResult::Failed;
     }
 
+    // From here on every file goes through the folder as it is now, whatever its path leads
+    // to later.
+    const OpenedFolder opened(plan.folder);
+    plan.ioFolder = opened.path();
     WrittenFiles written;
     auto undo = [&](SffImportResult result) {
         written.RemoveAll();
         RemoveFolders(made);
+        // The files named by the folder's own path, not the one through the descriptor.
+        for (std::size_t at = 0; plan.ioFolder != plan.folder &&
+                                 (at = reason->find(plan.ioFolder, at)) != std::string::npos;
+             at += plan.folder.size())
+            reason->replace(at, plan.ioFolder.size(), plan.folder);
         return result;
     };
-    const std::string marker = plan.folder + kUnfinishedMarker;
+    const std::string marker = plan.ioFolder + kUnfinishedMarker;
     try {
         if (!WriteFile(marker, {}, &written, reason)) return undo(SffImportResult::Failed);
         for (std::size_t i = 0; i < file.palettes.size(); ++i) {
             if (control->cancel) return undo(SffImportResult::Cancelled);
             if (file.palettes[i].length != 0 &&
-                !WriteFile(plan.folder + plan.paletteFiles[i], ActBytes(SffPaletteColours(file, i)),
-                           &written, reason))
+                !WriteFile(plan.ioFolder + plan.paletteFiles[i],
+                           ActBytes(SffPaletteColours(file, i)), &written, reason))
                 return undo(SffImportResult::Failed);
             ++control->done;
         }
@@ -447,7 +484,7 @@ SffImportResult ImportSff(const std::string& sffPath, const std::string& folder,
             return undo(SffImportResult::Failed);
         }
         if (control->cancel) return undo(SffImportResult::Cancelled);
-        if (!WriteProjectFile(file, plan, projectPath, &written, reason))
+        if (!WriteProjectFile(file, plan, plan.ioFolder + stem + ".velmp", &written, reason))
             return undo(SffImportResult::Failed);
     } catch (const std::bad_alloc&) {
         *reason = "not enough memory";
