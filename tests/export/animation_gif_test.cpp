@@ -19,7 +19,8 @@
 #include "sff/format/sprite_codecs.h"
 #include "test_support.h"
 
-namespace {
+// Named, so that a unity build of the tests keeps these helpers apart from others'.
+namespace animation_gif_test {
 
 // What a GIF holds, as giflib reads it.
 struct ReadGif {
@@ -220,4 +221,4 @@ TEST(AnimationGifTest, SpritesComeFromASpriteFileWithColourZeroClear) {
     EXPECT_FALSE(sprites.OpenProject(dir.File("hero.sff"), &reason));
 }
 
-}  // namespace
+}  // namespace animation_gif_test

@@ -11,7 +11,8 @@
 #include "preview/animation_composer.h"
 #include "preview/preview_composer.h"
 
-namespace {
+// Named, so that a unity build of the tests keeps these helpers apart from others'.
+namespace animation_composer_test {
 
 constexpr uint32_t kBg = animation_colour::kBackground;
 constexpr uint32_t kA = 0xFF102030u, kB = 0xFF405060u, kC = 0xFF708090u;
@@ -196,4 +197,4 @@ TEST(AnimationComposerTest, ZoomMakesEachPixelASquare) {
                 << x << "," << y;
 }
 
-}  // namespace
+}  // namespace animation_composer_test

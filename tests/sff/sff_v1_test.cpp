@@ -18,7 +18,8 @@
 #include "sff/sff_fixtures.h"
 #include "sff/sff_v1_writer.h"
 
-namespace {
+// Named, so that a unity build of the tests keeps these helpers apart from others'.
+namespace sff_v1_test {
 
 // A palette of 6-bit colours spread to 0..255, as the old maker stored them.
 Bytes Palette(int salt) {
@@ -70,14 +71,14 @@ TEST(SffV1Test, ReadsSpritesPalettesAndLinksInFileOrder) {
         EXPECT_EQ(n.paletteIndex, palettes[i]);
         const V1Sprite& source =
             sprites[i].linkTo >= 0 ? sprites[std::size_t(sprites[i].linkTo)] : sprites[i];
-        EXPECT_EQ(Pixels(f, i), source.pixels);
+        EXPECT_EQ(::Pixels(f, i), source.pixels);
     }
     EXPECT_EQ(f.sprites[3].length, 0u);
     EXPECT_EQ(f.sprites[3].linkIndex, 0);
     EXPECT_EQ(f.sprites[0].format, kSffPcx);
     const Bytes second = Palette(2);
     for (std::size_t k : {0u, 1u, 255u})
-        EXPECT_EQ(Colour(f, 1, k), Bytes(second.begin() + 3 * k, second.begin() + 3 * k + 3));
+        EXPECT_EQ(::Colour(f, 1, k), Bytes(second.begin() + 3 * k, second.begin() + 3 * k + 3));
 }
 
 TEST(SffV1Test, EveryDamageIsRefusedNamingTheSubfile) {
@@ -183,10 +184,10 @@ TEST(SffV1Test, ListedAndImportedAsAProjectThatBuildsTheSameContent) {
         EXPECT_EQ(a.axisX, b.axisX);
         EXPECT_EQ(a.axisY, b.axisY);
         EXPECT_EQ(a.length == 0, b.length == 0);
-        EXPECT_EQ(Pixels(original, i), Pixels(rebuilt, i));
+        EXPECT_EQ(::Pixels(original, i), ::Pixels(rebuilt, i));
         for (std::size_t k : {0u, 1u, 3u, 250u})
-            EXPECT_EQ(Colour(original, a.paletteIndex, k), Colour(rebuilt, b.paletteIndex, k));
+            EXPECT_EQ(::Colour(original, a.paletteIndex, k), ::Colour(rebuilt, b.paletteIndex, k));
     }
 }
 
-}  // namespace
+}  // namespace sff_v1_test
