@@ -584,11 +584,11 @@ int PrintPeakAtScale(const char* program) {
         const double allowed =
             (4.0 * kSide * kSide + static_cast<double>(st.st_size)) / 1024.0 / 1024.0 + 16;
         const double peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        std::printf("%6d sprites: peak %.1f MiB (exit %d), output %.1f MiB, allowed %.1f MiB: "
-                    "%.2f of the allowance (target at most 1); %.2f KiB a sprite over 16 MiB\n",
-                    lines, peak, WEXITSTATUS(status),
-                    static_cast<double>(st.st_size) / 1024.0 / 1024.0, allowed, peak / allowed,
-                    (peak - 16) * 1024.0 / lines);
+        std::printf(
+            "%6d sprites: peak %.1f MiB (exit %d), output %.1f MiB, allowed %.1f MiB: "
+            "%.2f of the allowance (target at most 1); %.2f KiB a sprite over 16 MiB\n",
+            lines, peak, WEXITSTATUS(status), static_cast<double>(st.st_size) / 1024.0 / 1024.0,
+            allowed, peak / allowed, (peak - 16) * 1024.0 / lines);
     }
     return 0;
 }
