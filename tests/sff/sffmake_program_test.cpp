@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
 
 #include "imaging/png_writer.h"
+#include "platform/little_endian.h"
 #include "sff/sff_fixtures.h"
 #include "test_support.h"
 
@@ -68,6 +70,26 @@ TEST(SffmakeProgramTest, BuildsListsAndRefuses) {
     run = Sffmake(dir, "--list cut.sff");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "cut.sff: the first data block lies outside the file\n");
+    // A node declaring 65535 x 65535 pixels: refused by the readers' size limit, not a crash
+    // for want of 4 GB (the first sprite node's width and height).
+    std::string huge = before;
+    const std::size_t nodes = LoadLe32(reinterpret_cast<const uint8_t*>(huge.data()) + 36);
+    std::fill_n(huge.begin() + static_cast<std::ptrdiff_t>(nodes + 4), 4, '\xFF');
+    WriteBytes(dir.File("huge.sff"), huge);
+    run = Sffmake(dir, "--list huge.sff");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "huge.sff: sprite 0: it is 65535 x 65535 pixels; a sprite file holds 1 "
+              "to 16384 pixels a side\n");
+    // A large file of another kind is refused by its first bytes, not read whole first.
+    {
+        const std::string big = dir.File("big.sff");
+        WriteBytes(big, "not a sprite file");
+        ASSERT_EQ(::truncate(big.c_str(), off_t{5} << 30), 0);  // sparse: nothing is written
+    }
+    run = Sffmake(dir, "--list big.sff");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "big.sff: not an SFF file\n");
     EXPECT_EQ(Sffmake(dir, "").status, 2);
     EXPECT_EQ(Sffmake(dir, "--bogus hero.def").status, 2);
 }

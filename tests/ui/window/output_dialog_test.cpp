@@ -148,7 +148,9 @@ TEST_F(OutputDialogTest, SecondRunStartsEmptyWithCloseDisabled) {
 TEST_F(OutputDialogTest, ShowingAgainStartsNoRun) {
     const std::string pidFile = dir.File("pid");
     Run(Script("pid " + pidFile + "\nsleep 300\ntext done\n"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FileExists(pidFile); }, 5000));
+    // The tool makes the file before it writes its number in one go: wait for the number.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return FileExists(pidFile) && !ReadBytes(pidFile).empty(); }, 5000));
     const std::string firstPid = ReadBytes(pidFile);
     dialog->showMinimized();
     dialog->showNormal();
