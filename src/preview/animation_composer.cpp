@@ -32,11 +32,9 @@ std::string Upper(std::string_view text) {
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
 
 // dst[x] = draw(the picture's pixel, dst[x]) along a row, the picture read forwards (step 1)
-// or backwards (-1): each direction a loop of its own that the compiler can vectorize (the
-// picture and the canvas never overlap).
+// or backwards (-1): each direction a loop of its own that the compiler can vectorize.
 template <typename Draw>
-void EachPixel(const uint32_t* __restrict src, int64_t step, uint32_t* __restrict dst,
-               std::size_t count, Draw draw) {
+void EachPixel(const uint32_t* src, int64_t step, uint32_t* dst, std::size_t count, Draw draw) {
     if (step > 0) {
         for (std::size_t x = 0; x < count; ++x) dst[x] = draw(src[x], dst[x]);
     } else {
