@@ -58,7 +58,8 @@ uint8_t MostUsed(const std::map<uint8_t, std::size_t>& uses, uint8_t fallback) {
 
 bool PlanImport(const SffFile& f, ImportPlan* plan, std::string* reason) {
     // A project's lists grow in steps up to their 16-bit limit.
-    constexpr std::size_t kMostRecords = kMaxRecordSlots / kRecordGrowStep * kRecordGrowStep;
+    constexpr std::size_t kMostRecords =
+        std::size_t{kMaxRecordSlots / kRecordGrowStep} * kRecordGrowStep;
     if (f.sprites.size() > kMostRecords || f.palettes.size() > kMostRecords) {
         *reason = "it holds " + std::to_string(f.sprites.size()) + " sprites and " +
                   std::to_string(f.palettes.size()) + " palettes; a project holds at most " +
