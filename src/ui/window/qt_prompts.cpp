@@ -1,6 +1,8 @@
 #include "ui/window/qt_prompts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 void QtPrompts::Information(const QString& text) {
@@ -74,19 +76,49 @@ QStringList QtPrompts::NameFilters(const QString& filter) {
     return out;
 }
 
+namespace {
+
+// A folder dialog that also takes the name of a folder that does not exist yet, in a folder
+// that does.
+class FolderDialog : public QFileDialog {
+public:
+    FolderDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {}
+    const QString& newFolder() const { return newFolder_; }
+
+    void accept() override {
+        const QStringList typed = selectedFiles();
+        if (typed.size() == 1) {
+            const QFileInfo wanted(typed.first());
+            if (!wanted.exists() && wanted.dir().exists() && !wanted.fileName().isEmpty()) {
+                newFolder_ = wanted.absoluteFilePath();
+                done(QDialog::Accepted);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString newFolder_;
+};
+
+}  // namespace
+
 QString QtPrompts::RunFileDialog(const FileDialogSetup& setup, const QString& initialName) {
     QFileDialog dialog(parent_, setup.title);
     if (setup.kind == FileDialogSetup::Kind::Folder) {
         // Both the platform's dialog and Qt's own have a button that makes a new folder, and
-        // a name typed for a folder that does not exist yet is taken (the import makes it).
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        if (!initialName.isEmpty()) dialog.setDirectory(initialName);
-        dialog.setSizeGripEnabled(true);
-        if (dialog.exec() != QDialog::Accepted) return QString();
-        const QStringList folders = dialog.selectedFiles();
+        // the name of a folder that does not exist yet is taken as typed (the import makes
+        // it), where Qt's own would say "Directory not found".
+        FolderDialog folder(parent_, setup.title);
+        folder.setFileMode(QFileDialog::Directory);
+        folder.setOption(QFileDialog::ShowDirsOnly, true);
+        folder.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (!initialName.isEmpty()) folder.setDirectory(initialName);
+        folder.setSizeGripEnabled(true);
+        if (folder.exec() != QDialog::Accepted) return QString();
+        if (!folder.newFolder().isEmpty()) return folder.newFolder();
+        const QStringList folders = folder.selectedFiles();
         return folders.isEmpty() ? QString() : folders.first();
     }
     dialog.setAcceptMode(setup.kind == FileDialogSetup::Kind::Save ? QFileDialog::AcceptSave

@@ -268,6 +268,22 @@ TEST(QtPrompts, TheFolderDialogChoosesAFolder) {
                                     QString::fromStdString(dir.File("chars"))),
               QString::fromStdString(dir.File("chars/kfm")));
     EXPECT_TRUE(seen);
+    // The name of a folder that does not exist yet is taken as typed: the import makes it.
+    seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("villain"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompts.RunFileDialog(dialogs.importFolder.setup(),
+                                    QString::fromStdString(dir.File("chars"))),
+              QString::fromStdString(dir.File("chars/villain")));
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(FileExists(dir.File("chars/villain"))) << "made by the import, not the dialog";
 }
 
 // What each of the window's filters lists in a folder, matched as Qt's dialogs match.
