@@ -440,7 +440,8 @@ void BM_DragFrame(benchmark::State& state) {
 BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond);
 
 // The same drag at zoom 16: every move one image pixel (16 screen pixels) further, the
-// part of the sprite that shows drawn again. Target: at most 3x BM_FillAndCopy_Anchor.
+// part of the sprite that shows drawn again. Target: at most 1.5x BM_FillAndCopy_Anchor, with
+// fresh mappings and with the buffers from the heap (scripts/bench-ratios runs both).
 void BM_DragFrameAtZoom16(benchmark::State& state) {
     static DragSetup* d = new DragSetup(16);
     Drag(state, d, 860, 490, 16);
