@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <new>
 #include <unordered_map>
 
 #include "air/air_file.h"
@@ -13,8 +14,9 @@
 
 namespace {
 
-// A side of a GIF is 16 bits.
+// A side of a GIF is 16 bits; a frame's pixels are held whole, four bytes each, twice.
 constexpr int64_t kGifSideLimit = 65535;
+constexpr int64_t kGifPixelLimit = int64_t{1} << 26;
 
 bool HasFlip(const std::string& flip, char which) {
     for (char c : flip)
@@ -192,6 +194,11 @@ private:
     GifFileType* gif_ = nullptr;
 };
 
+// The frames of scenes, each cells all at zoom, written to path.
+bool WriteFrames(const std::vector<ElementScene>& scenes, const ElementScene& all, int width,
+                 int height, int zoom, const std::vector<int>& delays, bool loops,
+                 const std::string& path, std::string* reason);
+
 }  // namespace
 
 std::vector<int> GifDelays(const std::vector<int32_t>& ticks) {
@@ -240,12 +247,32 @@ bool WriteActionGif(const AirAction& action, const GifSprites& sprites, const Gi
         *reason = "the frames are larger than a GIF can be (65535 pixels a side)";
         return false;
     }
+    if (width * height > kGifPixelLimit) {
+        *reason = "the frames would be " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels; at most " + std::to_string(kGifPixelLimit) +
+                  " are written (a smaller zoom, or offsets nearer the origin)";
+        return false;
+    }
+    try {
+        return WriteFrames(scenes, all, static_cast<int>(width), static_cast<int>(height), zoom,
+                           GifDelays(ticks), !held, path, reason);
+    } catch (const std::bad_alloc&) {
+        *reason = "not enough memory for frames of " + std::to_string(width) + " x " +
+                  std::to_string(height) + " pixels";
+        return false;
+    }
+}
+
+namespace {
+
+bool WriteFrames(const std::vector<ElementScene>& scenes, const ElementScene& all, int width,
+                 int height, int zoom, const std::vector<int>& delays, bool loops,
+                 const std::string& path, std::string* reason) {
     GifWriter gif;
-    if (!gif.ok() || !gif.Start(static_cast<int>(width), static_cast<int>(height), !held)) {
+    if (!gif.ok() || !gif.Start(width, height, loops)) {
         *reason = gif.error();
         return false;
     }
-    const std::vector<int> delays = GifDelays(ticks);
     AnimationCanvas canvas;
     std::vector<uint32_t> pixels;
     IndexedFrame frame;
@@ -253,8 +280,7 @@ bool WriteActionGif(const AirAction& action, const GifSprites& sprites, const Gi
         canvas.Compose(scenes[i].scene, all.left, all.top, static_cast<int>(all.right - all.left),
                        static_cast<int>(all.bottom - all.top), false, 0);
         ZoomPixels(canvas, zoom, &pixels);
-        if (!Index(pixels, &frame) ||
-            !gif.Frame(frame, static_cast<int>(width), static_cast<int>(height), delays[i])) {
+        if (!Index(pixels, &frame) || !gif.Frame(frame, width, height, delays[i])) {
             *reason = gif.error();
             return false;
         }
@@ -267,3 +293,5 @@ bool WriteActionGif(const AirAction& action, const GifSprites& sprites, const Gi
     const ByteRange range{bytes.data(), bytes.size()};
     return ReplaceFileSafely(path, &range, 1, reason);
 }
+
+}  // namespace

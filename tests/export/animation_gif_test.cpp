@@ -186,6 +186,14 @@ TEST(AnimationGifTest, AnActionIsWrittenAFrameAnElementLoopingAsItLoops) {
     EXPECT_EQ(read.frames[0].delay, 3);
     EXPECT_EQ(read.frames[1].delay, 0);
 
+    // Elements far apart would make frames of gigabytes: refused before any is made.
+    AirFile far("[Begin Action 2]\n0,0, 0,0, 1\n0,1, 30000,30000, 1\n");
+    EXPECT_FALSE(WriteActionGif(far.Action(0), sprites.source(), {}, dir.File("far.gif"), &reason));
+    EXPECT_EQ(reason,
+              "the frames would be 30002 x 30002 pixels; at most 67108864 are written (a smaller "
+              "zoom, or offsets nearer the origin)");
+    EXPECT_FALSE(FileExists(dir.File("far.gif")));
+
     // Nothing to show: refused, nothing written.
     AirFile empty("[Begin Action 1]\n0,0, 0,0, 0\n");
     EXPECT_FALSE(
