@@ -504,11 +504,22 @@ int PrintPngLevels() {
     return 0;
 }
 
-int PrintPeak(const char* program) {
-    const std::string def = CharacterDefinition();
+// The maker run on def in folder, its output output: its peak, exit status and the output's
+// size.
+struct MakerRun {
+    double peakMiB = 0;
+    int status = -1;
+    long long outputBytes = 0;
+};
+
+MakerRun RunMaker(const char* program, const std::string& def, const std::string& folder,
+                  const std::string& output) {
+    std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);
+        // The output file is named relative to the folder the maker runs in.
+        if (::chdir(folder.c_str()) != 0) _exit(127);
         ::execl(program, program, "-q", def.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -516,18 +527,24 @@ int PrintPeak(const char* program) {
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
     struct stat st {};
-    ::stat((kFolder + "character.sff").c_str(), &st);
+    ::stat(output.c_str(), &st);
+    return {static_cast<double>(usage.ru_maxrss) / 1024.0, WEXITSTATUS(status),
+            static_cast<long long>(st.st_size)};
+}
+
+int PrintPeak(const char* program) {
+    const MakerRun run =
+        RunMaker(program, CharacterDefinition(), kFolder, kFolder + "character.sff");
     std::size_t largest = 0;
     for (const Sprite& s : Character()) largest = std::max(largest, s.pixels.size());
     const double allowed =
-        (4.0 * static_cast<double>(largest) + static_cast<double>(st.st_size)) / 1024.0 / 1024.0 +
+        (4.0 * static_cast<double>(largest) + static_cast<double>(run.outputBytes)) / 1024.0 /
+            1024.0 +
         16;
     std::printf(
         "velmora-sffmake peak %.1f MiB (exit %d); allowed %.1f MiB (largest sprite %zu "
         "pixels, output %lld bytes): %.2f of the allowance\n",
-        static_cast<double>(usage.ru_maxrss) / 1024.0, WEXITSTATUS(status), allowed, largest,
-        static_cast<long long>(st.st_size),
-        static_cast<double>(usage.ru_maxrss) / 1024.0 / allowed);
+        run.peakMiB, run.status, allowed, largest, run.outputBytes, run.peakMiB / allowed);
     return 0;
 }
 
@@ -567,28 +584,15 @@ int PrintPeakAtScale(const char* program) {
         FILE* f = std::fopen(def.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
-        std::fflush(stdout);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            // The output file is named relative to the folder the maker runs in.
-            if (::chdir(folder.c_str()) != 0) _exit(127);
-            ::execl(program, program, "-q", def.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        struct rusage usage {};
-        ::wait4(pid, &status, 0, &usage);
-        struct stat st {};
-        ::stat((folder + "scale.sff").c_str(), &st);
-        const double allowed =
-            (4.0 * kSide * kSide + static_cast<double>(st.st_size)) / 1024.0 / 1024.0 + 16;
-        const double peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        const MakerRun run = RunMaker(program, def, folder, folder + "scale.sff");
+        const double outputMiB = static_cast<double>(run.outputBytes) / 1024.0 / 1024.0;
+        const double allowed = 4.0 * kSide * kSide / 1024.0 / 1024.0 + outputMiB + 16;
+        const double peak = run.peakMiB;
         std::printf(
             "%6d sprites: peak %.1f MiB (exit %d), output %.1f MiB, allowed %.1f MiB: "
             "%.2f of the allowance (target at most 1); %.2f KiB a sprite over 16 MiB\n",
-            lines, peak, WEXITSTATUS(status), static_cast<double>(st.st_size) / 1024.0 / 1024.0,
-            allowed, peak / allowed, (peak - 16) * 1024.0 / lines);
+            lines, peak, run.status, outputMiB, allowed, peak / allowed,
+            (peak - 16) * 1024.0 / lines);
     }
     return 0;
 }

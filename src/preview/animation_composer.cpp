@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "preview/preview_composer.h"
@@ -113,20 +114,31 @@ uint32_t GhostColour(uint32_t pixel, uint32_t background, int opacityPercent) {
     return out;
 }
 
+namespace {
+
+// A ghost's colours by brightness, for one background and opacity.
+struct GhostColours {
+    uint32_t byGrey[256];
+    GhostColours(uint32_t background, int opacityPercent) {
+        for (uint32_t g = 0; g < 256; ++g)
+            byGrey[g] = GhostColour(0xFF000000u | g << 16 | g << 8 | g, background, opacityPercent);
+    }
+    uint32_t Of(uint32_t p) const {
+        return byGrey[(77 * Channel(p, 16) + 150 * Channel(p, 8) + 29 * Channel(p, 0)) >> 8];
+    }
+};
+
+}  // namespace
+
 void TintPicture(const AnimationPicture& picture, uint32_t background, int opacityPercent,
                  uint32_t* out) {
-    uint32_t byGrey[256];
-    for (uint32_t g = 0; g < 256; ++g)
-        byGrey[g] = GhostColour(0xFF000000u | g << 16 | g << 8 | g, background, opacityPercent);
+    const GhostColours ghost(background, opacityPercent);
     for (int y = 0; y < picture.height; ++y) {
         const uint32_t* src = picture.pixels + std::size_t(y) * picture.stride;
         uint32_t* dst = out + std::size_t(y) * std::size_t(picture.width);
         for (int x = 0; x < picture.width; ++x) {
             const uint32_t p = src[x];
-            dst[x] =
-                (p >> 24) == 0
-                    ? 0u
-                    : byGrey[(77 * Channel(p, 16) + 150 * Channel(p, 8) + 29 * Channel(p, 0)) >> 8];
+            dst[x] = (p >> 24) == 0 ? 0u : ghost.Of(p);
         }
     }
 }
@@ -170,14 +182,10 @@ void AnimationCanvas::DrawLayer(const AnimationLayer& layer, bool facingLeft, ui
         column = pic.width - 1 - column;
         step = -step;
     }
-    // The ghost's colours by brightness, made once.
-    uint32_t byGrey[256];
-    if (layer.ghostOpacity > 0)
-        for (uint32_t g = 0; g < 256; ++g)
-            byGrey[g] =
-                GhostColour(0xFF000000u | g << 16 | g << 8 | g, background, layer.ghostOpacity);
+    // The ghost's colours by brightness, made once (only for a ghost).
+    std::optional<GhostColours> ghost;
+    if (layer.ghostOpacity > 0) ghost.emplace(background, layer.ghostOpacity);
     const std::size_t count = std::size_t(last - first);
-    const uint32_t* grey = byGrey;
     const SpriteBlend blend = layer.blend;
     for (int64_t y = rowFirst; y < rowLast; ++y) {
         int64_t sy = y + top_ - layer.top;  // the picture's row
@@ -187,9 +195,9 @@ void AnimationCanvas::DrawLayer(const AnimationLayer& layer, bool facingLeft, ui
         // Colour 0 (alpha 0) leaves what lies under it; the choice made without a branch, so
         // that a row of scattered clear pixels costs what a solid one does.
         if (layer.ghostOpacity > 0) {
-            EachPixel(src, step, dst, count, [grey](uint32_t p, uint32_t under) {
-                const uint32_t tinted =
-                    grey[(77 * Channel(p, 16) + 150 * Channel(p, 8) + 29 * Channel(p, 0)) >> 8];
+            const GhostColours& colours = *ghost;
+            EachPixel(src, step, dst, count, [&colours](uint32_t p, uint32_t under) {
+                const uint32_t tinted = colours.Of(p);
                 return (p >> 24) != 0 ? tinted : under;
             });
         } else if (blend.mode == SpriteBlend::Mode::Normal) {
