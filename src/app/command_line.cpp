@@ -118,7 +118,7 @@ int ImportSffFile(const std::string& sff, const std::string& folder) {
         std::printf(
             "%s: %zu sprites (%zu linked), %zu palettes stored in the file, %zu "
             "distinct written\n",
-            summary.projectPath.c_str(), summary.sprites, summary.linkedSprites,
+            summary.projectPathAsGiven.c_str(), summary.sprites, summary.linkedSprites,
             summary.storedPalettes, summary.palettes);
     else
         std::printf("%s: %zu sprites (%zu linked), %zu palettes (%zu linked)\n",

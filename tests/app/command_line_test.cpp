@@ -20,6 +20,7 @@
 #include "model/velmora_data.h"
 #include "platform/escaped_text.h"
 #include "sff/format/sff_writer.h"
+#include "sff/sff_v1_writer.h"
 #include "ui/options/options_tab.h"
 #include "ui/sprites/sff_tab.h"
 #include "ui/sprites/sprite_list_model.h"
@@ -301,6 +302,18 @@ TEST(CommandLine, ImportMakesAProjectOfASpriteFileThatChecksClean) {
               "velmora: warning: sprite 1 (200,3) has the numbers of sprite 0; "
               "renumber one of them\n");
     EXPECT_TRUE(FileExists(dir.File("new/a/b/twice.velmp")));
+
+    // A file of version 1.01: the palettes stored and written are counted apart.
+    std::vector<V1Sprite> old(2);
+    old[0] = {0, 0, 0, 0, 1, 1, {1}, std::vector<uint8_t>(768, 9)};
+    old[1] = {0, 1, 0, 0, 1, 1, {2}, {}, true};
+    const std::vector<uint8_t> bytes = WriteV1(old);
+    WriteBytes(dir.File("old.sff"), std::string(bytes.begin(), bytes.end()));
+    const ProgramRun v1 = RunVelmora(dir, {"--import", "old.sff", "old"});
+    EXPECT_EQ(v1.status, 0) << v1.err;
+    EXPECT_EQ(v1.out,
+              "old/old.velmp: 2 sprites (0 linked), 1 palettes stored in the file, 1 distinct "
+              "written\n");
 }
 
 // Ctrl+C (SIGINT) and SIGTERM during an import cancel it as the window's Cancel does: the
